@@ -1,0 +1,3 @@
+#include "core/main/GameMain.h"
+
+int GameMain() { return 0; }

@@ -1,0 +1,3 @@
+#include "core/main/GameMain.h"
+
+int main() { return GameMain(); }
