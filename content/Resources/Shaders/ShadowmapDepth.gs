@@ -1,0 +1,33 @@
+#version 450 core
+// Shadow depth: one pass covers a block of 30 light-space matrices (five
+// lights of six views each), "lightIndex" being the block. Invocation i draws
+// the triangle with matrix (block * 30 + i) into the cube-map array layer of
+// the same number: light = layer / 6, face = layer % 6. All-zero matrices
+// (the unused views of spot and rect lights) collapse the triangle.
+
+layout(triangles, invocations = 30) in;
+layout(triangle_strip, max_vertices = 3) out;
+
+layout(std140, binding = 4) uniform LightSpaceMatrices { mat4 lightSpaceMatrices[180]; };
+
+uniform int lightIndex;
+
+layout(location = 0) out vec3 gWorldPos;
+layout(location = 1) flat out int gLight;
+
+void main()
+{
+    int layer = lightIndex * 30 + gl_InvocationID;
+    if (layer < 0 || layer >= 180) {
+        return;
+    }
+    mat4 lightSpace = lightSpaceMatrices[layer];
+    for (int i = 0; i < 3; ++i) {
+        gWorldPos = gl_in[i].gl_Position.xyz;
+        gLight = layer / 6;
+        gl_Layer = layer;
+        gl_Position = lightSpace * gl_in[i].gl_Position;
+        EmitVertex();
+    }
+    EndPrimitive();
+}

@@ -1,0 +1,27 @@
+#version 450 core
+// Bloom up step: a tent filter of the smaller level added to this level's own
+// picture. "merge" is the texture being drawn into, so only the fragment's own
+// texel is read from it.
+
+layout(location = 2) in vec2 vUV;
+
+layout(binding = 0) uniform sampler2D image;
+layout(binding = 1) uniform sampler2D merge;
+
+layout(location = 0) out vec4 FragColor;
+
+void main()
+{
+    vec2 texel = 1.0 / vec2(textureSize(image, 0));
+    float x = texel.x;
+    float y = texel.y;
+
+    vec3 sum = texture(image, vUV).rgb * 4.0;
+    sum += (texture(image, vUV + vec2(0.0, y)).rgb + texture(image, vUV + vec2(-x, 0.0)).rgb +
+            texture(image, vUV + vec2(x, 0.0)).rgb + texture(image, vUV + vec2(0.0, -y)).rgb) * 2.0;
+    sum += texture(image, vUV + vec2(-x, y)).rgb + texture(image, vUV + vec2(x, y)).rgb +
+           texture(image, vUV + vec2(-x, -y)).rgb + texture(image, vUV + vec2(x, -y)).rgb;
+
+    vec3 own = texelFetch(merge, ivec2(gl_FragCoord.xy), 0).rgb;
+    FragColor = vec4(sum / 16.0 + own, 1.0);
+}
