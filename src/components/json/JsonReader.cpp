@@ -1,0 +1,170 @@
+#include "components/json/JsonReader.h"
+
+#include <rapidjson/error/en.h>
+
+#include <cstdint>
+#include <iostream>
+
+namespace {
+
+rttr::instance Unwrapped(const rttr::instance& i) {
+    return i.get_type().get_raw_type().is_wrapper() ? i.get_wrapped_instance() : i;
+}
+
+// Converts `value` in place to `type`; false when the conversion is refused.
+bool ConvertTo(rttr::variant& value, const rttr::type& type) {
+    return value.is_valid() && value.convert(type);
+}
+
+} // namespace
+
+void ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document) {
+    // Default (strict) grammar; the iterative parser keeps deeply nested input
+    // off the call stack.
+    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    if (document.HasParseError()) {
+        std::cerr << "JSON parse error in \"" << source << "\": " << rapidjson::GetParseError_En(document.GetParseError())
+                  << " (offset " << document.GetErrorOffset() << ")" << std::endl;
+        document.SetNull();
+    }
+}
+
+JsonFileReader::JsonFileReader(const std::string& path) : root(&document) {
+    file.open(path, std::ios::in);
+    if (!file.good())
+        return;
+    opened = true;
+    text << file.rdbuf();
+    ParseJsonText(text.str(), path, document);
+}
+
+rttr::variant ExtractJsonBasicValue(const rapidjson::Value& value) {
+    switch (value.GetType()) {
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType:
+        return value.GetBool();
+    case rapidjson::kStringType:
+        return std::string(value.GetString(), value.GetStringLength());
+    case rapidjson::kNumberType:
+        if (value.IsInt())
+            return static_cast<std::int32_t>(value.GetInt());
+        if (value.IsUint())
+            return static_cast<std::uint32_t>(value.GetUint());
+        if (value.IsInt64())
+            return static_cast<std::int64_t>(value.GetInt64());
+        if (value.IsUint64())
+            return static_cast<std::uint64_t>(value.GetUint64());
+        // Kept as double: a float property narrows it in the conversion, a
+        // double property keeps every digit.
+        return value.GetDouble();
+    default:
+        return rttr::variant();
+    }
+}
+
+rttr::variant ExtractJsonValue(const rapidjson::Value& value, const rttr::type& type) {
+    rttr::variant basic = ExtractJsonBasicValue(value);
+    if (basic.is_valid()) {
+        rttr::variant converted = basic;
+        if (ConvertTo(converted, type))
+            return converted;
+    }
+    if (value.IsObject()) {
+        rttr::constructor chosen = type.get_constructor();
+        for (const rttr::constructor& c : type.get_constructors()) {
+            if (!c.get_parameter_infos().empty())
+                continue;
+            if (!chosen.is_valid() || c.get_instantiated_type() == type)
+                chosen = c;
+        }
+        if (!chosen.is_valid())
+            return rttr::variant();
+        rttr::variant made = chosen.invoke();
+        if (made.is_valid())
+            ReadObjectFromJson(rttr::instance(made), value);
+        return made;
+    }
+    return basic;
+}
+
+void ReadObjectFromJson(rttr::instance object, const rapidjson::Value& json) {
+    if (!json.IsObject())
+        return;
+    const rttr::instance obj = Unwrapped(object);
+    for (const rttr::property& prop : obj.get_derived_type().get_properties()) {
+        const rttr::string_view name = prop.get_name();
+        const rapidjson::Value key(rapidjson::StringRef(name.data(), name.size()));
+        const auto it = json.FindMember(key);
+        if (it == json.MemberEnd())
+            continue;
+        const rapidjson::Value& member = it->value;
+        if (member.IsObject()) {
+            rttr::variant value = prop.get_value(obj);
+            ReadObjectFromJson(rttr::instance(value), member);
+            prop.set_value(obj, value);
+        } else if (member.IsArray()) {
+            rttr::variant value = prop.get_value(obj);
+            if (value.is_sequential_container()) {
+                auto view = value.create_sequential_view();
+                ReadArrayFromJson(view, member);
+                prop.set_value(obj, value);
+            } else if (value.is_associative_container()) {
+                auto view = value.create_associative_view();
+                ReadAssociativeFromJson(view, member);
+                prop.set_value(obj, value);
+            }
+        } else {
+            rttr::variant value = ExtractJsonBasicValue(member);
+            if (ConvertTo(value, prop.get_type()))
+                prop.set_value(obj, value);
+        }
+    }
+}
+
+void ReadArrayFromJson(rttr::variant_sequential_view& view, const rapidjson::Value& array) {
+    if (!array.IsArray())
+        return;
+    std::size_t count = array.Size();
+    if (!view.is_dynamic() || !view.set_size(count))
+        count = std::min(count, view.get_size());
+    const rttr::type elementType = view.get_value_type();
+    for (std::size_t i = 0; i < count; ++i) {
+        const rapidjson::Value& element = array[static_cast<rapidjson::SizeType>(i)];
+        if (element.IsArray()) {
+            rttr::variant item = view.get_value(i);
+            if (item.is_sequential_container()) {
+                auto inner = item.create_sequential_view();
+                ReadArrayFromJson(inner, element);
+            }
+        } else if (element.IsObject()) {
+            rttr::variant item = view.get_value(i).extract_wrapped_value();
+            ReadObjectFromJson(rttr::instance(item), element);
+            view.set_value(i, item);
+        } else {
+            rttr::variant value = ExtractJsonBasicValue(element);
+            if (ConvertTo(value, elementType))
+                view.set_value(i, value);
+        }
+    }
+}
+
+void ReadAssociativeFromJson(rttr::variant_associative_view& view, const rapidjson::Value& array) {
+    if (!array.IsArray())
+        return;
+    for (const rapidjson::Value& element : array.GetArray()) {
+        if (element.IsObject()) {
+            const auto k = element.FindMember("key");
+            const auto v = element.FindMember("value");
+            if (k == element.MemberEnd() || v == element.MemberEnd())
+                continue;
+            rttr::variant key = ExtractJsonValue(k->value, view.get_key_type());
+            rttr::variant value = ExtractJsonValue(v->value, view.get_value_type());
+            if (key.is_valid() && value.is_valid())
+                view.insert(key, value);
+        } else {
+            rttr::variant key = ExtractJsonBasicValue(element);
+            if (ConvertTo(key, view.get_key_type()))
+                view.insert(key);
+        }
+    }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <rapidjson/document.h>
+#include <rttr/type>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+// Reads a whole JSON file into a document. The root is a Null value when the
+// file cannot be opened (silently) or cannot be parsed (one line on the error
+// stream with the path, the parse error and its offset); every user tests the
+// root's type before reading it.
+class JsonFileReader {
+public:
+    explicit JsonFileReader(const std::string& path);
+    JsonFileReader(const JsonFileReader&) = delete;
+    JsonFileReader& operator=(const JsonFileReader&) = delete;
+
+    const rapidjson::Value& Root() const { return *root; }
+    bool Opened() const { return opened; }
+    bool Parsed() const { return !document.HasParseError() && opened; }
+
+    std::ifstream file;
+    std::stringstream text;
+    rapidjson::Document document;
+    const rapidjson::Value* root;
+
+private:
+    bool opened = false;
+};
+
+// Parses `text` the way JsonFileReader parses a file; `source` names it in the
+// line printed on a parse error. The document is Null when it does not parse.
+void ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document);
+
+// Sets every property of `object` (its wrapped object when it wraps one) whose
+// name is a member of `json`. Properties without a member keep their values;
+// members without a property are ignored; a value that does not convert to
+// the property's type leaves the property unchanged.
+void ReadObjectFromJson(rttr::instance object, const rapidjson::Value& json);
+// Resizes the container to the array (a fixed-size container keeps its size and
+// takes only as many elements as it holds) and fills it.
+void ReadArrayFromJson(rttr::variant_sequential_view& view, const rapidjson::Value& array);
+// Inserts the array's {"key", "value"} objects (or plain keys) into the container.
+void ReadAssociativeFromJson(rttr::variant_associative_view& view, const rapidjson::Value& array);
+
+// The value of a JSON scalar (bool, text, integer as the narrowest of int32,
+// uint32, int64, uint64; a fractional number as double), or an empty variant
+// for null, objects and arrays.
+rttr::variant ExtractJsonBasicValue(const rapidjson::Value& value);
+// A scalar converted to `type`, or an object built as `type` through its
+// registered default constructor and filled from the member.
+rttr::variant ExtractJsonValue(const rapidjson::Value& value, const rttr::type& type);
