@@ -44,7 +44,7 @@ GlTestContext::GlTestContext(int width, int height) {
         SDL_GL_DeleteContext(context);
         return;
     }
-    if (glGetString == nullptr || glCreateShader == nullptr) {
+    if (glCreateShader == nullptr) {
         m_Error = "GLEW loaded no entry points";
         SDL_GL_DeleteContext(context);
         return;
