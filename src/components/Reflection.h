@@ -43,6 +43,7 @@
 
 namespace components {
 
+// Metadata keys are std::string values; look them up with std::string keys too.
 inline constexpr const char* kNoSerializeKey = "NO_SERIALIZE";
 inline constexpr const char* kNoDrawKey = "NO_DRAW";
 

@@ -1,6 +1,7 @@
 #include "components/json/JsonReader.h"
 
 #include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
 
 #include <cstdint>
 #include <iostream>
@@ -19,9 +20,10 @@ bool ConvertTo(rttr::variant& value, const rttr::type& type) {
 } // namespace
 
 void ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document) {
-    // Default (strict) grammar; the iterative parser keeps deeply nested input
-    // off the call stack.
-    document.Parse<rapidjson::kParseIterativeFlag>(text.c_str(), text.size());
+    // Default (strict) grammar, a byte-order mark included; the iterative
+    // parser keeps deeply nested input off the call stack.
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    document.ParseStream<rapidjson::kParseIterativeFlag, rapidjson::UTF8<>>(stream);
     if (document.HasParseError()) {
         std::cerr << "JSON parse error in \"" << source << "\": " << rapidjson::GetParseError_En(document.GetParseError())
                   << " (offset " << document.GetErrorOffset() << ")" << std::endl;

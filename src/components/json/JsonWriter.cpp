@@ -78,9 +78,10 @@ void JsonWriter::WriteObject(const rttr::instance& object) {
 }
 
 void JsonWriter::WriteProperties(const rttr::instance& object) {
+    static const rttr::variant noSerialize = std::string(components::kNoSerializeKey);
     const rttr::instance obj = Unwrapped(object);
     for (const rttr::property& prop : obj.get_derived_type().get_properties()) {
-        if (prop.get_metadata(components::kNoSerializeKey).is_valid())
+        if (prop.get_metadata(noSerialize).is_valid())
             continue;
         const rttr::variant value = prop.get_value(obj);
         if (!value.is_valid()) {
