@@ -10,6 +10,7 @@
 #include <sndfile.h>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,7 @@ inline std::vector<float> Constant(int frames, float value = 0.5f) {
 inline std::string WriteSound(const testsupport::TempDir& dir, const std::string& name,
                               const std::vector<float>& samples, int format = SF_FORMAT_WAV | SF_FORMAT_FLOAT,
                               int channels = 1, int rate = kRate) {
+    std::filesystem::create_directories((dir.Path() / name).parent_path());
     const std::string path = (dir.Path() / name).string();
     SF_INFO info{};
     info.samplerate = rate;
