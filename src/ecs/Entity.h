@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ecs/Types.h"
+
+namespace ecs {
+
+class Archetype;
+
+// The record of one entity id. All 2,560 records exist for the whole life of
+// the entity manager; systems skip records whose active flag is clear.
+struct Entity {
+    std::uint64_t id = 0;             // equal to the record's place; never changes
+    std::uint64_t nextFree = 0;       // next id of the free list while free; kNoEntity while in use
+    std::uint64_t row = kNoRow;       // row in the archetype's columns; kNoRow while free
+    std::uint64_t reuseCount = 0;     // raised each time the id is handed out as a local id
+    bool active = false;              // handed out and not marked destroyed
+    Archetype* archetype = nullptr;   // null exactly while the id is free
+};
+
+} // namespace ecs
