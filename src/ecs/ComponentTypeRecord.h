@@ -44,7 +44,11 @@ struct ComponentTypeRecord {
 };
 
 // Specialised once per component type (see ECS_COMPONENT_RECORD and, for the
-// game's reflected components, the components library's record macro).
+// game's reflected components, the components library's record macro). The
+// record is constant-initialised; only `index` changes, when a world's
+// component manager registers the type. A library above the ECS may fill in
+// the JSON and inspector operations of a record declared here (the built-in
+// components, the transform family) during static initialisation.
 template <class T>
 struct ComponentRecordHolder;
 
@@ -56,7 +60,7 @@ ComponentTypeRecord& RecordOf() {
 // A record with no JSON or inspector operations: for the ECS's own built-in
 // components and for test components.
 template <class T>
-ComponentTypeRecord MakeBareRecord(ComponentKind kind, TypeId typeId, const char* name) {
+constexpr ComponentTypeRecord MakeBareRecord(ComponentKind kind, TypeId typeId, const char* name) {
     ComponentTypeRecord r;
     r.kind = kind;
     r.typeId = typeId;
@@ -71,6 +75,6 @@ ComponentTypeRecord MakeBareRecord(ComponentKind kind, TypeId typeId, const char
 #define ECS_COMPONENT_RECORD(T, KIND, TYPEID, NAME)                                        \
     template <>                                                                          \
     struct ecs::ComponentRecordHolder<T> {                                               \
-        static inline ::ecs::ComponentTypeRecord record =                               \
+        static inline constinit ::ecs::ComponentTypeRecord record =                     \
             ::ecs::MakeBareRecord<T>(KIND, TYPEID, NAME);                                \
     }

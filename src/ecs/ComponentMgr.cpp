@@ -1,0 +1,49 @@
+#include "ecs/ComponentMgr.h"
+
+#include <iostream>
+
+namespace ecs {
+
+ComponentMgr::~ComponentMgr() {
+    for (auto& [record, index] : registered_)
+        if (record->index == index)
+            record->index = kUnassignedComponentIndex;
+}
+
+bool ComponentMgr::Register(ComponentTypeRecord& record, std::shared_ptr<ICreator> creator) {
+    if (creators.contains(record.typeId)) {
+        const ComponentTypeRecord* first = FindRecord(record.typeId);
+        std::cerr << "ECS: component type \"" << record.name << "\" (type id " << record.typeId
+                  << ") is already registered";
+        if (first != nullptr && first != &record)
+            std::cerr << " as \"" << first->name << "\"";
+        std::cerr << "; registration refused" << std::endl;
+        return false;
+    }
+    const std::uint64_t id = nextComponentId;
+    Signature* mask = nullptr;
+    switch (record.kind) {
+    case ComponentKind::Name: mask = &nameMask; break;
+    case ComponentKind::Tag: mask = &tagMask; break;
+    case ComponentKind::Kind3: mask = &kind3Mask; break;
+    case ComponentKind::Prefab: mask = &prefabMask; break;
+    case ComponentKind::Identity: mask = &identityMask; break;
+    default: break;
+    }
+    if (mask != nullptr && id >= kSignatureBits) {
+        ++nextComponentId;
+        ThrowInvalidBitPosition();
+    }
+    creators.emplace(record.typeId, std::move(creator));
+    record.index = id;
+    ++nextComponentId;
+    if (mask != nullptr)
+        mask->Set(id);
+    typeRecords[record.typeId] = &record;
+    if (id < kSignatureBits)
+        recordsByBit_[id] = &record;
+    registered_.emplace_back(&record, id);
+    return true;
+}
+
+} // namespace ecs
