@@ -1,0 +1,111 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ecs/ComponentArray.h"
+#include "ecs/ComponentMgr.h"
+#include "ecs/Signature.h"
+#include "ecs/Types.h"
+
+namespace ecs {
+
+class EntityMgr;
+class EventMgr;
+struct Entity;
+
+// One distinct set of component types with its columns and member entities.
+// An archetype holds at most 128 entities; a creation or move into a full
+// archetype is refused with a console line.
+class Archetype {
+public:
+    Archetype(EntityMgr* entityMgr, EventMgr* eventMgr) : entityMgr(entityMgr), eventMgr(eventMgr) {
+        entities.reserve(kArchetypeRows);
+    }
+    Archetype(const Archetype&) = delete;
+    Archetype& operator=(const Archetype&) = delete;
+
+    // Typed creation: the listed types plus EntityC; id = sum of the listed type
+    // ids other than EntityC's.
+    template <class... Cs>
+    void Init(ComponentMgr& mgr, const char* archetypeName) {
+        Signature s;
+        SetSignatureBits<EntityC, Cs...>(s);
+        std::uint64_t sum = 0;
+        ((sum += std::is_same_v<Cs, EntityC> ? 0 : RecordOf<Cs>().typeId), ...);
+        InitColumns(mgr, s, sum, std::vector<TypeId>{RecordOf<Cs>().typeId...}, archetypeName);
+    }
+    // Creation from type ids: id = sum of every listed id; an unregistered id
+    // is skipped with a console line.
+    void InitFromTypeIds(ComponentMgr& mgr, const std::vector<TypeId>& typeIds, const char* archetypeName);
+
+    // Takes a local id and puts it here. Null (and no id taken) when the
+    // archetype is full or no local id is left. Emits nothing.
+    Entity* CreateEntity();
+    // Claims the given id (scene reader: as a local entity; prefab reader: as a
+    // global one) and puts it here. Null when the archetype is full or the
+    // claim is refused.
+    Entity* CreateEntityWithId(EntityId id);
+    Entity* CreateGlobalEntityWithId(EntityId id);
+    // n times: take a local id, enter it, call init with the addresses of the
+    // new row's Cs elements, emit EntityCreated. Stops early when the archetype
+    // or the local ids run out. Returns how many were made.
+    template <class... Cs, class Initialiser>
+    std::uint64_t CreateEntities(std::uint64_t n, Initialiser&& init);
+
+    // Moves an entity from its current archetype into this one: data moved,
+    // then EntityMovedOut (old archetype), then EntityMovedIn (this). Refused
+    // with a console line, the entity left where it was, when this archetype
+    // is full. Returns whether it moved.
+    bool MoveEntityIn(EntityId id);
+    // Takes a member out and emits EntityMovedOut (id, this).
+    void RemoveEntity(EntityId id, std::uint64_t row);
+    // The same without the event (destruction at the flush).
+    void RemoveEntitySilently(EntityId id, std::uint64_t row);
+
+    template <class... Cs>
+    bool HasComponents() const {
+        return (HasBit(RecordOf<Cs>().index) && ...);
+    }
+    bool HasBit(std::uint64_t bit) const { return bit < kSignatureBits && signature.Test(bit); }
+    bool IsFull() const { return componentArray.IsFull(); }
+
+    std::uint64_t id = 0;
+    std::string name = "Unnamed Archetype";
+    std::uint64_t count = 0;
+    Signature signature;
+    EntityMgr* entityMgr = nullptr;
+    EventMgr* eventMgr = nullptr;
+    ComponentArray componentArray;
+    std::vector<EntityId> entities;   // members in order of arrival
+
+private:
+    void InitColumns(ComponentMgr& mgr, const Signature& s, std::uint64_t sum, const std::vector<TypeId>& typeIds,
+                     const char* archetypeName);
+    Entity* Place(Entity* e);
+    bool RefuseWhenFull(const char* what) const;
+    void EmitCreated(EntityId id);
+};
+
+} // namespace ecs
+
+#include "ecs/EntityMgr.h"
+
+namespace ecs {
+
+template <class... Cs, class Initialiser>
+std::uint64_t Archetype::CreateEntities(std::uint64_t n, Initialiser&& init) {
+    std::uint64_t made = 0;
+    for (; made < n; ++made) {
+        Entity* e = CreateEntity();
+        if (e == nullptr)
+            break;
+        const std::uint64_t row = e->row;
+        init(componentArray.Get<Cs>(row)...);
+        EmitCreated(e->id);
+    }
+    return made;
+}
+
+} // namespace ecs

@@ -1,0 +1,91 @@
+#include "ecs/ArchetypeMgr.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "ecs/EntityMgr.h"
+#include "ecs/EventMgr.h"
+
+namespace ecs {
+
+Archetype* ArchetypeMgr::Enter(std::shared_ptr<Archetype> a) {
+    Archetype* raw = a.get();
+    auto& table = raw->signature.Intersects(componentMgr->kind3Mask) ? kind3Archetypes : archetypes;
+    table.push_back(std::move(a));
+    archetypesBySignature.emplace(raw->signature, raw);
+    return raw;
+}
+
+Archetype* ArchetypeMgr::GetOrCreateArchetypeByIds(const std::vector<TypeId>& typeIds, const char* name) {
+    Signature s;
+    s.Set(RecordOf<EntityC>().index);
+    for (TypeId t : typeIds)
+        if (const ComponentTypeRecord* r = componentMgr->FindRecord(t))
+            s.Set(r->index);
+    if (Archetype* found = Find(s))
+        return found;
+    auto a = std::make_shared<Archetype>(entityMgr, eventMgr);
+    a->InitFromTypeIds(*componentMgr, typeIds, name);
+    return Enter(std::move(a));
+}
+
+std::vector<Archetype*> ArchetypeMgr::Query(QueryFilter& filter) const {
+    std::vector<Archetype*> result;
+    ForEachMatch(filter, [&](Archetype& a) { result.push_back(&a); });
+    return result;
+}
+
+bool ArchetypeMgr::ApplyComponentChanges(EntityId entity, const std::vector<TypeId>& adds,
+                                         const std::vector<TypeId>& removes) {
+    Entity* e = entityMgr->GetEntity(entity);
+    if (e == nullptr || e->archetype == nullptr)
+        return false;
+    Archetype* from = e->archetype;
+    const Signature old = from->signature;
+    Signature next = old;
+    Signature removedSet;
+    auto bitOf = [&](TypeId t) -> const ComponentTypeRecord* {
+        const ComponentTypeRecord* r = componentMgr->FindRecord(t);
+        if (r == nullptr)
+            std::cerr << "ECS: component type id " << t << " is not registered; change of entity " << entity
+                      << " ignored for it" << std::endl;
+        return r;
+    };
+    for (TypeId t : adds)
+        if (const ComponentTypeRecord* r = bitOf(t))
+            next.Set(r->index);
+    for (TypeId t : removes)
+        if (const ComponentTypeRecord* r = bitOf(t)) {
+            next.Reset(r->index);
+            removedSet.Set(r->index);
+        }
+    if (next == old)
+        return false;
+    if (removedSet == old)
+        return true;
+
+    Archetype* to = Find(next);
+    if (to == nullptr) {
+        // The new archetype's columns: the old ones in their order, then the
+        // additions, without the removed types.
+        std::vector<TypeId>& types = scratchTypes_;
+        types.clear();
+        for (const ComponentPool& p : from->componentArray.pools)
+            types.push_back(p.record->typeId);
+        types.insert(types.end(), adds.begin(), adds.end());
+        for (TypeId t : removes)
+            types.erase(std::remove(types.begin(), types.end(), t), types.end());
+        to = GetOrCreateArchetypeByIds(types, nullptr);
+    }
+    if (!to->MoveEntityIn(entity))
+        return false;
+    if (!adds.empty())
+        eventMgr->Emit<EntityComponentAdded>(entity);
+    if (!removes.empty())
+        eventMgr->Emit<EntityComponentRemoved>(entity);
+    if (!adds.empty() || !removes.empty())
+        eventMgr->Emit<EntityComponentChanged>(entity);
+    return false;
+}
+
+} // namespace ecs

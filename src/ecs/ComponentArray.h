@@ -1,0 +1,90 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ecs/BuiltinComponents.h"
+#include "ecs/ComponentPool.h"
+#include "ecs/ComponentTypeRecord.h"
+#include "ecs/Signature.h"
+#include "ecs/Types.h"
+
+namespace ecs {
+
+class ComponentMgr;
+class EntityMgr;
+struct Entity;
+
+// The columns of one archetype: one pool per member type, the EntityC column
+// first. An entity's components sit in the same row of every column.
+class ComponentArray {
+public:
+    ComponentArray() { columnOfBit_.fill(kNoColumn); rowToEntity.fill(kNoEntity); }
+    ComponentArray(const ComponentArray&) = delete;
+    ComponentArray& operator=(const ComponentArray&) = delete;
+
+    // Make the EntityC column, then one column per listed type in list order
+    // (a type listed twice, or EntityC listed, gets one column). A type id
+    // that is not registered is skipped with a console line.
+    void InitFromTypeIds(ComponentMgr& mgr, const std::vector<TypeId>& typeIds);
+    template <class... Cs>
+    void Init(ComponentMgr& mgr) {
+        InitFromTypeIds(mgr, std::vector<TypeId>{RecordOf<Cs>().typeId...});
+    }
+
+    // Gives the entity the next row: maps, rowCount, the record's row and the
+    // EntityC element. The caller checks that the array is not full.
+    void AddEntity(Entity& entity);
+    // Copies every column of this array whose type the source also has and
+    // whose kind is not Identity, from the source row into the destination row.
+    void CopyRowFrom(const ComponentArray& source, std::uint64_t sourceRow, std::uint64_t destinationRow);
+    // Move-assigns every column's element from one row to another.
+    void MoveRow(std::uint64_t destinationRow, std::uint64_t sourceRow);
+    // Fills the hole at `row` with the last row and resets the vacated row to defaults.
+    void RemoveRow(EntityMgr& entityMgr, EntityId entity, std::uint64_t row);
+
+    bool IsFull() const { return rowCount >= kArchetypeRows; }
+
+    // Columns by component id, type id or type; null when the array has none.
+    ComponentPool* PoolOfBit(std::uint64_t bit) {
+        return bit < columnOfBit_.size() && columnOfBit_[bit] != kNoColumn ? &pools[columnOfBit_[bit]] : nullptr;
+    }
+    const ComponentPool* PoolOfBit(std::uint64_t bit) const {
+        return const_cast<ComponentArray*>(this)->PoolOfBit(bit);
+    }
+    ComponentPool* FindPool(TypeId typeId);
+    const ComponentPool* FindPool(TypeId typeId) const { return const_cast<ComponentArray*>(this)->FindPool(typeId); }
+    template <class T>
+    ComponentPool* Pool() {
+        const ComponentTypeRecord& r = RecordOf<T>();
+        ComponentPool* p = PoolOfBit(r.index);
+        return p != nullptr && p->record == &r ? p : nullptr;
+    }
+    // The column of T as a typed array, or null.
+    template <class T>
+    T* Column() {
+        ComponentPool* p = Pool<T>();
+        return p ? reinterpret_cast<T*>(p->data) : nullptr;
+    }
+    template <class T>
+    T* Get(std::uint64_t row) {
+        T* c = Column<T>();
+        return c != nullptr && row < kArchetypeRows ? c + row : nullptr;
+    }
+
+    // The row of a member entity, or kNoRow.
+    std::uint64_t RowOf(EntityId entity) const;
+
+    std::uint64_t rowCount = 0;
+    ComponentMgr* componentMgr = nullptr;
+    std::vector<ComponentPool> pools;                       // EntityC first, then type order
+    std::array<EntityId, kArchetypeRows> rowToEntity;       // kNoEntity in unused rows
+
+private:
+    static constexpr std::uint16_t kNoColumn = 0xFFFF;
+    void AddPool(ComponentPool pool, std::uint64_t bit);
+    std::array<std::uint16_t, kSignatureBits> columnOfBit_;
+};
+
+} // namespace ecs
