@@ -1,0 +1,258 @@
+#include "render/FrameBuffer.h"
+
+#include "render/OpenGLContext.h"
+
+#include <iostream>
+
+namespace {
+
+// Level 0 of the bound GL_TEXTURE_2D as an empty RGBA16F image, linear
+// filtering, clamped to the edge.
+void SpecifyColorTexture(int32_t width, int32_t height) {
+    CheckGLError();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width, height, 0, GL_RGBA, GL_FLOAT, nullptr);
+    CheckGLError();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    CheckGLError();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    CheckGLError();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    CheckGLError();
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// Makes a colour texture for the bound framebuffer and attaches it.
+uint32_t CreateColorAttachment(int32_t width, int32_t height) {
+    GLuint texture = 0;
+    CheckGLError();
+    glGenTextures(1, &texture);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    SpecifyColorTexture(width, height);
+    CheckGLError();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    return texture;
+}
+
+void SpecifyDepthStencilTexture(int32_t width, int32_t height) {
+    CheckGLError();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, width, height, 0, GL_DEPTH_STENCIL,
+                 GL_UNSIGNED_INT_24_8, nullptr);
+}
+
+// Completeness of the bound framebuffer: when it is not complete the message
+// goes to `stream` and the integer 0 is thrown. Binds the default framebuffer.
+void RequireComplete(std::ostream& stream) {
+    CheckGLError();
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        stream << "ERROR::FRAMEBUFFER:: Framebuffer is not complete!\n";
+        stream.flush();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        throw 0;
+    }
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// Runs `respecify` with `fbo` bound to GL_FRAMEBUFFER and `texture` to
+// GL_TEXTURE_2D, putting back both bindings afterwards so that a resize in
+// the middle of a pass does not redirect it.
+template <typename Fn>
+void WithBound(uint32_t fbo, uint32_t texture, Fn respecify) {
+    GLint previousFbo = 0;
+    GLint previousTexture = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previousFbo);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_2D, texture);
+    respecify();
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFbo));
+}
+
+void BindTexture2D(int32_t unit, uint32_t texture) {
+    CheckGLError();
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_2D, texture);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+FrameBuffer::FrameBuffer(int32_t width, int32_t height) : m_Width(width), m_Height(height) {
+    CheckGLError();
+    glGenFramebuffers(1, &m_Id);
+}
+
+FrameBuffer::~FrameBuffer() {
+    CheckGLError();
+    glDeleteFramebuffers(1, &m_Id);
+}
+
+void FrameBuffer::Resize(int32_t width, int32_t height) {
+    m_Width = width;
+    m_Height = height;
+}
+
+void FrameBuffer::Bind(GLenum target) {
+    CheckGLError();
+    glViewport(0, 0, m_Width, m_Height);
+    CheckGLError();
+    glBindFramebuffer(target, m_Id);
+}
+
+void FrameBuffer::Unbind() {
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// ---------------------------------------------------------------------------
+
+ColorFrameBuffer::ColorFrameBuffer(int32_t width, int32_t height) : FrameBuffer(width, height) {
+    CheckGLError();
+    glViewport(0, 0, width, height);
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Id);
+    m_ColorTexture = CreateColorAttachment(width, height);
+    try {
+        RequireComplete(std::cerr);
+    } catch (...) {
+        glDeleteTextures(1, &m_ColorTexture);
+        throw;
+    }
+}
+
+ColorFrameBuffer::~ColorFrameBuffer() {
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Id);
+    CheckGLError();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    CheckGLError();
+    glDeleteTextures(1, &m_ColorTexture);
+}
+
+void ColorFrameBuffer::Resize(int32_t width, int32_t height) {
+    FrameBuffer::Resize(width, height);
+    WithBound(m_Id, m_ColorTexture, [&] {
+        SpecifyColorTexture(width, height);
+        CheckGLError();
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ColorTexture, 0);
+    });
+}
+
+void ColorFrameBuffer::BindTexture(int32_t unit) { BindTexture2D(unit, m_ColorTexture); }
+
+// ---------------------------------------------------------------------------
+
+ColorDepthFrameBuffer::ColorDepthFrameBuffer(int32_t width, int32_t height) : FrameBuffer(width, height) {
+    CheckGLError();
+    glViewport(0, 0, width, height);
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Id);
+    m_ColorTexture = CreateColorAttachment(width, height);
+    CheckGLError();
+    glCreateTextures(GL_TEXTURE_2D, 1, &m_DepthStencilTexture);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_2D, m_DepthStencilTexture);
+    SpecifyDepthStencilTexture(width, height);
+    CheckGLError();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, m_DepthStencilTexture, 0);
+    try {
+        RequireComplete(std::cerr);
+    } catch (...) {
+        glDeleteTextures(1, &m_DepthStencilTexture);
+        glDeleteTextures(1, &m_ColorTexture);
+        throw;
+    }
+}
+
+ColorDepthFrameBuffer::~ColorDepthFrameBuffer() {
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Id);
+    CheckGLError();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, 0, 0);
+    CheckGLError();
+    glDeleteTextures(1, &m_DepthStencilTexture);
+    CheckGLError();
+    glDeleteTextures(1, &m_ColorTexture);
+}
+
+void ColorDepthFrameBuffer::Resize(int32_t width, int32_t height) {
+    FrameBuffer::Resize(width, height);
+    WithBound(m_Id, m_ColorTexture, [&] {
+        SpecifyColorTexture(width, height);
+        CheckGLError();
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, m_ColorTexture, 0);
+        CheckGLError();
+        glBindTexture(GL_TEXTURE_2D, m_DepthStencilTexture);
+        SpecifyDepthStencilTexture(width, height);
+        CheckGLError();
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D, m_DepthStencilTexture, 0);
+    });
+}
+
+void ColorDepthFrameBuffer::BindTexture(int32_t unit) { BindTexture2D(unit, m_ColorTexture); }
+
+// ---------------------------------------------------------------------------
+
+DepthFrameBuffer_Sampler_CubemapArray::DepthFrameBuffer_Sampler_CubemapArray(int32_t width, int32_t height,
+                                                                             int32_t layers)
+    : FrameBuffer(width, height), m_Layers(layers) {
+    std::cout << "DepthFrameBuffer_Sampler_CubemapArray created" << std::endl;
+    CheckGLError();
+    glGenTextures(1, &m_Texture);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, m_Texture);
+    CheckGLError();
+    glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    CheckGLError();
+    glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    CheckGLError();
+    glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    CheckGLError();
+    glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    CheckGLError();
+    glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    CheckGLError();
+    glTexImage3D(GL_TEXTURE_CUBE_MAP_ARRAY, 0, GL_DEPTH_COMPONENT, width, height, layers * 6, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, 0);
+
+    CheckGLError();
+    glViewport(0, 0, width, height);
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Id);
+    CheckGLError();
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, m_Texture, 0);
+    CheckGLError();
+    glDrawBuffer(GL_NONE);
+    CheckGLError();
+    glReadBuffer(GL_NONE);
+    try {
+        RequireComplete(std::cout);
+    } catch (...) {
+        glDeleteTextures(1, &m_Texture);
+        throw;
+    }
+}
+
+DepthFrameBuffer_Sampler_CubemapArray::~DepthFrameBuffer_Sampler_CubemapArray() {
+    std::cout << "DepthFrameBuffer_Sampler_CubemapArray destroyed" << std::endl;
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, m_Id);
+    CheckGLError();
+    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, 0, 0);
+    CheckGLError();
+    glDeleteTextures(1, &m_Texture);
+}
+
+void DepthFrameBuffer_Sampler_CubemapArray::BindTexture(int32_t unit) {
+    glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, m_Texture);
+}

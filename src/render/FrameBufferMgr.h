@@ -1,0 +1,62 @@
+#pragma once
+
+#include "render/FrameBuffer.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+
+// The framebuffer set every render pass draws into: the main colour buffer
+// (kept at the window's size), the bloom chain, the point-shadow cube-map
+// array and one colour-and-depth framebuffer per camera, found by its GL id.
+// Made by the OpenGL context while it is current, destroyed before it goes.
+class FrameBufferMgr {
+public:
+    static constexpr int kBloomLevels = 11;
+    static constexpr int kMainSize = 1024;
+    static constexpr int kShadowSize = 1024;
+    static constexpr int kShadowCubemaps = 30;
+
+    FrameBufferMgr();
+    ~FrameBufferMgr();
+    FrameBufferMgr(const FrameBufferMgr&) = delete;
+    FrameBufferMgr& operator=(const FrameBufferMgr&) = delete;
+
+    // A new camera framebuffer; returns its GL framebuffer id.
+    int CreateCameraFrameBuffer(int32_t width, int32_t height);
+    // Camera operations; an id that is not a camera framebuffer does nothing.
+    void BindById(int id);
+    void UnbindById(int id);
+    void BindTextureById(int id, int unit);
+
+    // Bloom levels 0 to 10; other indices do nothing.
+    void BindBloom(int index);
+    void UnbindBloom(int index);
+    void BindBloomTexture(int index, int unit);
+
+    void BindShadowCubemaps();
+    void UnbindShadowCubemaps();
+    void BindShadowCubemapTexture(int unit);
+
+    void ResizeMain(int32_t width, int32_t height);
+
+    const ColorFrameBuffer& GetMain() const { return *m_Main; }
+    // Null for an index outside 0 to 10.
+    const ColorFrameBuffer* GetBloom(int index) const;
+    const DepthFrameBuffer_Sampler_CubemapArray& GetShadowCubemaps() const { return *m_PointShadows; }
+    // Null when the id is not a camera framebuffer.
+    const ColorDepthFrameBuffer* GetCamera(int id) const;
+    std::size_t GetCameraCount() const { return m_Cameras.size(); }
+
+private:
+    ColorFrameBuffer* Bloom(int index) const;
+    ColorDepthFrameBuffer* Camera(int id) const;
+
+    // Declared in creation order; members go in reverse: cameras, point
+    // shadows, bloom 10 down to 0, main.
+    std::unique_ptr<ColorFrameBuffer> m_Main;
+    std::array<std::unique_ptr<ColorFrameBuffer>, kBloomLevels> m_Bloom;
+    std::unique_ptr<DepthFrameBuffer_Sampler_CubemapArray> m_PointShadows;
+    std::unordered_map<int, std::unique_ptr<ColorDepthFrameBuffer>> m_Cameras;
+};
