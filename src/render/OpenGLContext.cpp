@@ -26,14 +26,17 @@ OpenGLContext::OpenGLContext(platform::WindowHandle window) : m_Window(window) {
         m_Loaded = current && GLEW_VERSION_4_5;
     }
 
-    // framebuffer set: made here, when GL is loaded.
+    // Without GL loaded there are no entry points to make framebuffers with.
+    if (m_Loaded) {
+        m_FrameBuffers = std::make_unique<FrameBufferMgr>();
+    }
 
     m_RenderDocApi = HookRenderDoc(kRenderDocLibrary, kRenderDocApiVersion);
 }
 
 OpenGLContext::~OpenGLContext() {
     std::cerr << "Shutting down OpenGL..." << std::endl;
-    // framebuffer set: destroyed here, while the context is still current.
+    m_FrameBuffers.reset();
     if (m_RenderingContext != nullptr) {
         platform::MakeGLContextCurrent({}, nullptr);
         platform::DeleteGLContext(m_RenderingContext);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "platform/GLContext.h"
+#include "render/FrameBufferMgr.h"
 
 #include <memory>
 
 // The window's OpenGL 4.5 rendering context: made current on the main thread
-// with the entry points loaded through GLEW, and the RenderDoc in-application
-// API hooked when its library is present. One exists from start-up to
+// with the entry points loaded through GLEW, the framebuffer set every render
+// pass draws into, and the RenderDoc in-application API hooked when its
+// library is present. One exists from start-up to
 // shut-down, held by g_OpenGLContext.
 class OpenGLContext {
 public:
@@ -31,6 +33,8 @@ public:
     platform::DeviceContext GetDeviceContext() const { return m_DeviceContext; }
     platform::GLContextHandle GetRenderingContext() const { return m_RenderingContext; }
     void* GetRenderDocApi() const { return m_RenderDocApi; }
+    // The framebuffer set; null when GL could not be loaded.
+    FrameBufferMgr* GetFrameBufferMgr() const { return m_FrameBuffers.get(); }
 
     // The RenderDoc library looked for on this platform.
     static constexpr const char* kRenderDocLibrary = "librenderdoc.so";
@@ -38,8 +42,9 @@ public:
     static constexpr int kRenderDocApiVersion = 10102;
 
 private:
-    // framebuffer set: created by the constructor once GL is loaded, and
-    // destroyed first by the destructor, while the context is still current.
+    // Created by the constructor once GL is loaded, and destroyed first by
+    // the destructor, while the context is still current.
+    std::unique_ptr<FrameBufferMgr> m_FrameBuffers;
     platform::WindowHandle m_Window = platform::kNoWindow;
     platform::DeviceContext m_DeviceContext{};
     platform::GLContextHandle m_RenderingContext = nullptr;
