@@ -1,0 +1,3 @@
+#include "platform/audio/AudioGlobal.h"
+
+audio::System* g_AudioSystem = nullptr;
