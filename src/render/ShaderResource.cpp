@@ -1,6 +1,7 @@
 #include "render/ShaderResource.h"
 
 #include "platform/GLContext.h"
+#include "platform/Path.h"
 #include "render/OpenGLContext.h"
 
 #include <fstream>
@@ -47,7 +48,7 @@ std::string ShaderResource::LoadShaderFile(const std::string& path) {
         return source;
     }
     std::cerr << "Loading shader \"" << path << "\"..." << std::endl;
-    std::ifstream file(path);
+    std::ifstream file(platform::ToFilesystemPath(path));
     if (!file.is_open()) {
         std::cerr << "Unable to load shader \"" << path << "\"!" << std::endl;
         return source;

@@ -287,6 +287,15 @@ TEST_F(ShaderTest, UseTurnsOnAlphaBlendingAndSettersReachTheProgram) {
     Destroy(shader);
 }
 
+TEST_F(ShaderTest, BackslashPathsOpen) {
+    std::unique_ptr<ShaderResource> shader;
+    const std::string err = Build(shader, "Resources\\Shaders\\Default.fs", "Resources\\Shaders\\Default.vs");
+    EXPECT_THAT(err, Not(HasSubstr("Unable")));
+    EXPECT_THAT(err, HasSubstr("ShaderResource \"Resources\\Shaders\\Default.fs\" was loaded successfully."));
+    EXPECT_TRUE(shader->IsLinked());
+    Destroy(shader);
+}
+
 TEST_F(ShaderTest, AddingATakenIdKeepsTheFirstProgram) {
     testing::internal::CaptureStderr();
     ShaderMgr::AddShader(3, "Resources/Shaders/Default.fs", "Resources/Shaders/Default.vs", "");
