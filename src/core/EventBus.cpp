@@ -1,0 +1,10 @@
+#include "core/EventBus.h"
+
+namespace Event {
+
+EventBus& GetEventBus() {
+    static EventBus bus;
+    return bus;
+}
+
+} // namespace Event
