@@ -1,5 +1,7 @@
 #include "platform/audio/AudioInternal.h"
 
+#include "platform/SharedLibrary.h"
+
 #include <SDL2/SDL.h>
 
 #include <algorithm>
@@ -18,6 +20,29 @@ void DeviceCallback(void* user, Uint8* stream, int length) {
     system->Mix(reinterpret_cast<float*>(stream), length / static_cast<int>(sizeof(float) * kOutputChannels));
 }
 
+// ALSA's library writes its own lines to standard error when it finds no
+// sound card, before SDL gives up on it. SDL's error text already says why no
+// device opened, so those lines are sent nowhere; the library stays loaded
+// for as long as the process runs, as SDL keeps it too.
+void IgnoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void QuietAlsa() {
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(ErrorHandler);
+    static const bool done = [] {
+        void* library = platform::OpenSharedLibrary("libasound.so.2");
+        if (library == nullptr) {
+            return false;
+        }
+        if (auto set =
+                reinterpret_cast<SetHandler>(platform::SharedLibrarySymbol(library, "snd_lib_error_set_handler"))) {
+            set(IgnoreAlsaError);
+        }
+        return true;
+    }();
+    (void)done;
+}
+
 } // namespace
 
 void SystemObject::StartOutput() {
@@ -31,6 +56,7 @@ void SystemObject::StartOutput() {
     }
     if (mode == OutputMode::Device) {
         std::string failure;
+        QuietAlsa();
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             failure = SDL_GetError();
         } else {
