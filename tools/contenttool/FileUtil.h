@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace contenttool {
+
+// Reads a whole file into `bytes`; false when it cannot be read.
+bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes);
+
+// Writes `bytes` to `path` (folders made as needed) unless the file already
+// holds exactly them, so unchanged outputs keep their time stamps. The file is
+// written beside its place and renamed into it, so a reader (or a second tool
+// run from another build folder) never sees half a file. False on failure;
+// `written` tells whether the file changed.
+bool WriteFileIfChanged(const std::filesystem::path& path, const std::string& bytes, bool* written = nullptr);
+
+// A source path as records and the id table hold it: forward slashes.
+std::string NormaliseSourcePath(const std::string& path);
+
+// The file's modification time in the fixed 24-character asctime form
+// followed by a line feed; empty when the file cannot be queried.
+std::string FileModifiedTimeText(const std::filesystem::path& path);
+
+} // namespace contenttool
