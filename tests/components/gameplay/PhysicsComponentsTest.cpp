@@ -1,0 +1,81 @@
+#include "ComponentJson.h"
+
+#include "components/physics/CollisionObjectComponent.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using gameplay_test::ExpectWriteReadEqual;
+using gameplay_test::Read;
+using gameplay_test::Write;
+
+TEST(CollisionObjectComponent, DefaultObjectCarriesOnlyTheFileKeys) {
+    EXPECT_EQ(Write(CollisionObjectComponent{}), R"({
+    "Component Name": "CollisionObjectComponent",
+    "GUID": 4105236024050820567,
+    "Type": "NONE",
+    "Bounds": {
+        "mMin": {
+            "x": 0.0,
+            "y": 0.0,
+            "z": 0.0
+        },
+        "mMax": {
+            "x": 0.0,
+            "y": 0.0,
+            "z": 0.0
+        }
+    },
+    "Center": {
+        "x": 0.0,
+        "y": 0.0,
+        "z": 0.0
+    },
+    "Radius": 0.0,
+    "DoubleSided": false,
+    "IsTrigger": false,
+    "IsStatic": false
+})");
+}
+
+TEST(CollisionObjectComponent, WriteReadKeepsTheShapeAndReadSetsEvenUnwrittenProperties) {
+    CollisionObjectComponent c;
+    c.Type = ColliderType::CONCAVEMESH;
+    c.Bounds = {Vector3(-1, -2, -3), Vector3(1, 2, 3)};
+    c.Center = Vector3(0.5f, 0, 0);
+    c.Radius = 2.5f;
+    c.DoubleSided = true;
+    c.IsTrigger = true;
+    c.IsStatic = true;
+    ExpectWriteReadEqual(c);
+
+    // The reader does not look at NO_SERIALIZE: a file that names one sets it.
+    CollisionObjectComponent r;
+    Read(r, R"({"Type": "SPHERE", "UpdateBounds": true, "OldRadius": 4.0, "Vertices": [{"x": 1, "y": 2, "z": 3}]})");
+    EXPECT_EQ(r.Type, ColliderType::SPHERE);
+    EXPECT_TRUE(r.UpdateBounds);
+    EXPECT_FLOAT_EQ(r.OldRadius, 4.0f);
+    ASSERT_EQ(r.Vertices.size(), 1u);
+    EXPECT_EQ(r.Vertices[0], Vector3(1, 2, 3));
+}
+
+TEST(CollisionObjectComponent, MoveTakesTheListsAndCopyKeepsTheSource) {
+    CollisionObjectComponent a;
+    a.Vertices = {Vector3(1, 0, 0), Vector3(0, 1, 0)};
+    a.Triangles = {{Vector3(1, 0, 0), Vector3(0, 1, 0), Vector3(0, 0, 1)}};
+    a.IsChecked = true;
+    CollisionObjectComponent copy;
+    copy = a;
+    EXPECT_EQ(copy.Vertices, a.Vertices);
+    EXPECT_EQ(copy.Triangles, a.Triangles);
+    EXPECT_TRUE(copy.IsChecked);
+    CollisionObjectComponent moved;
+    moved = std::move(a);
+    EXPECT_EQ(moved.Vertices.size(), 2u);
+    EXPECT_EQ(moved.Triangles.size(), 1u);
+    EXPECT_TRUE(a.Vertices.empty());
+    EXPECT_TRUE(a.Triangles.empty());
+}
+
+} // namespace
