@@ -23,3 +23,18 @@ if(VEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
   add_compile_definitions(VEL_SANITIZED=1)
 endif()
+
+# clang (the fuzz build) rejects one default argument of RTTR's type.h in C++20
+# mode: a std::vector of a type that is still incomplete there. Use a copy of
+# RTTR's headers with that default argument removed; nothing of ours calls it.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(_rttr_fix ${CMAKE_BINARY_DIR}/rttr-clang)
+  if(NOT EXISTS ${_rttr_fix}/rttr/type.h)
+    file(COPY /usr/include/rttr DESTINATION ${_rttr_fix})
+    file(READ ${_rttr_fix}/rttr/type.h _type_h)
+    string(REPLACE "std::vector<argument> args = std::vector<argument>()" "std::vector<argument> args"
+           _type_h "${_type_h}")
+    file(WRITE ${_rttr_fix}/rttr/type.h "${_type_h}")
+  endif()
+  include_directories(BEFORE SYSTEM ${_rttr_fix})
+endif()
