@@ -1,6 +1,7 @@
 #include "ContentTool.h"
 
 #include "FileUtil.h"
+#include "platform/Path.h"
 #include "MeshCompiler.h"
 #include "ResourceIds.h"
 #include "TextureCompiler.h"
@@ -189,7 +190,7 @@ std::vector<Source> ScanResources(const fs::path& resourcesDir, const fs::path& 
         }
         Source src;
         src.file = it->path();
-        src.path = NormaliseSourcePath(fs::relative(it->path(), contentDir, ec).generic_string());
+        src.path = platform::NormalisePath(fs::relative(it->path(), contentDir, ec).generic_string());
         src.extension = Lower(it->path().extension().string());
         src.kind = Classify(src.path, src.extension);
         sources.push_back(std::move(src));
@@ -218,7 +219,7 @@ ToolReport RunContentTool(const ToolOptions& options) {
     std::vector<std::string> compiledSources;
     for (const Source& src : sources) {
         if (src.kind == Kind::Texture) {
-            images.insert(NormaliseSourcePath(SideFileOf(fs::path(src.path)).generic_string()));
+            images.insert(platform::NormalisePath(SideFileOf(fs::path(src.path)).generic_string()));
         }
         if (src.kind >= Kind::Texture && src.kind <= Kind::Copy) {
             compiledSources.push_back(src.path);

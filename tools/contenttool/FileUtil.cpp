@@ -56,16 +56,6 @@ bool WriteFileIfChanged(const std::filesystem::path& path, const std::string& by
     return true;
 }
 
-std::string NormaliseSourcePath(const std::string& path) {
-    std::string out = path;
-    for (char& c : out) {
-        if (c == '\\') {
-            c = '/';
-        }
-    }
-    return out;
-}
-
 std::string FileModifiedTimeText(const std::filesystem::path& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) {

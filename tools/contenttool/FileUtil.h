@@ -15,9 +15,6 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes);
 // `written` tells whether the file changed.
 bool WriteFileIfChanged(const std::filesystem::path& path, const std::string& bytes, bool* written = nullptr);
 
-// A source path as records and the id table hold it: forward slashes.
-std::string NormaliseSourcePath(const std::string& path);
-
 // The file's modification time in the fixed 24-character asctime form
 // followed by a line feed; empty when the file cannot be queried.
 std::string FileModifiedTimeText(const std::filesystem::path& path);

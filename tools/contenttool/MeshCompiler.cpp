@@ -2,29 +2,27 @@
 
 #include <rapidjson/document.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <sstream>
 #include <tuple>
 
+// Vertex records are written as they lie in memory.
+static_assert(std::endian::native == std::endian::little, "model files are little-endian");
+
 namespace contenttool {
 
 namespace {
 
-using Vec3 = std::array<float, 3>;
-using Vec2 = std::array<float, 2>;
+using Vec3 = Vector3;
+using Vec2 = Vector2;
 
-Vec3 Add(const Vec3& a, const Vec3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
-Vec3 Sub(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
-Vec3 Scale(const Vec3& a, float s) { return {a[0] * s, a[1] * s, a[2] * s}; }
-float Dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-Vec3 Cross(const Vec3& a, const Vec3& b) {
-    return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-Vec3 Normalised(const Vec3& a) {
-    const float length = std::sqrt(Dot(a, a));
-    return length > 1e-12f ? Scale(a, 1.0f / length) : Vec3{0.0f, 0.0f, 0.0f};
+// Unit length; a zero vector stays zero.
+Vec3 Unit(const Vec3& a) {
+    const float length = a.Length();
+    return length > 1e-12f ? a / length : Vec3{};
 }
 
 void PutU32(std::string& out, std::uint32_t value) {
@@ -32,65 +30,54 @@ void PutU32(std::string& out, std::uint32_t value) {
         out.push_back(static_cast<char>((value >> (8 * i)) & 0xffu));
     }
 }
-void PutFloat(std::string& out, float value) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &value, 4);
-    PutU32(out, bits);
-}
-template <std::size_t N>
-void PutFloats(std::string& out, const std::array<float, N>& values) {
-    for (float v : values) {
-        PutFloat(out, v);
-    }
-}
 
 // Appends a triangle so that it turns counter-clockwise seen from where
 // `outward` points.
 void AddTriangle(MeshData& mesh, std::uint32_t a, std::uint32_t b, std::uint32_t c, const Vec3& outward) {
     const Vec3& pa = mesh.vertices[a].position;
-    const Vec3 n = Cross(Sub(mesh.vertices[b].position, pa), Sub(mesh.vertices[c].position, pa));
-    if (Dot(n, outward) < 0.0f) {
+    const Vec3 n = Vec3::Cross(mesh.vertices[b].position - pa, mesh.vertices[c].position - pa);
+    if (Vec3::Dot(n, outward) < 0.0f) {
         std::swap(b, c);
     }
     mesh.indices.insert(mesh.indices.end(), {a, b, c});
 }
 
-MeshVertex MakeVertex(const Vec3& position, const Vec3& normal, const Vec2& uv, const std::array<float, 4>& color) {
-    MeshVertex v;
+Vertex MakeVertex(const Vec3& position, const Vec3& normal, const Vec2& uv, const Color& color) {
+    Vertex v;
     v.position = position;
     v.normal = normal;
-    v.uv = uv;
+    v.texCoords = uv;
     v.color = color;
     return v;
 }
 
 // A flat square: centre c, half extents along r (texture right) and w (texture up).
 void AddSquare(MeshData& mesh, const Vec3& c, const Vec3& r, const Vec3& w, const Vec3& normal,
-               const std::array<float, 4>& color) {
+               const Color& color) {
     const auto base = static_cast<std::uint32_t>(mesh.vertices.size());
-    mesh.vertices.push_back(MakeVertex(Add(c, Sub(w, r)), normal, {0.0f, 0.0f}, color));
-    mesh.vertices.push_back(MakeVertex(Add(c, Add(w, r)), normal, {1.0f, 0.0f}, color));
-    mesh.vertices.push_back(MakeVertex(Sub(c, Sub(w, r)), normal, {1.0f, 1.0f}, color));
-    mesh.vertices.push_back(MakeVertex(Sub(c, Add(w, r)), normal, {0.0f, 1.0f}, color));
+    mesh.vertices.push_back(MakeVertex(c + w - r, normal, {0.0f, 0.0f}, color));
+    mesh.vertices.push_back(MakeVertex(c + w + r, normal, {1.0f, 0.0f}, color));
+    mesh.vertices.push_back(MakeVertex(c - w + r, normal, {1.0f, 1.0f}, color));
+    mesh.vertices.push_back(MakeVertex(c - w - r, normal, {0.0f, 1.0f}, color));
     AddTriangle(mesh, base, base + 1, base + 2, normal);
     AddTriangle(mesh, base, base + 2, base + 3, normal);
 }
 
 // A face seen from outside: texture right is (-normal) x up.
 void AddFace(MeshData& mesh, const Vec3& normal, const Vec3& up, float half, float offset,
-             const std::array<float, 4>& color) {
-    const Vec3 right = Cross(Scale(normal, -1.0f), up);
-    AddSquare(mesh, Scale(normal, offset), Scale(right, half), Scale(up, half), normal, color);
+             const Color& color) {
+    const Vec3 right = Vec3::Cross(-normal, up);
+    AddSquare(mesh, normal * offset, right * half, up * half, normal, color);
 }
 
-void BuildSphere(MeshData& mesh, float radius, int segments, int rings, const std::array<float, 4>& color) {
+void BuildSphere(MeshData& mesh, float radius, int segments, int rings, const Color& color) {
     constexpr float kPi = 3.14159265358979323846f;
     for (int i = 0; i <= rings; ++i) {
         const float theta = kPi * static_cast<float>(i) / static_cast<float>(rings);
         for (int j = 0; j <= segments; ++j) {
             const float phi = 2.0f * kPi * static_cast<float>(j) / static_cast<float>(segments);
             const Vec3 n{std::sin(theta) * std::cos(phi), std::cos(theta), std::sin(theta) * std::sin(phi)};
-            mesh.vertices.push_back(MakeVertex(Scale(n, radius), n,
+            mesh.vertices.push_back(MakeVertex(n * radius, n,
                                                {static_cast<float>(j) / static_cast<float>(segments),
                                                 static_cast<float>(i) / static_cast<float>(rings)},
                                                color));
@@ -101,8 +88,8 @@ void BuildSphere(MeshData& mesh, float radius, int segments, int rings, const st
         for (int j = 0; j < segments; ++j) {
             const std::uint32_t a = static_cast<std::uint32_t>(i) * row + static_cast<std::uint32_t>(j);
             const std::uint32_t b = a + 1, c = a + row, d = a + row + 1;
-            const Vec3 out = Normalised(Add(Add(mesh.vertices[a].position, mesh.vertices[b].position),
-                                            Add(mesh.vertices[c].position, mesh.vertices[d].position)));
+            const Vec3 out = Unit(mesh.vertices[a].position + mesh.vertices[b].position +
+                                  mesh.vertices[c].position + mesh.vertices[d].position);
             if (i != 0) {
                 AddTriangle(mesh, a, b, d, out); // the top row meets in the north pole
             }
@@ -116,38 +103,36 @@ void BuildSphere(MeshData& mesh, float radius, int segments, int rings, const st
 // Tangent and bitangent per vertex from the texture coordinates, made
 // orthogonal to the normal.
 void ComputeTangents(MeshData& mesh) {
-    std::vector<Vec3> tangents(mesh.vertices.size(), Vec3{0, 0, 0});
-    std::vector<Vec3> bitangents(mesh.vertices.size(), Vec3{0, 0, 0});
+    std::vector<Vec3> tangents(mesh.vertices.size());
+    std::vector<Vec3> bitangents(mesh.vertices.size());
     for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
         const std::uint32_t ids[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
-        const MeshVertex& v0 = mesh.vertices[ids[0]];
-        const MeshVertex& v1 = mesh.vertices[ids[1]];
-        const MeshVertex& v2 = mesh.vertices[ids[2]];
-        const Vec3 e1 = Sub(v1.position, v0.position), e2 = Sub(v2.position, v0.position);
-        const float du1 = v1.uv[0] - v0.uv[0], dv1 = v1.uv[1] - v0.uv[1];
-        const float du2 = v2.uv[0] - v0.uv[0], dv2 = v2.uv[1] - v0.uv[1];
-        const float det = du1 * dv2 - du2 * dv1;
+        const Vertex& v0 = mesh.vertices[ids[0]];
+        const Vertex& v1 = mesh.vertices[ids[1]];
+        const Vertex& v2 = mesh.vertices[ids[2]];
+        const Vec3 e1 = v1.position - v0.position, e2 = v2.position - v0.position;
+        const Vec2 d1 = v1.texCoords - v0.texCoords, d2 = v2.texCoords - v0.texCoords;
+        const float det = d1.x * d2.y - d2.x * d1.y;
         if (std::fabs(det) < 1e-12f) {
             continue;
         }
-        const float f = 1.0f / det;
-        const Vec3 tangent = Scale(Sub(Scale(e1, dv2), Scale(e2, dv1)), f);
-        const Vec3 bitangent = Scale(Sub(Scale(e2, du1), Scale(e1, du2)), f);
+        const Vec3 tangent = (e1 * d2.y - e2 * d1.y) / det;
+        const Vec3 bitangent = (e2 * d1.x - e1 * d2.x) / det;
         for (std::uint32_t id : ids) {
-            tangents[id] = Add(tangents[id], tangent);
-            bitangents[id] = Add(bitangents[id], bitangent);
+            tangents[id] += tangent;
+            bitangents[id] += bitangent;
         }
     }
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-        MeshVertex& v = mesh.vertices[i];
-        const Vec3 t = Normalised(Sub(tangents[i], Scale(v.normal, Dot(v.normal, tangents[i]))));
-        const float handedness = Dot(Cross(v.normal, t), bitangents[i]) < 0.0f ? -1.0f : 1.0f;
+        Vertex& v = mesh.vertices[i];
+        const Vec3 t = Unit(tangents[i] - v.normal * Vec3::Dot(v.normal, tangents[i]));
+        const float handedness = Vec3::Dot(Vec3::Cross(v.normal, t), bitangents[i]) < 0.0f ? -1.0f : 1.0f;
         v.tangent = t;
-        v.bitangent = Scale(Cross(v.normal, t), handedness);
+        v.bitangent = Vec3::Cross(v.normal, t) * handedness;
     }
 }
 
-bool ReadColor(const rapidjson::Value& root, std::array<float, 4>& color, std::string& error) {
+bool ReadColor(const rapidjson::Value& root, Color& color, std::string& error) {
     const auto it = root.FindMember("Color");
     if (it == root.MemberEnd()) {
         return true;
@@ -156,13 +141,15 @@ bool ReadColor(const rapidjson::Value& root, std::array<float, 4>& color, std::s
         error = "\"Color\" must be an array of four numbers";
         return false;
     }
+    float parts[4] = {};
     for (rapidjson::SizeType i = 0; i < 4; ++i) {
         if (!it->value[i].IsNumber()) {
             error = "\"Color\" must be an array of four numbers";
             return false;
         }
-        color[i] = it->value[i].GetFloat();
+        parts[i] = it->value[i].GetFloat();
     }
+    color = Color(parts[0], parts[1], parts[2], parts[3]);
     return true;
 }
 
@@ -189,15 +176,7 @@ std::string WriteModelBin(const std::vector<MeshData>& meshes) {
     PutU32(out, static_cast<std::uint32_t>(meshes.size()));
     for (const MeshData& mesh : meshes) {
         PutU32(out, static_cast<std::uint32_t>(mesh.vertices.size()));
-        for (const MeshVertex& v : mesh.vertices) {
-            PutFloats(out, v.color);
-            PutFloats(out, v.position);
-            PutFloats(out, v.normal);
-            PutFloats(out, v.uv);
-            PutFloats(out, v.tangent);
-            PutFloats(out, v.bitangent);
-            out.append(32, '\0'); // four integers and four floats, unused by our shaders
-        }
+        out.append(reinterpret_cast<const char*>(mesh.vertices.data()), mesh.vertices.size() * sizeof(Vertex));
         PutU32(out, static_cast<std::uint32_t>(mesh.indices.size()));
         for (std::uint32_t index : mesh.indices) {
             PutU32(out, index);
@@ -219,7 +198,7 @@ bool BuildPrimitive(const std::string& json, std::vector<MeshData>& meshes, std:
         return false;
     }
     double size = 100.0, segments = 32.0, rings = 16.0;
-    std::array<float, 4> color{1.0f, 1.0f, 1.0f, 1.0f};
+    Color color;
     if (!ReadNumber(doc, "Size", 1e-3, 1e6, size, error) || !ReadNumber(doc, "Segments", 3, 256, segments, error) ||
         !ReadNumber(doc, "Rings", 2, 256, rings, error) || !ReadColor(doc, color, error)) {
         return false;
@@ -229,13 +208,12 @@ bool BuildPrimitive(const std::string& json, std::vector<MeshData>& meshes, std:
     MeshData mesh;
     if (name == "Cube") {
         const Vec3 x{1, 0, 0}, y{0, 1, 0}, z{0, 0, 1};
-        const Vec3 nx{-1, 0, 0}, ny{0, -1, 0}, nz{0, 0, -1};
         AddFace(mesh, z, y, half, half, color);
         AddFace(mesh, x, y, half, half, color);
-        AddFace(mesh, nz, y, half, half, color);
-        AddFace(mesh, nx, y, half, half, color);
-        AddFace(mesh, y, nz, half, half, color);
-        AddFace(mesh, ny, z, half, half, color);
+        AddFace(mesh, -z, y, half, half, color);
+        AddFace(mesh, -x, y, half, half, color);
+        AddFace(mesh, y, -z, half, half, color);
+        AddFace(mesh, -y, z, half, half, color);
     } else if (name == "Plane") {
         AddFace(mesh, {0, 1, 0}, {0, 0, -1}, half, 0.0f, color);
     } else if (name == "Quad") {
@@ -253,7 +231,7 @@ bool BuildPrimitive(const std::string& json, std::vector<MeshData>& meshes, std:
 
 bool BuildObj(const std::string& text, std::vector<MeshData>& meshes, std::string& error) {
     std::vector<Vec3> positions;
-    std::vector<std::array<float, 4>> colors;
+    std::vector<Color> colors;
     std::vector<Vec2> uvs;
     std::vector<Vec3> normals;
     long flatFaces = 0; // faces that needed a normal of their own
@@ -288,30 +266,30 @@ bool BuildObj(const std::string& text, std::vector<MeshData>& meshes, std::strin
             return false;
         };
         if (tag == "v") {
-            Vec3 p{};
-            if (!(in >> p[0] >> p[1] >> p[2])) {
+            Vec3 p;
+            if (!(in >> p.x >> p.y >> p.z)) {
                 return fail("a vertex needs three numbers");
             }
-            std::array<float, 4> c{1.0f, 1.0f, 1.0f, 1.0f};
+            Color c;
             float r = 0, g = 0, b = 0;
             if (in >> r >> g >> b) {
-                c = {r, g, b, 1.0f};
+                c = Color(r, g, b, 1.0f);
             }
-            positions.push_back(Scale(p, kModelUnitsPerWorldUnit));
+            positions.push_back(p * kModelUnitsPerWorldUnit);
             colors.push_back(c);
         } else if (tag == "vt") {
-            Vec2 uv{};
-            if (!(in >> uv[0])) {
+            Vec2 uv;
+            if (!(in >> uv.x)) {
                 return fail("a texture coordinate needs a number");
             }
-            in >> uv[1];
-            uvs.push_back({uv[0], 1.0f - uv[1]});
+            in >> uv.y;
+            uvs.push_back({uv.x, 1.0f - uv.y});
         } else if (tag == "vn") {
-            Vec3 n{};
-            if (!(in >> n[0] >> n[1] >> n[2])) {
+            Vec3 n;
+            if (!(in >> n.x >> n.y >> n.z)) {
                 return fail("a normal needs three numbers");
             }
-            normals.push_back(Normalised(n));
+            normals.push_back(Unit(n));
         } else if (tag == "o" || tag == "g") {
             finishMesh();
         } else if (tag == "f") {
@@ -360,10 +338,9 @@ bool BuildObj(const std::string& text, std::vector<MeshData>& meshes, std::strin
             if (face.size() < 3) {
                 return fail("a face needs at least three corners");
             }
-            const Vec3 faceNormal = Normalised(Cross(Sub(positions[static_cast<std::size_t>(face[1].p)],
-                                                         positions[static_cast<std::size_t>(face[0].p)]),
-                                                     Sub(positions[static_cast<std::size_t>(face[2].p)],
-                                                         positions[static_cast<std::size_t>(face[0].p)])));
+            const Vec3& p0 = positions[static_cast<std::size_t>(face[0].p)];
+            const Vec3 faceNormal = Unit(Vec3::Cross(positions[static_cast<std::size_t>(face[1].p)] - p0,
+                                                     positions[static_cast<std::size_t>(face[2].p)] - p0));
             std::vector<std::uint32_t> ids;
             // Corners that give no normal share one of this face only, keyed
             // apart from the file's normals.
@@ -379,7 +356,7 @@ bool BuildObj(const std::string& text, std::vector<MeshData>& meshes, std::strin
                 auto it = corners.find(key);
                 if (it == corners.end()) {
                     const auto p = static_cast<std::size_t>(corner.p);
-                    const Vec2 uv = corner.t >= 0 ? uvs[static_cast<std::size_t>(corner.t)] : Vec2{0.0f, 0.0f};
+                    const Vec2 uv = corner.t >= 0 ? uvs[static_cast<std::size_t>(corner.t)] : Vec2{};
                     const Vec3 normal = normalKey >= 0 ? normals[static_cast<std::size_t>(normalKey)] : faceNormal;
                     mesh.vertices.push_back(MakeVertex(positions[p], normal, uv, colors[p]));
                     it = corners.emplace(key, static_cast<std::uint32_t>(mesh.vertices.size() - 1)).first;

@@ -1,26 +1,17 @@
 #pragma once
 
-#include <array>
+#include "render/Vertex.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace contenttool {
 
-// One vertex as the tool builds it; written as the engine's 104-byte vertex
-// record (colour, position, normal, texture coordinates, tangent, bitangent,
-// four integers and four floats, the last two left zero).
-struct MeshVertex {
-    std::array<float, 4> color{1.0f, 1.0f, 1.0f, 1.0f};
-    std::array<float, 3> position{};
-    std::array<float, 3> normal{};
-    std::array<float, 2> uv{};
-    std::array<float, 3> tangent{};
-    std::array<float, 3> bitangent{};
-};
-
+// Vertices carry colour, position, normal, texture coordinates, tangent and
+// bitangent; their integers and last four floats stay zero.
 struct MeshData {
-    std::vector<MeshVertex> vertices;
+    std::vector<Vertex> vertices;
     std::vector<std::uint32_t> indices; // three per triangle, counter-clockwise from outside
 };
 

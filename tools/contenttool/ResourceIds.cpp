@@ -1,6 +1,7 @@
 #include "ResourceIds.h"
 
 #include "FileUtil.h"
+#include "platform/Path.h"
 
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
@@ -114,7 +115,7 @@ bool ResourceIdTable::Load(const std::string& path, std::vector<std::string>& lo
     }
     std::set<std::string> takenIds;
     for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        const std::string key = NormaliseSourcePath(std::string(it->name.GetString(), it->name.GetStringLength()));
+        const std::string key = platform::NormalisePath(std::string(it->name.GetString(), it->name.GetStringLength()));
         const std::optional<QEL::_GUID> id =
             it->value.IsString() ? IdFromText(it->value.GetString()) : std::nullopt;
         if (!id || IsReservedId(*id)) {
