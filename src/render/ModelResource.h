@@ -1,0 +1,36 @@
+#pragma once
+
+#include "components/Resource.h"
+#include "render/Mesh.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// A 3-D model: the meshes of one ".bin" model file, in file order, each
+// uploaded to the GPU in the constructor (main thread, context current).
+class ModelResource : public Resource {
+public:
+    // Loads the file when the path contains ".bin" anywhere; otherwise the
+    // model has no meshes.
+    ModelResource(std::string path, QEL::_GUID id);
+    ~ModelResource() override;
+
+    // Appends one mesh per mesh block of the file. Prints "Cannot open Model
+    // file!: <path>" when it does not open, "Corrupt Model file!: <path> (why)"
+    // and keeps no mesh when a count or an index does not fit the file, and
+    // "Error occurred at reading time!" when the file ends early (the missing
+    // blocks become empty meshes).
+    void LoadModelFile(const std::string& path);
+
+    // Draws the first kMaxModelMeshes meshes; later ones are never drawn.
+    void Draw();
+    // Gives every mesh the same `count` instances (byteCount = count * 80).
+    void UploadInstances(const InstanceRecord* data, uint32_t byteCount, int32_t count);
+
+    const std::vector<std::unique_ptr<Mesh>>& GetMeshes() const { return m_Meshes; }
+
+private:
+    std::vector<std::unique_ptr<Mesh>> m_Meshes;
+};

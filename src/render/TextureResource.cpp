@@ -1,0 +1,166 @@
+#include "render/TextureResource.h"
+
+#include "platform/GLContext.h"
+#include "platform/Path.h"
+#include "render/OpenGLContext.h"
+#include "resources/DdsFile.h"
+
+#include <stb/stb_image.h>
+
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <utility>
+#include <vector>
+
+namespace {
+
+struct UploadFormat {
+    GLint internalFormat;
+    GLenum clientFormat;
+    int channels; // what the decoder is asked for, so the pixels match the client format
+};
+
+UploadFormat FormatFor(int channels) {
+    switch (channels) {
+    case 1:
+        return {GL_RED, GL_RED, 1};
+    case 2:
+        return {GL_RG8, GL_RG, 2};
+    case 3:
+        return {GL_RGB8, GL_RGB, 3};
+    case 4:
+        return {GL_RGBA8, GL_RGBA, 4};
+    default:
+        return {GL_RGBA, GL_RGBA, 4};
+    }
+}
+
+// The extension of the last path component, from its last ".".
+std::string Extension(const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.rfind('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return {};
+    }
+    return path.substr(dot);
+}
+
+} // namespace
+
+TextureResource::TextureResource(std::string path, QEL::_GUID id) : Resource(path, id), m_Path(std::move(path)) {
+    if (m_Path.empty()) {
+        return;
+    }
+    if (Extension(m_Path) == ".dds") {
+        LoadDDS();
+    } else {
+        CreateTexture();
+    }
+}
+
+TextureResource::~TextureResource() {
+    std::cerr << "Deleting TextureResource " << m_Path << "\n";
+    // Without a current context the texture went with it; GL must not be called.
+    if (m_TextureId != 0 && platform::CurrentGLContext() != nullptr) {
+        glDeleteTextures(1, &m_TextureId);
+    }
+    std::cerr << "TextureResource deleted successfully\n";
+    m_TextureId = 0;
+}
+
+void TextureResource::Bind(unsigned unit) const { BindTexture2D(m_TextureId, unit); }
+
+void TextureResource::CreateTexture() {
+    stbi_set_flip_vertically_on_load(0);
+    CheckGLError();
+    glGenTextures(1, &m_TextureId);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_2D, m_TextureId);
+
+    // The decoder is asked for exactly the channels the upload format names.
+    const std::string file = platform::NormalisePath(m_Path);
+    stbi_uc* pixels = nullptr;
+    if (stbi_info(file.c_str(), &m_Width, &m_Height, &m_ChannelCount) != 0) {
+        int decodedChannels = 0;
+        pixels = stbi_load(file.c_str(), &m_Width, &m_Height, &decodedChannels, FormatFor(m_ChannelCount).channels);
+    }
+    if (pixels == nullptr) {
+        std::cerr << "ERROR: Couldn't create texture " << m_Path << "!";
+        m_Path.clear();
+        m_ChannelCount = 0;
+    }
+    const UploadFormat format = FormatFor(m_ChannelCount);
+    m_PixelFormat = format.clientFormat;
+
+    const std::pair<GLenum, GLint> parameters[] = {{GL_TEXTURE_MIN_FILTER, GL_LINEAR},
+                                                   {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                                                   {GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE},
+                                                   {GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE}};
+    for (const auto& [name, value] : parameters) {
+        CheckGLError();
+        glTexParameteri(GL_TEXTURE_2D, name, value);
+    }
+
+    // Rows are packed as decoded (an RGB row of odd width is not a multiple of 4).
+    GLint alignment = 4;
+    CheckGLError();
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    CheckGLError();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    CheckGLError();
+    glTexImage2D(GL_TEXTURE_2D, 0, format.internalFormat, m_Width, m_Height, 0, format.clientFormat,
+                 GL_UNSIGNED_BYTE, pixels);
+    CheckGLError();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+    CheckGLError();
+    glGenerateMipmap(GL_TEXTURE_2D);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    stbi_image_free(pixels);
+}
+
+void TextureResource::LoadDDS() {
+    std::ifstream file(platform::ToFilesystemPath(m_Path), std::ios::binary);
+    if (!file) {
+        return;
+    }
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    DdsImage image;
+    if (!ParseDds(bytes.data(), bytes.size(), image)) {
+        return;
+    }
+    glGenTextures(1, &m_TextureId);
+    if (m_TextureId == 0) {
+        return;
+    }
+    glBindTexture(GL_TEXTURE_2D, m_TextureId);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(image.levels.size()) - 1);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    m_Width = static_cast<int>(image.width);
+    m_Height = static_cast<int>(image.height);
+    const std::uint8_t* levelData = bytes.data() + kDdsHeaderBytes;
+    for (std::size_t level = 0; level < image.levels.size(); ++level) {
+        const DdsLevel& l = image.levels[level];
+        glCompressedTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), image.internalFormat,
+                               static_cast<GLsizei>(l.width), static_cast<GLsizei>(l.height), 0,
+                               static_cast<GLsizei>(l.size), levelData + l.offset);
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(image.levels.size()) - 1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void BindTexture2D(GLuint textureId, unsigned unit) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_2D, textureId);
+}
+
+void UnbindTexture2D() {
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
