@@ -1,0 +1,45 @@
+#include "components/json/ReadEntityComponents.h"
+
+#include "ecs/ComponentArray.h"
+#include "ecs/ComponentMgr.h"
+#include "ecs/Entity.h"
+
+#include <cstdint>
+
+namespace {
+
+// The type id of a component object: its 64-bit pattern, written unsigned or
+// as the same bits negative; 0 when missing or not an integer.
+ecs::TypeId TypeIdOf(const rapidjson::Value& object) {
+    const auto it = object.FindMember("GUID");
+    if (it == object.MemberEnd())
+        return 0;
+    const rapidjson::Value& id = it->value;
+    if (id.IsUint64())
+        return id.GetUint64();
+    if (id.IsInt64())
+        return static_cast<ecs::TypeId>(id.GetInt64());
+    return 0;
+}
+
+} // namespace
+
+void ReadEntityComponents(ecs::ComponentArray& components, const ecs::Entity& entity,
+                          const rapidjson::Value& componentsData) {
+    if (!componentsData.IsArray() || entity.row >= components.rowCount)
+        return;
+    for (const rapidjson::Value& element : componentsData.GetArray()) {
+        if (!element.IsObject())
+            continue;
+        const ecs::TypeId typeId = TypeIdOf(element);
+        const ecs::ComponentTypeRecord* record =
+            components.componentMgr ? components.componentMgr->FindRecord(typeId) : nullptr;
+        if (record == nullptr || record->read == nullptr || record->kind == ecs::ComponentKind::Identity ||
+            record->kind == ecs::ComponentKind::Prefab)
+            continue;
+        ecs::ComponentPool* pool = components.FindPool(typeId);
+        if (pool == nullptr)
+            continue;
+        record->read(pool->Row(entity.row), element);
+    }
+}
