@@ -213,7 +213,7 @@ Result WithVoice(System* system, std::uint32_t index, std::uint64_t generation, 
     return fn(self, voice);
 }
 
-// Reads a whole sound file (either path separator) into `out`.
+// Reads a whole sound file into `out`.
 Result DecodeFile(const std::string& path, SoundData* out);
 
 // Applies the categories present in `mode`; InvalidParam (and nothing

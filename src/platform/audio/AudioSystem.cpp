@@ -1,5 +1,7 @@
 #include "platform/audio/AudioInternal.h"
 
+#include "platform/Path.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -249,9 +251,7 @@ Result System::CreateSound(const char* path, ModeFlags mode, Sound** sound) {
             return Result::Uninitialized;
         }
     }
-    std::string file(path);
-    std::replace(file.begin(), file.end(), '\\', '/');
-    const Result decoded = detail::DecodeFile(file, &object->data);
+    const Result decoded = detail::DecodeFile(platform::NormalisePath(path), &object->data);
     if (decoded != Result::Ok) {
         return decoded;
     }
