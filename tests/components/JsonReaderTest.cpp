@@ -168,7 +168,8 @@ TEST(JsonFileReader, MissingFileIsNullSilentlyAndBadTextIsNullWithALine) {
         EXPECT_NE(err.find("offset"), std::string::npos) << what << ": " << err;
     }
 
-    JsonFileReader good(dir.Write("good.json", R"({"a": [1, 2]})").string());
+    dir.Write("Scene/good.scene", R"({"a": [1, 2]})");
+    JsonFileReader good(dir.Path().string() + "\\Scene\\good.scene");
     ASSERT_TRUE(good.Root().IsObject());
     EXPECT_EQ(good.Root()["a"].Size(), 2u);
 }

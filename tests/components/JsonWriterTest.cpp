@@ -194,6 +194,10 @@ TEST(JsonWriter, SaveToFileAddsJsonOnlyWithoutExtensionAndReportsFailure) {
     EXPECT_EQ(testsupport::ReadFile(dir.Path() / "settings.json"), "[]");
     EXPECT_EQ(testsupport::ReadFile(dir.Path() / "settings.txt"), "[]");
 
+    std::filesystem::create_directories(dir.Path() / "Settings");
+    EXPECT_TRUE(w.SaveToFile(dir.Path().string() + "\\Settings\\Settings"));
+    EXPECT_EQ(testsupport::ReadFile(dir.Path() / "Settings" / "Settings.json"), "[]");
+
     testing::internal::CaptureStderr();
     const std::string missing = (dir.Path() / "no folder" / "x.json").string();
     EXPECT_FALSE(w.SaveToFile(missing));

@@ -1,5 +1,7 @@
 #include "components/json/JsonReader.h"
 
+#include "platform/Path.h"
+
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 
@@ -32,7 +34,7 @@ void ParseJsonText(const std::string& text, const std::string& source, rapidjson
 }
 
 JsonFileReader::JsonFileReader(const std::string& path) : root(&document) {
-    file.open(path, std::ios::in);
+    file.open(platform::ToFilesystemPath(path), std::ios::in);
     if (!file.good())
         return;
     opened = true;

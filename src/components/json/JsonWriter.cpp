@@ -1,6 +1,7 @@
 #include "components/json/JsonWriter.h"
 
 #include "components/Reflection.h"
+#include "platform/Path.h"
 
 #include <cmath>
 #include <cstdint>
@@ -200,7 +201,7 @@ bool JsonWriter::WriteAtomic(const rttr::type& type, const rttr::variant& value)
 }
 
 bool JsonWriter::SaveToFile(const std::string& path) const {
-    std::filesystem::path target(path);
+    std::filesystem::path target = platform::ToFilesystemPath(path);
     if (!target.has_extension())
         target += ".json";
     std::ofstream out(target, std::ios::out | std::ios::trunc);
