@@ -248,7 +248,7 @@ public:
     Result Release();
 
     // Decodes the whole file (WAV, Ogg Vorbis, MP3, FLAC ...; mono or stereo).
-    // Either '\\' or '/' separates the path's parts.
+    // A backslash or a slash separates the path's parts.
     // `mode` gives the defaults of its channels. Safe on any thread.
     Result CreateSound(const char* path, ModeFlags mode, Sound** sound);
     Result CreateSoundGroup(const char* name, SoundGroup** group);
