@@ -128,3 +128,31 @@ private:
 };
 
 } // namespace ecstest
+
+#include "ecs/World.h"
+
+namespace ecstest {
+
+// A world after Init, with the test components registered.
+struct TestWorld : ecs::World {
+    TestWorld() {
+        Init();
+        componentMgr->RegisterComponent<TestP>();
+        componentMgr->RegisterComponent<TestQ>();
+        componentMgr->RegisterComponent<TestR>();
+        componentMgr->RegisterComponent<TestTag>();
+        componentMgr->RegisterComponent<TestOwning>();
+        componentMgr->RegisterComponent<TestCounting>();
+    }
+    template <class... Cs>
+    ecs::Archetype* Arch(const char* name = nullptr) {
+        return archetypeMgr->GetOrCreateArchetype<Cs...>(name);
+    }
+    template <class... Cs>
+    ecs::EntityId Make(const char* name = nullptr) {
+        return Arch<Cs...>(name)->CreateEntity()->id;
+    }
+    ecs::Archetype* ArchetypeOf(ecs::EntityId id) { return entityMgr->GetEntity(id)->archetype; }
+};
+
+} // namespace ecstest

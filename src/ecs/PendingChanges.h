@@ -1,0 +1,76 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "ecs/ComponentTypeRecord.h"
+#include "ecs/Types.h"
+
+namespace ecs {
+
+// The queued additions and removals of one entity.
+struct PendingComponentChange {
+    EntityId entity = kNoEntity;
+    std::vector<TypeId> add;
+    std::vector<TypeId> remove;
+};
+
+// One entry per entity with queued changes, kept in the order the entities
+// were first queued (the order the flush applies them in). Entry storage is
+// reused from flush to flush.
+class PendingChangeMap {
+public:
+    bool empty() const { return size_ == 0; }
+    std::size_t size() const { return size_; }
+    const PendingComponentChange* begin() const { return entries_.data(); }
+    const PendingComponentChange* end() const { return entries_.data() + size_; }
+
+    // The entry of an entity, or null.
+    const PendingComponentChange* Find(EntityId entity) const {
+        return entity < kEntityCount && slot_[entity] != 0 ? &entries_[slot_[entity] - 1] : nullptr;
+    }
+
+    // Makes the entity's entry with copies of both lists, or appends them to
+    // the entry it has (order and duplicates kept). The caller checks the id.
+    void Queue(EntityId entity, const std::vector<TypeId>& add, const std::vector<TypeId>& remove) {
+        std::uint32_t& slot = slot_[entity];
+        if (slot == 0) {
+            if (size_ == entries_.size())
+                entries_.emplace_back();
+            PendingComponentChange& e = entries_[size_++];
+            e.entity = entity;
+            e.add.assign(add.begin(), add.end());
+            e.remove.assign(remove.begin(), remove.end());
+            slot = static_cast<std::uint32_t>(size_);
+            return;
+        }
+        PendingComponentChange& e = entries_[slot - 1];
+        e.add.insert(e.add.end(), add.begin(), add.end());
+        e.remove.insert(e.remove.end(), remove.begin(), remove.end());
+    }
+
+    // Hands every entry over: `out` receives them (the first `count` are
+    // valid) and gives its storage back for reuse; the map is empty afterwards.
+    void TakeAll(std::vector<PendingComponentChange>& out, std::size_t& count) {
+        for (std::size_t i = 0; i < size_; ++i)
+            slot_[entries_[i].entity] = 0;
+        count = size_;
+        size_ = 0;
+        entries_.swap(out);
+    }
+
+    void clear() {
+        std::vector<PendingComponentChange> scratch;
+        std::size_t n = 0;
+        TakeAll(scratch, n);
+        entries_.swap(scratch);
+    }
+
+private:
+    std::vector<PendingComponentChange> entries_;
+    std::size_t size_ = 0;
+    std::array<std::uint32_t, kEntityCount> slot_{}; // entry index + 1, 0 for none
+};
+
+} // namespace ecs

@@ -1,0 +1,148 @@
+#include "ecs/World.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "ecs/BuiltinComponents.h"
+#include "ecs/SystemMgr.h"
+
+namespace ecs {
+
+constinit World g_World;
+
+World::~World() { Release(); }
+
+void World::Release() {
+    // Systems go first: they may still look at the other managers as they go.
+    systemMgr.reset();
+    eventMgr.reset();
+    prefabMgr.reset();
+    archetypeMgr.reset();
+    componentMgr.reset();
+    entityMgr.reset();
+}
+
+void World::Init() {
+    Release();
+    pendingDestroy.clear();
+    pendingComponentChanges.clear();
+
+    entityMgr = std::make_shared<EntityMgr>();
+    componentMgr = std::make_shared<ComponentMgr>();
+    systemMgr = std::make_shared<SystemMgr>();
+    archetypeMgr = std::make_shared<ArchetypeMgr>();
+    prefabMgr = std::make_shared<PrefabMgr>();
+    eventMgr = std::make_shared<EventMgr>();
+
+    componentMgr->RegisterComponent<EntityC>();
+    componentMgr->RegisterComponent<GlobalTag>();
+
+    systemMgr->archetypeMgr = archetypeMgr.get();
+    systemMgr->world = this;
+    archetypeMgr->entityMgr = entityMgr.get();
+    archetypeMgr->componentMgr = componentMgr.get();
+    archetypeMgr->eventMgr = eventMgr.get();
+    prefabMgr->entityMgr = entityMgr.get();
+    prefabMgr->archetypeMgr = archetypeMgr.get();
+    prefabMgr->componentMgr = componentMgr.get();
+
+    componentMgr->RegisterComponent<Prefab>();
+    componentMgr->RegisterComponent<PrefabInstance>();
+    componentMgr->RegisterComponent<PrefabError>();
+
+    prefabMgr->errorArchetype = archetypeMgr->GetOrCreateArchetype<PrefabError>("Prefab Error Archetype");
+
+    eventMgr->RegisterBuiltinEvents();
+}
+
+void World::QueueComponentChanges(EntityId entity, const std::vector<TypeId>& add,
+                                  const std::vector<TypeId>& remove) {
+    if (entity >= kEntityCount) {
+        std::cerr << "ECS: component changes for entity id " << entity << " refused: no such entity" << std::endl;
+        return;
+    }
+    pendingComponentChanges.Queue(entity, add, remove);
+}
+
+void World::DestroyEntity(EntityId entity) {
+    Entity* e = entityMgr->GetEntity(entity);
+    if (e == nullptr || !e->active)
+        return;
+    e->active = false;
+    eventMgr->Emit<EntityDestroyed>(entity);
+    if (e->archetype != nullptr && e->archetype->HasComponents<PrefabInstance>())
+        prefabMgr->RemoveInstance(entity);
+    pendingDestroy.push_back(entity);
+}
+
+void World::DestroyEntities(const std::vector<EntityId>& ids) {
+    for (EntityId id : ids)
+        DestroyEntity(id);
+}
+
+void World::Flush() {
+    ApplyPendingComponentChanges();
+    DestroyPendingEntities();
+}
+
+void World::ApplyPendingComponentChanges() {
+    if (pendingComponentChanges.empty())
+        return;
+    const TypeId instanceType = RecordOf<PrefabInstance>().typeId;
+    for (int pass = 0; !pendingComponentChanges.empty(); ++pass) {
+        if (pass == kMaxChangePasses) {
+            std::cerr << "ECS: component changes are still being queued after " << kMaxChangePasses
+                      << " passes of one flush; " << pendingComponentChanges.size()
+                      << " entities wait for the next flush" << std::endl;
+            return;
+        }
+        // Apply a batch taken out of the map, so that listeners can queue new
+        // changes (for the next pass) while it is applied.
+        std::vector<PendingComponentChange> batch;
+        batch.swap(spareChanges_);
+        std::size_t count = 0;
+        pendingComponentChanges.TakeAll(batch, count);
+        for (std::size_t i = 0; i < count; ++i) {
+            PendingComponentChange& change = batch[i];
+            const EntityId id = change.entity;
+            Entity* e = entityMgr->GetEntity(id);
+            if (e == nullptr || e->archetype == nullptr)
+                continue; // the id is free: nothing to change
+            if (e->archetype->HasComponents<PrefabInstance>()) {
+                prefabMgr->RemoveInstance(id);
+                change.remove.push_back(instanceType);
+            }
+            if (archetypeMgr->ApplyComponentChanges(id, change.add, change.remove) && e->active)
+                DestroyEntity(id);
+        }
+        for (std::size_t i = 0; i < count; ++i) {
+            batch[i].add.clear();
+            batch[i].remove.clear();
+        }
+        if (spareChanges_.empty())
+            spareChanges_.swap(batch);
+    }
+}
+
+void World::DestroyPendingEntities() {
+    if (pendingDestroy.empty())
+        return;
+    std::vector<EntityId> batch;
+    batch.swap(spareDestroy_);
+    batch.clear();
+    batch.swap(pendingDestroy);
+    std::sort(batch.begin(), batch.end());
+    batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
+    for (EntityId id : batch) {
+        Entity* e = entityMgr->GetEntity(id);
+        if (e == nullptr || e->archetype == nullptr)
+            continue;
+        e->archetype->RemoveEntitySilently(id, e->row);
+        entityMgr->DestroyEntity(id);
+    }
+    batch.clear();
+    if (spareDestroy_.empty())
+        spareDestroy_.swap(batch);
+}
+
+} // namespace ecs

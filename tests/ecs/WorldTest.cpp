@@ -1,0 +1,202 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "EcsTestSupport.h"
+#include "ecs/SystemMgr.h"
+#include "ecs/World.h"
+
+namespace {
+
+using ecs::EntityId;
+using ecstest::EventLog;
+using ecstest::TestWorld;
+
+TEST(World, InitMakesTheManagersBuiltinTypesErrorArchetypeAndChannels) {
+    ecs::World w;
+    w.Init();
+    EXPECT_EQ(w.entityMgr->localCount + w.entityMgr->globalCount, 0u);
+    EXPECT_EQ(w.entityMgr->entities.size(), 2560u);
+    EXPECT_EQ(w.componentMgr->nextComponentId, 5u);
+    EXPECT_EQ(w.componentMgr->typeRecords.size(), 5u);
+    EXPECT_EQ(ecs::RecordOf<PrefabError>().index, 4u);
+    ASSERT_EQ(w.archetypeMgr->archetypes.size(), 1u);
+    ecs::Archetype* error = w.archetypeMgr->archetypes[0].get();
+    EXPECT_EQ(error, w.prefabMgr->errorArchetype);
+    EXPECT_EQ(error->name, "Prefab Error Archetype");
+    EXPECT_EQ(error->signature, ecs::Signature{}.Set(0).Set(4));
+    EXPECT_EQ(error->count, 0u);
+    EXPECT_EQ(w.eventMgr->ownedChannels.size(), 8u);
+    EXPECT_TRUE(w.eventMgr->GetChannel<ecs::EntityDestroyed>()->listeners.empty());
+    EXPECT_TRUE(w.pendingDestroy.empty());
+    EXPECT_TRUE(w.pendingComponentChanges.empty());
+    EXPECT_EQ(w.systemMgr->world, &w);
+    EXPECT_EQ(w.prefabMgr->archetypeMgr, w.archetypeMgr.get());
+}
+
+class FlushFixture : public testing::Test {
+protected:
+    TestWorld w;
+    EventLog log;
+    void SetUp() override { log.Attach(*w.eventMgr); }
+    std::string S(EntityId id) { return std::to_string(id); }
+};
+
+TEST_F(FlushFixture, QueuedChangesWaitForTheFlushAndFireTheirEventsInOrder) {
+    const ecs::TypeId q = ecs::RecordOf<TestQ>().typeId, tag = ecs::RecordOf<TestTag>().typeId;
+    ecs::Archetype* pq = w.Arch<TestP, TestQ>();
+    const EntityId e = pq->CreateEntity()->id;
+    w.GetComponent<TestP>(e)->value = 55;
+    log.Name(pq);
+    w.QueueAdd<TestR>(e);
+    w.QueueComponentChanges(e, {tag}, {q});
+    ASSERT_NE(w.pendingComponentChanges.Find(e), nullptr);
+    EXPECT_THAT(w.pendingComponentChanges.Find(e)->add,
+                testing::ElementsAre(ecs::RecordOf<TestR>().typeId, tag));
+    EXPECT_EQ(w.ArchetypeOf(e), pq) << "nothing moves before the flush";
+    w.Flush();
+    ecs::Archetype* now = w.ArchetypeOf(e);
+    EXPECT_EQ(now, (w.archetypeMgr->GetOrCreateArchetype<TestP, TestR, TestTag>()));
+    EXPECT_THAT(log.lines,
+                testing::ElementsAre("out " + S(e) + " A1", "in " + S(e) + " A2", "added " + S(e),
+                                     "removed " + S(e), "changed " + S(e)));
+    EXPECT_EQ(w.GetComponent<TestP>(e)->value, 55);
+    EXPECT_EQ(w.GetComponent<TestR>(e)->value, 3);
+    EXPECT_EQ(w.GetComponent<TestQ>(e), nullptr);
+    EXPECT_TRUE(w.pendingComponentChanges.empty());
+}
+
+TEST_F(FlushFixture, ChangeEdgeCases) {
+    struct Case {
+        const char* what;
+        bool startWithR;
+        std::vector<ecs::TypeId> add, remove;
+        std::vector<std::string> events; // with E for the entity
+        bool destroyed;
+    };
+    const ecs::TypeId r = ecs::RecordOf<TestR>().typeId, p = ecs::RecordOf<TestP>().typeId,
+                      entity = ecs::RecordOf<EntityC>().typeId;
+    const std::vector<Case> cases = {
+        {"add then remove a type it lacks", false, {r}, {r}, {}, false},
+        {"add then remove a type it has", true, {r}, {r}, {"out", "in", "added", "removed", "changed"}, false},
+        {"add a type it already has", false, {p}, {}, {}, false},
+        {"remove a type it lacks", false, {}, {r}, {}, false},
+        {"remove every type, EntityC included", false, {}, {p, entity}, {"destroyed"}, true},
+        {"unregistered type id only", false, {0xABCDEFull}, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        TestWorld world;
+        EventLog events;
+        events.Attach(*world.eventMgr);
+        const EntityId e = c.startWithR ? world.Make<TestP, TestR>() : world.Make<TestP>();
+        ecs::Archetype* before = world.ArchetypeOf(e);
+        testing::internal::CaptureStderr();
+        world.QueueComponentChanges(e, c.add, c.remove);
+        world.Flush();
+        testing::internal::GetCapturedStderr();
+        std::vector<std::string> kinds;
+        for (const std::string& line : events.lines)
+            kinds.push_back(line.substr(0, line.find(' ')));
+        EXPECT_EQ(kinds, c.events) << c.what;
+        if (c.destroyed) {
+            EXPECT_FALSE(world.entityMgr->IsEntityActive(e)) << c.what;
+            EXPECT_TRUE(world.entityMgr->IsFree(e)) << c.what;
+            EXPECT_EQ(before->count, 0u) << c.what;
+        } else if (c.events.empty()) {
+            EXPECT_EQ(world.ArchetypeOf(e), before) << c.what;
+        }
+    }
+}
+
+TEST_F(FlushFixture, DestroyingMarksAtOnceAndFreesAtTheFlushHighestIdFirstBack) {
+    ecs::Archetype* a = w.Arch<TestP, TestOwning>();
+    std::vector<EntityId> ids;
+    for (int i = 0; i < 5; ++i)
+        ids.push_back(a->CreateEntity()->id);
+    w.DestroyEntity(ids[3]);
+    w.DestroyEntity(ids[1]);
+    w.DestroyEntity(ids[3]);
+    EXPECT_THAT(log.lines, testing::ElementsAre("destroyed " + S(ids[3]), "destroyed " + S(ids[1])));
+    EXPECT_THAT(w.pendingDestroy, testing::ElementsAre(ids[3], ids[1]));
+    EXPECT_FALSE(w.entityMgr->IsEntityActive(ids[1]));
+    EXPECT_EQ(w.ArchetypeOf(ids[1]), a) << "still stored until the flush";
+    EXPECT_NE(w.GetComponent<TestOwning>(ids[1]), nullptr);
+    w.Flush();
+    EXPECT_TRUE(w.pendingDestroy.empty());
+    EXPECT_EQ(a->count, 3u);
+    EXPECT_THAT(a->entities, testing::ElementsAre(ids[0], ids[2], ids[4]));
+    EXPECT_EQ(log.lines.size(), 2u) << "freeing fires nothing";
+    EXPECT_EQ(a->CreateEntity()->id, ids[3]);
+    EXPECT_EQ(a->CreateEntity()->id, ids[1]);
+}
+
+TEST_F(FlushFixture, ChangesOfAnEntityMarkedDestroyedAreAppliedFirst) {
+    const EntityId e = w.Make<TestP>();
+    w.QueueAdd<TestQ>(e);
+    w.DestroyEntity(e);
+    w.Flush();
+    EXPECT_THAT(log.lines, testing::ElementsAre("destroyed " + S(e), testing::StartsWith("out "),
+                                                testing::StartsWith("in "), "added " + S(e), "changed " + S(e)));
+    EXPECT_TRUE(w.entityMgr->IsFree(e));
+    EXPECT_EQ((w.archetypeMgr->GetOrCreateArchetype<TestP, TestQ>()->count), 0u);
+}
+
+TEST_F(FlushFixture, ChangesForFreeIdsAreSkippedAndBadIdsRefused) {
+    w.QueueAdd<TestQ>(17); // id 17 was never handed out
+    testing::internal::CaptureStderr();
+    w.QueueAdd<TestQ>(ecs::kNoEntity);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("refused"));
+    w.Flush();
+    EXPECT_TRUE(log.lines.empty());
+    EXPECT_TRUE(w.entityMgr->IsFree(17));
+}
+
+// A listener that queues a further change for another entity while the flush
+// applies changes (as the level script does).
+struct ChainListener {
+    TestWorld* w;
+    std::vector<EntityId> next;
+    int requeueForever = 0;
+    static void OnMovedIn(void* self, EntityId id, ecs::Archetype*) {
+        auto* l = static_cast<ChainListener*>(self);
+        if (l->requeueForever > 0) {
+            // toggles the tag on every move: there is always something to do
+            if (l->w->HasComponents<TestTag>(id))
+                l->w->QueueRemove<TestTag>(id);
+            else
+                l->w->QueueAdd<TestTag>(id);
+            return;
+        }
+        for (std::size_t i = 0; i + 1 < l->next.size(); ++i)
+            if (l->next[i] == id)
+                l->w->QueueAdd<TestQ>(l->next[i + 1]);
+    }
+};
+
+TEST_F(FlushFixture, ChangesQueuedByListenersDuringTheFlushAreAppliedInTheSameFlush) {
+    ecs::Archetype* p = w.Arch<TestP>();
+    std::vector<EntityId> ids;
+    for (int i = 0; i < 4; ++i)
+        ids.push_back(p->CreateEntity()->id);
+    // Entity 3 first, so that the entries of 0..2 queued by the listener come
+    // after and before it in the map alike.
+    ChainListener chain{&w, {ids[3], ids[0], ids[1], ids[2]}};
+    w.eventMgr->GetChannel<ecs::EntityMovedIn>()->Attach(&ChainListener::OnMovedIn, &chain);
+    w.QueueAdd<TestQ>(ids[3]);
+    w.Flush();
+    for (EntityId id : ids)
+        EXPECT_TRUE(w.HasComponents<TestQ>(id)) << id;
+    EXPECT_TRUE(w.pendingComponentChanges.empty());
+}
+
+TEST_F(FlushFixture, EndlessRequeueingStopsAfterTheBoundWithAWarningAndWaits) {
+    const EntityId e = w.Make<TestP>();
+    ChainListener forever{&w, {}, 1};
+    w.eventMgr->GetChannel<ecs::EntityMovedIn>()->Attach(&ChainListener::OnMovedIn, &forever);
+    w.QueueAdd<TestTag>(e);
+    testing::internal::CaptureStderr();
+    w.Flush();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("wait for the next flush"));
+    EXPECT_FALSE(w.pendingComponentChanges.empty()) << "the rest is kept, not lost";
+}
+
+} // namespace
