@@ -7,9 +7,14 @@
 
 namespace platform::detail {
 
+namespace {
+bool tried = false;
+bool ok = false;
+} // namespace
+
+bool VideoStarted() { return tried; }
+
 bool EnsureVideo() {
-    static bool tried = false;
-    static bool ok = false;
     if (tried) {
         return ok;
     }

@@ -8,4 +8,7 @@ namespace platform::detail {
 // cannot start.
 bool EnsureVideo();
 
+// Whether EnsureVideo has run.
+bool VideoStarted();
+
 } // namespace platform::detail

@@ -4,6 +4,7 @@
 #include "platform/Text.h"
 #include "platform/WindowRegistry.h"
 
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <unordered_map>
@@ -115,7 +116,16 @@ bool RegisterWindowClass(const WindowClass& windowClass) {
     if (windowClass.className.empty() || windowClass.procedure == nullptr) {
         return false;
     }
-    return Classes().emplace(windowClass.className, windowClass).second;
+    if (!Classes().emplace(windowClass.className, windowClass).second) {
+        return false;
+    }
+    // SDL names every window to the X server by one class, read when the
+    // display opens: the first class registered before that is the one
+    // (unless the environment already names one).
+    if (!detail::VideoStarted()) {
+        setenv("SDL_VIDEO_X11_WMCLASS", windowClass.className.c_str(), 0);
+    }
+    return true;
 }
 
 void EnableDpiAwareness() { g_DpiAware = true; }

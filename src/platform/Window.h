@@ -83,7 +83,8 @@ struct WindowClass {
 const void* ProgramInstance();
 
 // Registers a class by name; false when the name is taken or the record has
-// no name or procedure.
+// no name or procedure. On X11 the first class registered before the display
+// opens gives every window its WM_CLASS.
 bool RegisterWindowClass(const WindowClass& windowClass);
 
 // Makes new windows ask for high-DPI drawing surfaces.
