@@ -88,9 +88,16 @@ void Window::EnterFullscreen() {
 
 void Window::PumpMessage() {
     platform::Message message;
-    if (platform::PollMessage(message)) {
-        platform::DispatchMessage(message);
+    if (!platform::PollMessage(message)) {
+        return;
     }
+    // A quit belongs to no window, so dispatching would drop it; a quit taken
+    // here (say SIGTERM's) must still stop the window.
+    if (message.id == platform::msg::Quit) {
+        HandleMessage(message);
+        return;
+    }
+    platform::DispatchMessage(message);
 }
 
 void Window::Destroy() { platform::DestroyWindow(m_Handle); }

@@ -179,6 +179,16 @@ TEST_F(WindowTest, MessagesUpdateSizePositionAndFocus) {
     EXPECT_FALSE(m_Window->IsRunning()); // destroying the window stops it too
 }
 
+TEST_F(WindowTest, AQuitTakenByPumpMessageStopsTheWindow) {
+    PostQuit(0); // as SIGTERM does through SDL
+    m_Window->PumpMessage();
+    EXPECT_FALSE(m_Window->IsRunning());
+    // and stays pending for the loop that drains the queue
+    Message m;
+    ASSERT_TRUE(PollMessage(m));
+    EXPECT_EQ(m.id, msg::Quit);
+}
+
 TEST_F(WindowTest, PumpMessageHandlesOneMessageAtATime) {
     PostMessage(m_Window->GetHandle(), msg::Move, 0, PackWords(5, 6));
     PostMessage(m_Window->GetHandle(), msg::Move, 0, PackWords(7, 8));
