@@ -1,3 +1,164 @@
 #include "core/main/GameMain.h"
 
-int GameMain() { return 0; }
+#include "core/FrameTimer.h"
+#include "core/Window.h"
+#include "platform/Cursor.h"
+#include "platform/GLContext.h"
+#include "platform/Messages.h"
+#include "platform/Path.h"
+#include "platform/Window.h"
+#include "render/OpenGLContext.h"
+
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const char* kTextFont = "Resources\\Fonts\\JosefinSans-Bold.ttf";
+constexpr const char* kIconFont = "Resources\\Fonts\\fa-solid-900.ttf";
+// The icon font's glyphs, merged into the text font.
+constexpr ImWchar kIconRange[] = {0xE005, 0xF8FF, 0};
+// ImGui's OpenGL 3 back-end picks its shaders by this version; null gives its default.
+constexpr const char* kImGuiGlslVersion = nullptr;
+
+bool Readable(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
+
+// Dear ImGui: context, keyboard navigation, the two fonts, both back-ends.
+void SetUpImGui() {
+    IMGUI_CHECKVERSION();
+    ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard;
+#ifdef IMGUI_HAS_DOCK
+    io.ConfigFlags |= ImGuiConfigFlags_DockingEnable;
+#endif
+    io.IniFilename = nullptr; // the program writes no layout file
+    io.DisplaySize = ImVec2(static_cast<float>(g_Window->GetWidth()), static_cast<float>(g_Window->GetHeight()));
+
+    // A missing font file is reported and ImGui's own font stands in.
+    const std::string textFont = platform::NormalisePath(kTextFont);
+    const std::string iconFont = platform::NormalisePath(kIconFont);
+    if (Readable(textFont)) {
+        io.Fonts->AddFontFromFileTTF(textFont.c_str(), 15.0f);
+        io.FontDefault = io.Fonts->AddFontFromFileTTF(textFont.c_str(), 15.0f);
+    } else {
+        std::cerr << "Font file not found: " << textFont << std::endl;
+        io.FontDefault = io.Fonts->AddFontDefault();
+    }
+    if (Readable(iconFont)) {
+        ImFontConfig config;
+        config.MergeMode = true;
+        config.PixelSnapH = true;
+        config.GlyphExtraSpacing = ImVec2(0.0f, 8.0f);
+        io.Fonts->AddFontFromFileTTF(iconFont.c_str(), 14.0f, &config, kIconRange);
+    } else {
+        std::cerr << "Font file not found: " << iconFont << std::endl;
+    }
+    // editor style: applied here once the editor provides it.
+
+    ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(platform::NativeWindow(g_Window->GetHandle())),
+                                 g_OpenGLContext->GetRenderingContext());
+    ImGui_ImplOpenGL3_Init(kImGuiGlslVersion);
+}
+
+void BeginImGuiFrame() {
+    ImGui_ImplOpenGL3_NewFrame();
+    ImGui_ImplSDL2_NewFrame();
+    // The SDL back-end shows or hides SDL's cursor; the display counter decides.
+    platform::ApplyCursorVisibility();
+    ImGui::NewFrame();
+}
+
+void EndImGuiFrame() {
+    ImGui::Render();
+    ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+#ifdef IMGUI_HAS_VIEWPORT
+    ImGui::UpdatePlatformWindows();
+    ImGui::RenderPlatformWindowsDefault();
+    platform::MakeGLContextCurrent(g_OpenGLContext->GetDeviceContext(), g_OpenGLContext->GetRenderingContext());
+#endif
+}
+
+void ShutDownImGui() {
+    if (ImGui::GetFrameCount() > 0) {
+        ImGui::EndFrame(); // ends a frame still open; nothing when the last one was rendered
+    }
+    ImGui_ImplOpenGL3_Shutdown();
+    ImGui_ImplSDL2_Shutdown();
+    ImGui::DestroyContext();
+}
+
+// Frames until the window stops: drain the messages (a quit stops the
+// window), then one frame step. The scene manager's loop takes this place.
+void RunFrames() {
+    while (g_Window->IsRunning()) {
+        platform::Message message;
+        while (platform::PollMessage(message)) {
+            if (message.id == platform::msg::Quit) {
+                g_Window->SetRunning(false);
+            }
+            platform::DispatchMessage(message);
+        }
+        UpdateFrame();
+    }
+}
+
+} // namespace
+
+void UpdateFrame() {
+    GetFrameTimer().Tick();
+    // the frame's scaled delta, read once here, goes to the scene's Update.
+    // input: roll the key and pad maps over, poll, advance the vibration clock.
+    // Alt+Enter: toggle full screen (through the input system's key states).
+    BeginImGuiFrame();
+    // run lists: pre-update, update, post-update; then the world's flush.
+    g_Window->PumpMessage();
+    // settings: save on the settings menu's button.
+    // scene: the current scene's Update with the delta read above.
+    EndImGuiFrame();
+    platform::SwapBuffers(g_DeviceContextHolder->deviceContext);
+}
+
+int GameMain() {
+    platform::EnableDpiAwareness();
+
+    g_Window = std::make_unique<Window>("Velmorane", 0, 0, false);
+    g_Window->Create();
+
+    g_OpenGLContext.reset();
+    g_OpenGLContext = std::make_unique<OpenGLContext>(g_Window->GetHandle());
+    if (!g_OpenGLContext->IsLoaded()) {
+        // Every later step calls GL entry points that are not there.
+        std::cerr << "OpenGL 4.5 could not be started; the program cannot run without it" << std::endl;
+        g_OpenGLContext.reset();
+        g_Window->Destroy();
+        return 1;
+    }
+
+    g_Window->ToggleFullscreen();
+    // sound: create the sound system object.
+    g_DeviceContextHolder = std::make_unique<DeviceContextHolder>();
+    // resources: the compiled-resource records, then the skybox images.
+    // ECS: the world, then the component, event and system registrations,
+    // then the level-script systems.
+    // prefabs: load the prefab folder, then preload what its files list.
+    SetUpImGui();
+    g_DeviceContextHolder->deviceContext = platform::GetDeviceContext(g_Window->GetHandle());
+    // input system, settings file, shaders, and one pass of the pre-update list.
+
+    RunFrames();
+
+    // exit list (sound and mesh-renderer clean-up).
+    ShutDownImGui();
+    // shut-down list; release the sound system.
+    g_OpenGLContext.reset();
+    std::cout << "Cleaning up window" << std::endl;
+    g_Window->Destroy();
+    return 0;
+}

@@ -1,0 +1,7 @@
+# The game starts, runs frames and shuts down cleanly on SIGTERM (ctest runs
+# under Xvfb in scripts/test.sh).
+add_test(NAME game_start
+         COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/game_start.sh $<TARGET_FILE:velmorane> 2)
+set_tests_properties(game_start PROPERTIES
+                     WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content
+                     TIMEOUT 90)
