@@ -1,5 +1,7 @@
 #pragma once
 
+#include <rapidjson/document.h>
+
 #include <filesystem>
 #include <string>
 
@@ -18,5 +20,10 @@ bool WriteFileIfChanged(const std::filesystem::path& path, const std::string& by
 // The file's modification time in the fixed 24-character asctime form
 // followed by a line feed; empty when the file cannot be queried.
 std::string FileModifiedTimeText(const std::filesystem::path& path);
+
+// The member `name` of a JSON object, or null when it has none.
+inline const rapidjson::Value* FindJsonMember(const rapidjson::Value& object, const char* name) {
+    return object.IsObject() && object.HasMember(name) ? &object[name] : nullptr;
+}
 
 } // namespace contenttool

@@ -1,5 +1,7 @@
 #include "MeshCompiler.h"
 
+#include "FileUtil.h"
+
 #include <rapidjson/document.h>
 
 #include <bit>
@@ -133,21 +135,21 @@ void ComputeTangents(MeshData& mesh) {
 }
 
 bool ReadColor(const rapidjson::Value& root, Color& color, std::string& error) {
-    const auto it = root.FindMember("Color");
-    if (it == root.MemberEnd()) {
+    const rapidjson::Value* value = FindJsonMember(root, "Color");
+    if (value == nullptr) {
         return true;
     }
-    if (!it->value.IsArray() || it->value.Size() != 4) {
+    if (!value->IsArray() || value->Size() != 4) {
         error = "\"Color\" must be an array of four numbers";
         return false;
     }
     float parts[4] = {};
     for (rapidjson::SizeType i = 0; i < 4; ++i) {
-        if (!it->value[i].IsNumber()) {
+        if (!(*value)[i].IsNumber()) {
             error = "\"Color\" must be an array of four numbers";
             return false;
         }
-        parts[i] = it->value[i].GetFloat();
+        parts[i] = (*value)[i].GetFloat();
     }
     color = Color(parts[0], parts[1], parts[2], parts[3]);
     return true;
@@ -155,17 +157,17 @@ bool ReadColor(const rapidjson::Value& root, Color& color, std::string& error) {
 
 bool ReadNumber(const rapidjson::Value& root, const char* name, double low, double high, double& value,
                 std::string& error) {
-    const auto it = root.FindMember(name);
-    if (it == root.MemberEnd()) {
+    const rapidjson::Value* member = FindJsonMember(root, name);
+    if (member == nullptr) {
         return true;
     }
-    if (!it->value.IsNumber() || it->value.GetDouble() < low || it->value.GetDouble() > high) {
+    if (!member->IsNumber() || member->GetDouble() < low || member->GetDouble() > high) {
         std::ostringstream text;
         text << "\"" << name << "\" must be a number from " << low << " to " << high;
         error = text.str();
         return false;
     }
-    value = it->value.GetDouble();
+    value = member->GetDouble();
     return true;
 }
 
@@ -192,8 +194,8 @@ bool BuildPrimitive(const std::string& json, std::vector<MeshData>& meshes, std:
         error = "a mesh description must be a JSON object";
         return false;
     }
-    const auto kind = doc.FindMember("Primitive");
-    if (kind == doc.MemberEnd() || !kind->value.IsString()) {
+    const rapidjson::Value* kind = FindJsonMember(doc, "Primitive");
+    if (kind == nullptr || !kind->IsString()) {
         error = "\"Primitive\" must name Cube, Plane, Sphere or Quad";
         return false;
     }
@@ -203,7 +205,7 @@ bool BuildPrimitive(const std::string& json, std::vector<MeshData>& meshes, std:
         !ReadNumber(doc, "Rings", 2, 256, rings, error) || !ReadColor(doc, color, error)) {
         return false;
     }
-    const std::string name = kind->value.GetString();
+    const std::string name = kind->GetString();
     const float half = static_cast<float>(size) * 0.5f;
     MeshData mesh;
     if (name == "Cube") {

@@ -114,10 +114,11 @@ bool ResourceIdTable::Load(const std::string& path, std::vector<std::string>& lo
         return false;
     }
     std::set<std::string> takenIds;
-    for (auto it = doc.MemberBegin(); it != doc.MemberEnd(); ++it) {
-        const std::string key = platform::NormalisePath(std::string(it->name.GetString(), it->name.GetStringLength()));
-        const std::optional<QEL::_GUID> id =
-            it->value.IsString() ? IdFromText(it->value.GetString()) : std::nullopt;
+    const rapidjson::Value& root = doc; // const members compare without ambiguity
+    for (const auto& member : root.GetObject()) {
+        const std::string key =
+            platform::NormalisePath(std::string(member.name.GetString(), member.name.GetStringLength()));
+        const std::optional<QEL::_GUID> id = member.value.IsString() ? IdFromText(member.value.GetString()) : std::nullopt;
         if (!id || IsReservedId(*id)) {
             log.push_back("warning: id table entry for " + key + " is not a usable id; it gets a new one");
             continue;

@@ -1,5 +1,7 @@
 #include "TextureCompiler.h"
 
+#include "FileUtil.h"
+
 #include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
@@ -79,16 +81,16 @@ bool ParseTextureSettings(const std::string& json, TextureSettings& settings, st
             error = "a texture side file must be a JSON array of objects";
             return false;
         }
-        if (const auto it = element.FindMember("ColorSpace"); it != element.MemberEnd()) {
-            const std::string value = it->value.IsString() ? it->value.GetString() : "";
+        if (const rapidjson::Value* member = FindJsonMember(element, "ColorSpace")) {
+            const std::string value = member->IsString() ? member->GetString() : "";
             if (value != "GammaSpace" && value != "LinearSpace") {
                 error = "\"ColorSpace\" must be \"GammaSpace\" or \"LinearSpace\"";
                 return false;
             }
             settings.colorSpace = value;
         }
-        if (const auto it = element.FindMember("Compression"); it != element.MemberEnd()) {
-            const std::string value = it->value.IsString() ? it->value.GetString() : "";
+        if (const rapidjson::Value* member = FindJsonMember(element, "Compression")) {
+            const std::string value = member->IsString() ? member->GetString() : "";
             if (value != "None" && value != "DXT1" && value != "DXT5") {
                 error = "\"Compression\" must be \"None\", \"DXT1\" or \"DXT5\"";
                 return false;
