@@ -14,6 +14,7 @@
 #include "components/gameplay/ResourceCubeComponents.h"
 #include "components/gameplay/ShipComponents.h"
 #include "components/physics/CollisionObjectComponent.h"
+#include "components/physics/RigidBodyComponent.h"
 #include "components/story/ObjectiveComponent.h"
 #include "components/story/StepComponents.h"
 #include "components/tags/Tags.h"
@@ -49,7 +50,7 @@ const std::array kSlots{
     MISSING(SliderComponent),
     MISSING(ControllerSelectionComponent),
     MISSING(SoundComponent),
-    MISSING(RigidBodyComponent),
+    SLOT(RigidBodyComponent),
     SLOT(CollisionObjectComponent),
     MISSING(ParentComponent),
     MISSING(ChildrenComponent),

@@ -3,7 +3,10 @@
 #include "components/events/GameplayEvents.h"
 #include "components/events/ShipEvents.h"
 #include "components/events/StoryEvents.h"
+#include "components/story/StepComponents.h"
+#include "components/tags/Tags.h"
 #include "ecs/EventMgr.h"
+#include "ecs/World.h"
 #include "registration/ComponentRegistration.h"
 #include "registration/EventRegistration.h"
 #include "registration/PayloadSignature.h"
@@ -183,6 +186,57 @@ TEST(EventEmit, EveryListenerGetsTheSameValues) {
     ASSERT_EQ(seen.size(), 2u);
     EXPECT_EQ(seen[0], seen[1]);
     EXPECT_EQ(seen[0].first, ResourseCubeComponent::Battery);
+}
+
+// The level script's step swap: one queued change on the objective entity.
+TEST(EventEmit, OneAppliedChangeRaisesMovedOutMovedInAddedRemovedChangedInThatOrder) {
+    ecs::World world;
+    world.Init();
+    registration::RegisterAllComponents(*world.componentMgr);
+    registration::RegisterAllEvents(*world.eventMgr);
+    ecs::Archetype* start = world.archetypeMgr->GetOrCreateArchetype<ObjectiveTag, StartOfLeg1Component>();
+    const ecs::EntityId holder = start->CreateEntity()->id;
+
+    struct Seen {
+        std::vector<std::string> calls;
+        ecs::Archetype* start;
+        ecs::World* world;
+        ecs::EntityId holder;
+    } seen{{}, start, &world, holder};
+    ecs::EventMgr& events = *world.eventMgr;
+    events.GetChannel<ecs::EntityMovedOut>()->Attach(
+        [](void* s, ecs::EntityId, ecs::Archetype* left) {
+            auto* seen = static_cast<Seen*>(s);
+            // The entity already lives in its new archetype; the payload is the old one.
+            const bool inNew = seen->world->HasComponents<AiBriefComponent>(seen->holder);
+            seen->calls.push_back(std::string("moved out") + (left == seen->start ? " of the old" : "") +
+                                  (inNew ? ", already in the new" : ""));
+        },
+        &seen);
+    events.GetChannel<ecs::EntityMovedIn>()->Attach(
+        [](void* s, ecs::EntityId, ecs::Archetype* entered) {
+            auto* seen = static_cast<Seen*>(s);
+            seen->calls.push_back(std::string("moved in") + (entered != seen->start ? " to the new" : ""));
+        },
+        &seen);
+    events.GetChannel<ecs::EntityComponentAdded>()->Attach(
+        [](void* s, ecs::EntityId) { static_cast<Seen*>(s)->calls.push_back("added"); }, &seen);
+    events.GetChannel<ecs::EntityComponentRemoved>()->Attach(
+        [](void* s, ecs::EntityId) { static_cast<Seen*>(s)->calls.push_back("removed"); }, &seen);
+    events.GetChannel<ecs::EntityComponentChanged>()->Attach(
+        [](void* s, ecs::EntityId) { static_cast<Seen*>(s)->calls.push_back("changed"); }, &seen);
+
+    world.QueueComponentChanges(holder, {Objectives::GetObjectiveComponentId(Objectives::AI_BRIEF)},
+                                {Objectives::GetObjectiveComponentId(Objectives::START_OF_LEG_1)});
+    EXPECT_TRUE(seen.calls.empty()) << "changes wait for the flush";
+    world.Flush();
+    EXPECT_EQ(seen.calls, (std::vector<std::string>{"moved out of the old, already in the new", "moved in to the new",
+                                                    "added", "removed", "changed"}));
+    const AiBriefComponent* brief = world.GetComponent<AiBriefComponent>(holder);
+    ASSERT_NE(brief, nullptr);
+    EXPECT_EQ(brief->objective, Objectives::AI_BRIEF);
+    EXPECT_FLOAT_EQ(brief->briefDuration, 7.0f) << "a new step starts from its defaults";
+    EXPECT_EQ(world.GetComponent<StartOfLeg1Component>(holder), nullptr);
 }
 
 } // namespace
