@@ -178,17 +178,15 @@ bool IsExtendedScancode(int scancode) {
     }
 }
 
-bool GetKeyboardState(KeyboardState& state) {
-    state.fill(0);
-    if (!detail::EnsureVideo()) {
-        return false;
-    }
+namespace detail {
+
+void BuildKeyboardState(const std::uint8_t* scancodeDown, int count, std::uint32_t mouseButtons,
+                        std::uint32_t modifiers, KeyboardState& state) {
     constexpr std::uint8_t kDown = 0x80;
     constexpr std::uint8_t kToggled = 0x01;
-    int count = 0;
-    const Uint8* keys = SDL_GetKeyboardState(&count);
+    state.fill(0);
     for (int sc = 0; sc < count; ++sc) {
-        if (keys[sc] == 0) {
+        if (scancodeDown[sc] == 0) {
             continue;
         }
         const std::uint8_t key = VirtualKeyFromScancode(sc);
@@ -197,27 +195,35 @@ bool GetKeyboardState(KeyboardState& state) {
             state[SidelessVirtualKey(key)] |= kDown;
         }
     }
-    const Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-    constexpr std::pair<Uint32, std::uint8_t> mouse[] = {
+    constexpr std::pair<std::uint32_t, std::uint8_t> mouse[] = {
         {SDL_BUTTON_LMASK, vk::LeftButton},   {SDL_BUTTON_RMASK, vk::RightButton},
         {SDL_BUTTON_MMASK, vk::MiddleButton}, {SDL_BUTTON_X1MASK, vk::ExtraButton1},
         {SDL_BUTTON_X2MASK, vk::ExtraButton2},
     };
     for (const auto& [mask, key] : mouse) {
-        if ((buttons & mask) != 0) {
+        if ((mouseButtons & mask) != 0) {
             state[key] |= kDown;
         }
     }
-    const SDL_Keymod mods = SDL_GetModState();
-    if ((mods & KMOD_CAPS) != 0) {
-        state[vk::CapsLock] |= kToggled;
+    constexpr std::pair<std::uint32_t, std::uint8_t> locks[] = {
+        {KMOD_CAPS, vk::CapsLock}, {KMOD_NUM, vk::NumLock}, {KMOD_SCROLL, vk::ScrollLock}};
+    for (const auto& [mask, key] : locks) {
+        if ((modifiers & mask) != 0) {
+            state[key] |= kToggled;
+        }
     }
-    if ((mods & KMOD_NUM) != 0) {
-        state[vk::NumLock] |= kToggled;
+}
+
+} // namespace detail
+
+bool GetKeyboardState(KeyboardState& state) {
+    if (!detail::EnsureVideo()) {
+        state.fill(0);
+        return false;
     }
-    if ((mods & KMOD_SCROLL) != 0) {
-        state[vk::ScrollLock] |= kToggled;
-    }
+    int count = 0;
+    const Uint8* keys = SDL_GetKeyboardState(&count);
+    detail::BuildKeyboardState(keys, count, SDL_GetMouseState(nullptr, nullptr), SDL_GetModState(), state);
     return true;
 }
 

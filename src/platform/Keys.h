@@ -124,4 +124,11 @@ bool IsExtendedScancode(int scancode);
 using KeyboardState = std::array<std::uint8_t, 256>;
 bool GetKeyboardState(KeyboardState& state);
 
+namespace detail {
+// GetKeyboardState's work on SDL's raw state: one byte per scancode (non-zero
+// when down), SDL's mouse-button mask and SDL's modifier bits.
+void BuildKeyboardState(const std::uint8_t* scancodeDown, int count, std::uint32_t mouseButtons,
+                        std::uint32_t modifiers, KeyboardState& state);
+} // namespace detail
+
 } // namespace platform

@@ -83,6 +83,32 @@ TEST(KeysTest, SidesOfAModifierShareOneCode) {
     EXPECT_EQ(SidelessVirtualKey('A'), 'A');
 }
 
+TEST(KeysTest, KeyboardStateMarksKeysButtonsAndLocksTheWayInputReadsThem) {
+    std::array<std::uint8_t, SDL_NUM_SCANCODES> down{};
+    down[SDL_SCANCODE_W] = 1;
+    down[SDL_SCANCODE_RALT] = 1;
+    down[SDL_SCANCODE_RETURN] = 1;
+    down[SDL_SCANCODE_POWER] = 1; // no virtual key: ignored
+    KeyboardState state;
+    state.fill(0x55);
+    detail::BuildKeyboardState(down.data(), SDL_NUM_SCANCODES, SDL_BUTTON_LMASK | SDL_BUTTON_X2MASK,
+                               KMOD_CAPS | KMOD_LSHIFT, state);
+    EXPECT_EQ(state['W'], 0x80);
+    EXPECT_EQ(state[vk::Enter], 0x80);
+    EXPECT_EQ(state[vk::RightAlt], 0x80);
+    EXPECT_EQ(state[vk::Alt], 0x80); // the side-less code follows either side
+    EXPECT_EQ(state[vk::LeftButton], 0x80);
+    EXPECT_EQ(state[vk::ExtraButton2], 0x80);
+    EXPECT_EQ(state[vk::RightButton], 0);
+    EXPECT_EQ(state[vk::CapsLock], 0x01); // toggled on, not held
+    EXPECT_EQ(state[vk::Shift], 0);       // a modifier bit alone is no key press
+    int set = 0;
+    for (std::uint8_t b : state) {
+        set += b != 0 ? 1 : 0;
+    }
+    EXPECT_EQ(set, 7);
+}
+
 TEST(TextTest, WidensValidUtf8AndRefusesInvalidText) {
     EXPECT_EQ(WidenText("Velmorane"), L"Velmorane");
     EXPECT_EQ(WidenText("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"), std::wstring({0xE9, 0x20AC, 0x1F600}));
