@@ -2,11 +2,15 @@
 
 #include "core/FrameTimer.h"
 #include "core/Window.h"
+#include "ecs/World.h"
 #include "platform/Cursor.h"
 #include "platform/GLContext.h"
 #include "platform/Messages.h"
 #include "platform/Path.h"
 #include "platform/Window.h"
+#include "registration/ComponentRegistration.h"
+#include "registration/EventRegistration.h"
+#include "registration/SystemRegistration.h"
 #include "render/OpenGLContext.h"
 
 #include <imgui.h>
@@ -145,8 +149,13 @@ int GameMain() {
     // sound: create the sound system object.
     g_DeviceContextHolder = std::make_unique<DeviceContextHolder>();
     // resources: the compiled-resource records, then the skybox images.
-    // ECS: the world, then the component, event and system registrations,
-    // then the level-script systems.
+    // ECS: the world with its built-in types, then the game's component types,
+    // event channels and systems, then the level-script systems.
+    ecs::g_World.Init();
+    registration::RegisterAllComponents(*ecs::g_World.componentMgr);
+    registration::RegisterAllEvents(*ecs::g_World.eventMgr);
+    registration::RegisterAllSystems(*ecs::g_World.systemMgr);
+    registration::RegisterLevelScriptSystems(*ecs::g_World.systemMgr);
     // prefabs: load the prefab folder, then preload what its files list.
     SetUpImGui();
     g_DeviceContextHolder->deviceContext = platform::GetDeviceContext(g_Window->GetHandle());
