@@ -57,11 +57,14 @@ public:
     }
 
     // Calls every listener of E's channel in order. Emitting an event that was
-    // never registered does nothing (and asserts in debug builds).
+    // never registered does nothing but print a line naming the event (and
+    // asserts in debug builds).
     template <class E, class... Args>
     void Emit(Args&&... payload) const {
         E* channel = GetChannel<E>();
         if (channel == nullptr) {
+            std::cerr << "ECS: emit of event \"" << E::record.name << "\" (type id " << E::record.typeId
+                      << "), which has no channel" << std::endl;
             assert(!"emit on an event channel that was never registered");
             return;
         }

@@ -133,6 +133,21 @@ TEST(EventTable, ASecondRegistrationIsRefusedAndKeepsTheFirstChannel) {
     EXPECT_NE(captured.str().find("Ship Damaged Event"), std::string::npos) << captured.str();
 }
 
+TEST(EventEmit, AnEmitWithoutAChannelSaysWhichEvent) {
+    ecs::EventMgr mgr; // no game channel registered
+    std::stringstream captured;
+    std::streambuf* old = std::cerr.rdbuf(captured.rdbuf());
+#ifdef NDEBUG
+    mgr.Emit<SignalObjectiveStart>();
+#endif
+    std::cerr.rdbuf(old);
+#ifdef NDEBUG
+    EXPECT_NE(captured.str().find("Signal Objective Start"), std::string::npos) << captured.str();
+#else
+    EXPECT_DEATH(mgr.Emit<SignalObjectiveStart>(), "Signal Objective Start");
+#endif
+}
+
 // Emitting through the event manager: listeners in order, each with its own copy
 // of a text payload; a nested emit is delivered whole before the outer one goes on.
 struct Trace {
