@@ -8,10 +8,12 @@
 #include "platform/Messages.h"
 #include "platform/Path.h"
 #include "platform/Window.h"
+#include "platform/audio/AudioGlobal.h"
 #include "registration/ComponentRegistration.h"
 #include "registration/EventRegistration.h"
 #include "registration/SystemRegistration.h"
 #include "render/OpenGLContext.h"
+#include "render/ShaderMgr.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -146,7 +148,10 @@ int GameMain() {
     }
 
     g_Window->ToggleFullscreen();
-    // sound: create the sound system object.
+    // The sound system object; the sound system initialises it when it registers.
+    if (const audio::Result result = audio::CreateSystem(&g_AudioSystem); result != audio::Result::Ok) {
+        std::cerr << audio::ErrorString(result) << std::endl;
+    }
     g_DeviceContextHolder = std::make_unique<DeviceContextHolder>();
     // resources: the compiled-resource records, then the skybox images.
     // ECS: the world with its built-in types, then the game's component types,
@@ -159,13 +164,21 @@ int GameMain() {
     // prefabs: load the prefab folder, then preload what its files list.
     SetUpImGui();
     g_DeviceContextHolder->deviceContext = platform::GetDeviceContext(g_Window->GetHandle());
-    // input system, settings file, shaders, and one pass of the pre-update list.
+    // input system, settings file.
+    ShaderMgr::Init();
+    // one pass of the pre-update list.
 
     RunFrames();
 
     // exit list (sound and mesh-renderer clean-up).
     ShutDownImGui();
-    // shut-down list; release the sound system.
+    // shut-down list.
+    if (g_AudioSystem != nullptr) {
+        g_AudioSystem->Release();
+        g_AudioSystem = nullptr;
+    }
+    // The shader programs go while their context is still current.
+    ShaderMgr::Release();
     g_OpenGLContext.reset();
     std::cout << "Cleaning up window" << std::endl;
     g_Window->Destroy();
