@@ -38,6 +38,23 @@ std::vector<Message> PollAll(bool dispatch) {
     return all;
 }
 
+// The messages that pass a test: real X events (focus, pointer, exposure)
+// may arrive at any time while other tests share the display.
+template <typename Keep>
+std::vector<Message> Only(const std::vector<Message>& all, Keep keep) {
+    std::vector<Message> kept;
+    for (const Message& m : all) {
+        if (keep(m)) {
+            kept.push_back(m);
+        }
+    }
+    return kept;
+}
+
+bool IsKey(const Message& m) {
+    return m.id == msg::KeyDown || m.id == msg::KeyUp || m.id == msg::SysKeyDown || m.id == msg::SysKeyUp;
+}
+
 // A window of a recording class on the X server (Xvfb in the test run).
 class PlatformWindowTest : public ::testing::Test {
 protected:
@@ -87,7 +104,7 @@ TEST_F(PlatformWindowTest, KeyEventsBecomeKeyMessagesWithVirtualKeysAndFlags) {
     PushKey(SDL_KEYUP, SDL_SCANCODE_A, KMOD_NONE);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_LALT);
     PushKey(SDL_KEYDOWN, SDL_SCANCODE_RCTRL, KMOD_RCTRL);
-    const std::vector<Message> all = PollAll(false);
+    const std::vector<Message> all = Only(PollAll(false), IsKey);
     ASSERT_EQ(all.size(), 5u);
     for (const Message& m : all) {
         EXPECT_EQ(m.window, m_Window);
@@ -134,7 +151,10 @@ TEST_F(PlatformWindowTest, MouseAndTextEventsPackTheirParameters) {
     SDL_strlcpy(e.text.text, "\xC3\xA9\xF0\x9F\x98\x80", sizeof e.text.text); // é, then U+1F600
     Push(e);
 
-    const std::vector<Message> all = PollAll(false);
+    const std::vector<Message> all = Only(PollAll(false), [](const Message& m) {
+        return m.id == msg::ExtraButtonDown || m.id == msg::MouseWheel || m.id == msg::Char ||
+               (m.id == msg::MouseMove && m.lParam == PackWords(-3, 12));
+    });
     ASSERT_EQ(all.size(), 6u);
     EXPECT_EQ(all[0].id, msg::ExtraButtonDown);
     EXPECT_EQ(HighWord(all[0].wParam), 2);
@@ -173,7 +193,11 @@ TEST_F(PlatformWindowTest, WindowEventsBecomeCloseSizeMoveAndActivation) {
     windowEvent(SDL_WINDOWEVENT_MOVED, -100, 5);
     windowEvent(SDL_WINDOWEVENT_FOCUS_LOST, 0, 0);
     windowEvent(SDL_WINDOWEVENT_CLOSE, 0, 0);
-    const std::vector<Message> all = PollAll(false);
+    const std::vector<Message> all = Only(PollAll(false), [](const Message& m) {
+        return (m.id == msg::Size && m.lParam == PackWords(1920, 1080)) ||
+               (m.id == msg::Move && m.lParam == PackWords(-100, 5)) ||
+               ((m.id == msg::Activate || m.id == msg::ActivateApp) && m.wParam == 0) || m.id == msg::Close;
+    });
     ASSERT_EQ(all.size(), 5u);
     EXPECT_EQ(all[0].id, msg::Size);
     EXPECT_EQ(all[0].lParam, PackWords(1920, 1080));
@@ -194,7 +218,8 @@ TEST_F(PlatformWindowTest, QuitRequestsCoalesceAndComeAfterOtherMessages) {
     Push(quit);
     PostMessage(m_Window, msg::Command, 1, 0);
     PostQuit(0);
-    std::vector<Message> all = PollAll(false);
+    const std::vector<Message> all =
+        Only(PollAll(false), [](const Message& m) { return m.id == msg::Command || m.id == msg::Quit; });
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].id, msg::Command);
     EXPECT_EQ(all[1].id, msg::Quit);
