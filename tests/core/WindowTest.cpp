@@ -181,12 +181,18 @@ TEST_F(WindowTest, MessagesUpdateSizePositionAndFocus) {
 
 TEST_F(WindowTest, AQuitTakenByPumpMessageStopsTheWindow) {
     PostQuit(0); // as SIGTERM does through SDL
-    m_Window->PumpMessage();
+    // Real X events may come first; the quit comes once they are handled.
+    for (int i = 0; i < 100 && m_Window->IsRunning(); ++i) {
+        m_Window->PumpMessage();
+    }
     EXPECT_FALSE(m_Window->IsRunning());
     // and stays pending for the loop that drains the queue
+    bool quit = false;
     Message m;
-    ASSERT_TRUE(PollMessage(m));
-    EXPECT_EQ(m.id, msg::Quit);
+    while (PollMessage(m)) {
+        quit = quit || m.id == msg::Quit;
+    }
+    EXPECT_TRUE(quit);
 }
 
 TEST_F(WindowTest, PumpMessageHandlesOneMessageAtATime) {
