@@ -80,11 +80,6 @@ void World::DestroyEntities(const std::vector<EntityId>& ids) {
         DestroyEntity(id);
 }
 
-void World::Flush() {
-    ApplyPendingComponentChanges();
-    DestroyPendingEntities();
-}
-
 void World::ApplyPendingComponentChanges() {
     if (pendingComponentChanges.empty())
         return;

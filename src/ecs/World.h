@@ -52,7 +52,12 @@ public:
     // The flush, in its fixed order: apply the pending component changes, then
     // destroy the pending entities. Changes that listeners queue while the
     // changes are applied are applied in further passes of the same flush.
-    void Flush();
+    void Flush() {
+        if (!pendingComponentChanges.empty())
+            ApplyPendingComponentChanges();
+        if (!pendingDestroy.empty())
+            DestroyPendingEntities();
+    }
     void ApplyPendingComponentChanges();
     void DestroyPendingEntities();
 
