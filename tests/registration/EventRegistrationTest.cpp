@@ -1,6 +1,7 @@
 #include "TableData.h"
 
 #include "components/events/GameplayEvents.h"
+#include "components/events/SoundEvents.h"
 #include "components/events/ShipEvents.h"
 #include "components/events/StoryEvents.h"
 #include "components/story/StepComponents.h"
@@ -186,6 +187,23 @@ TEST(EventEmit, ListenersRunInOrderEachWithItsOwnTextAndNestedEmitsGoDepthFirst)
     mgr.Emit<ShipProgressMetEvent>(ecs::EntityId{3}, 0.5f); // no listener: nothing happens
     mgr.Emit<ChargeBatteryCompleteEvent>(nullptr);
     EXPECT_TRUE(trace.calls.empty());
+}
+
+TEST(EventEmit, ASoundFileGivenAsNarrowTextReachesEveryListenerWhole) {
+    ecs::World world;
+    world.Init();
+    registration::RegisterAllEvents(*world.eventMgr);
+    std::vector<std::filesystem::path> seen;
+    auto record = [](void* s, std::filesystem::path file) {
+        static_cast<std::vector<std::filesystem::path>*>(s)->push_back(file);
+        file = "changed";
+    };
+    world.eventMgr->GetChannel<Sound_StopSound>()->Attach(record, &seen);
+    world.eventMgr->GetChannel<Sound_StopSound>()->Attach(record, &seen);
+    world.Emit<Sound_StopSound>("Resources\\Sounds\\Milestone3\\Hyperdrive.wav");
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], seen[1]);
+    EXPECT_EQ(seen[1].string(), "Resources\\Sounds\\Milestone3\\Hyperdrive.wav");
 }
 
 TEST(EventEmit, EveryListenerGetsTheSameValues) {
