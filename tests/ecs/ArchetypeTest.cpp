@@ -243,7 +243,9 @@ TEST_F(ArchetypeFixture, The129thEntityIsRefusedWithoutTakingAnId) {
     EXPECT_EQ(st.entities.GetEntity(mover)->archetype, other) << "a refused move leaves the entity in place";
 
     int made = 0;
+    testing::internal::CaptureStderr();
     EXPECT_EQ(full->CreateEntities<TestP>(3, [&](TestP*) { ++made; }), 0u);
+    testing::internal::GetCapturedStderr();
     EXPECT_EQ(made, 0);
 }
 
