@@ -18,6 +18,7 @@
 #include "components/story/ObjectiveComponent.h"
 #include "components/story/StepComponents.h"
 #include "components/tags/Tags.h"
+#include "core/transform/TransformComponent.h"
 
 #include <array>
 
@@ -32,7 +33,7 @@ namespace {
 const std::array kSlots{
     MISSING(SettingComponent),
     MISSING(GammaComponent),
-    MISSING(TransformComponent),
+    SLOT(TransformComponent),
     SLOT(TimerComponent),
     SLOT(Name),
     SLOT(MeshComponent),
@@ -52,8 +53,8 @@ const std::array kSlots{
     MISSING(SoundComponent),
     SLOT(RigidBodyComponent),
     SLOT(CollisionObjectComponent),
-    MISSING(ParentComponent),
-    MISSING(ChildrenComponent),
+    SLOT(ParentComponent),
+    SLOT(ChildrenComponent),
     SLOT(ResourseCubeComponent),
     SLOT(GravityGunTag),
     SLOT(PlayerComponent),

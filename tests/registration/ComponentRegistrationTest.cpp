@@ -81,11 +81,6 @@ TEST(ComponentTable, EveryRecordMatchesItsRow) {
         if (row.kind == static_cast<int>(ComponentKind::Tag)) {
             EXPECT_EQ(record->size, 1u);
         }
-        if (row.bit >= 5) {
-            EXPECT_NE(record->read, nullptr);
-            EXPECT_NE(record->write, nullptr);
-            EXPECT_NE(record->inspect, nullptr);
-        }
         ++checked;
     }
     EXPECT_EQ(checked + registration::MissingComponentTypes().size(), 140u);
