@@ -74,13 +74,6 @@ bool OpenGLContext::CreateWGLContext() {
     return true;
 }
 
-void CheckGLError() {
-    const GLenum error = glGetError();
-    if (error != GL_NO_ERROR) {
-        std::cout << "OpenGL Error " << static_cast<unsigned>(error) << std::endl;
-    }
-}
-
 void* HookRenderDoc(const char* library, int version) {
     // The library stays loaded: the API table lives inside it.
     void* handle = platform::OpenSharedLibrary(library);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/GLContext.h"
+#include "platform/GLError.h"
 #include "render/FrameBufferMgr.h"
 
 #include <memory>
@@ -54,10 +55,6 @@ private:
 
 // The one context, empty until start-up makes it and again after shut-down.
 extern std::unique_ptr<OpenGLContext> g_OpenGLContext;
-
-// Reads the GL error flag once; when set, prints "OpenGL Error " and the code
-// (unsigned decimal) on standard output. Never stops the program.
-void CheckGLError();
 
 // Loads the named RenderDoc library and asks its RENDERDOC_GetAPI entry for
 // the API table of the given version. Null, silently, when the library is

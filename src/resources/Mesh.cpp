@@ -1,6 +1,6 @@
-#include "render/Mesh.h"
+#include "resources/Mesh.h"
 
-#include "render/OpenGLContext.h"
+#include "platform/GLError.h"
 
 #include <algorithm>
 

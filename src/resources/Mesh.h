@@ -3,7 +3,7 @@
 #include "core/math/Color.h"
 #include "core/math/Matrix4x4.h"
 #include "core/math/Vector3.h"
-#include "render/Vertex.h"
+#include "resources/Vertex.h"
 
 #include <GL/glew.h>
 

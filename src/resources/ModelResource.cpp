@@ -1,4 +1,4 @@
-#include "render/ModelResource.h"
+#include "resources/ModelResource.h"
 
 #include "platform/Path.h"
 #include "resources/ModelFile.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/Resource.h"
-#include "render/Mesh.h"
+#include "resources/Mesh.h"
 
 #include <cstdint>
 #include <memory>

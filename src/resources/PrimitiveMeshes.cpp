@@ -1,6 +1,6 @@
-#include "render/PrimitiveMeshes.h"
+#include "resources/PrimitiveMeshes.h"
 
-#include "render/OpenGLContext.h"
+#include "platform/GLError.h"
 
 #include <algorithm>
 #include <iostream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Mesh.h"
+#include "resources/Mesh.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "render/ShaderMgr.h"
+#include "resources/ShaderMgr.h"
 
 #include <algorithm>
 #include <memory>

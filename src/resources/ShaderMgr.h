@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/ShaderResource.h"
+#include "resources/ShaderResource.h"
 
 #include <cstdint>
 #include <string>

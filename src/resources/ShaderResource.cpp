@@ -1,8 +1,8 @@
-#include "render/ShaderResource.h"
+#include "resources/ShaderResource.h"
 
 #include "platform/GLContext.h"
 #include "platform/Path.h"
-#include "render/OpenGLContext.h"
+#include "platform/GLError.h"
 
 #include <fstream>
 #include <iostream>

@@ -1,8 +1,8 @@
-#include "render/TextureResource.h"
+#include "resources/TextureResource.h"
 
 #include "platform/GLContext.h"
 #include "platform/Path.h"
-#include "render/OpenGLContext.h"
+#include "platform/GLError.h"
 #include "resources/DdsFile.h"
 
 #include <stb/stb_image.h>

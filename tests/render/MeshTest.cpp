@@ -1,7 +1,7 @@
 #include "render/FrameBuffer.h"
-#include "render/Mesh.h"
-#include "render/PrimitiveMeshes.h"
-#include "render/ShaderResource.h"
+#include "resources/Mesh.h"
+#include "resources/PrimitiveMeshes.h"
+#include "resources/ShaderResource.h"
 
 #include "support/GlTestContext.h"
 

@@ -1,6 +1,6 @@
 #include "render/FrameBuffer.h"
-#include "render/PrimitiveMeshes.h"
-#include "render/ShaderResource.h"
+#include "resources/PrimitiveMeshes.h"
+#include "resources/ShaderResource.h"
 
 #include "support/GlTestContext.h"
 

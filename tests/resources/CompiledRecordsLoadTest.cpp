@@ -1,7 +1,7 @@
 // Every record the content tool wrote for the game's own content loads.
 #include "CompiledRecords.h"
-#include "render/ModelResource.h"
-#include "render/TextureResource.h"
+#include "resources/ModelResource.h"
+#include "resources/TextureResource.h"
 #include "support/GlTestContext.h"
 
 #include <gtest/gtest.h>

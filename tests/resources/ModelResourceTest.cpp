@@ -1,4 +1,4 @@
-#include "render/ModelResource.h"
+#include "resources/ModelResource.h"
 
 #include "CompiledRecords.h"
 #include "support/GlTestContext.h"

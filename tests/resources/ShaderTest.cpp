@@ -1,4 +1,4 @@
-#include "render/ShaderMgr.h"
+#include "resources/ShaderMgr.h"
 
 #include "support/GlTestContext.h"
 #include "support/TempDir.h"

@@ -1,4 +1,4 @@
-#include "render/TextureResource.h"
+#include "resources/TextureResource.h"
 
 #include "CompiledRecords.h"
 #include "support/GlTestContext.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Vertex.h"
+#include "resources/Vertex.h"
 
 #include <cstdint>
 #include <string>

@@ -2,6 +2,7 @@
 
 #include "core/FrameTimer.h"
 #include "core/Window.h"
+#include "ecs/SystemMgr.h"
 #include "ecs/World.h"
 #include "platform/Cursor.h"
 #include "platform/GLContext.h"
@@ -13,7 +14,7 @@
 #include "registration/EventRegistration.h"
 #include "registration/SystemRegistration.h"
 #include "render/OpenGLContext.h"
-#include "render/ShaderMgr.h"
+#include "resources/ShaderMgr.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -123,7 +124,11 @@ void UpdateFrame() {
     // input: roll the key and pad maps over, poll, advance the vibration clock.
     // Alt+Enter: toggle full screen (through the input system's key states).
     BeginImGuiFrame();
-    // run lists: pre-update, update, post-update; then the world's flush.
+    ecs::SystemMgr& systems = *ecs::g_World.systemMgr;
+    systems.OnPreUpdate.Emit();
+    systems.OnUpdate.Emit();
+    systems.OnPostUpdate.Emit();
+    ecs::g_World.Flush();
     g_Window->PumpMessage();
     // settings: save on the settings menu's button.
     // scene: the current scene's Update with the delta read above.
@@ -166,13 +171,13 @@ int GameMain() {
     g_DeviceContextHolder->deviceContext = platform::GetDeviceContext(g_Window->GetHandle());
     // input system, settings file.
     ShaderMgr::Init();
-    // one pass of the pre-update list.
+    ecs::g_World.systemMgr->OnPreUpdate.Emit();
 
     RunFrames();
 
-    // exit list (sound and mesh-renderer clean-up).
+    ecs::g_World.systemMgr->OnExit.Emit(); // sound and mesh-renderer clean-up
     ShutDownImGui();
-    // shut-down list.
+    ecs::g_World.systemMgr->OnShutdown.Emit();
     if (g_AudioSystem != nullptr) {
         g_AudioSystem->Release();
         g_AudioSystem = nullptr;
