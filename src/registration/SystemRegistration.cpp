@@ -1,5 +1,8 @@
 #include "registration/SystemRegistration.h"
 
+#include "components/systems/TimerUpdateSystem.h"
+#include "core/transform/TransformSystems.h"
+
 #include <array>
 
 namespace registration {
@@ -11,11 +14,24 @@ void RegisterOne(ecs::SystemMgr& mgr) {
     mgr.RegisterSystem<T>();
 }
 
-// LINE(position, T) adds system T at its place in the run order.
-#define LINE(POSITION, T) SystemLine{POSITION, #T, &T::record, &RegisterOne<T>}
+template <class T>
+constexpr ecs::TypeId TriggerOf() {
+    if constexpr (requires { typename T::Trigger; })
+        return T::Trigger::record.typeId;
+    else
+        return 0;
+}
 
-// Places 1 to 158. No system of the run order is built yet.
-const std::array<SystemLine, 0> kMain{};
+// LINE(position, T) adds system T at its place in the run order.
+#define LINE(POSITION, T) SystemLine{POSITION, #T, &T::record, &RegisterOne<T>, TriggerOf<T>()}
+
+// Places 1 to 158.
+const std::array kMain{
+    LINE(3, HierarchyDeletionSystem),
+    LINE(4, UpdateTimerSystem),
+    LINE(6, UpdateTransformSystem),
+    LINE(7, HierarchyTransformSystem),
+};
 
 // Places 159 to 196.
 const std::array<SystemLine, 0> kLevelScript{};

@@ -17,6 +17,7 @@ struct SystemLine {
     std::string_view typeName;
     const ecs::SystemTypeRecord* record;
     void (*registerType)(ecs::SystemMgr& mgr);
+    ecs::TypeId trigger; // type id of the event an event handler listens to; 0 for other systems
 };
 
 // The systems the world's system registration makes (places 1 to 158), in order.

@@ -107,6 +107,26 @@ ecs::Signature SignatureOf(const std::vector<std::string>& names) {
     return s;
 }
 
+// The type id of the event a handler row listens to; 0 for the other rows.
+ecs::TypeId TriggerId(const std::string& trigger) {
+    if (trigger == "-" || trigger == "SoundSystem" || trigger == "calculation" || trigger == "collision" ||
+        trigger == "apply")
+        return 0;
+    const std::string name = trigger.substr(0, trigger.find(' '));
+    const std::map<std::string, ecs::TypeId> builtins{
+        {"ecs::EntityCreated", ecs::EntityCreated::record.typeId},
+        {"ecs::EntityDestroyed", ecs::EntityDestroyed::record.typeId},
+        {"ecs::EntityMovedIn", ecs::EntityMovedIn::record.typeId},
+        {"ecs::EntityMovedOut", ecs::EntityMovedOut::record.typeId}};
+    if (auto it = builtins.find(name); it != builtins.end())
+        return it->second;
+    for (const registration::EventSlot& slot : registration::GameEventRegistrationOrder())
+        if (slot.typeName == name && slot.record)
+            return slot.record->typeId;
+    ADD_FAILURE() << "no event type " << name;
+    return 0;
+}
+
 // The registered systems are the table's rows, in the table's order, each as
 // its row describes it; the rows not yet built are simply not there.
 TEST(SystemTable, RegisteredSystemsFollowTheTableInOrder) {
@@ -144,12 +164,15 @@ TEST(SystemTable, RegisteredSystemsFollowTheTableInOrder) {
         const Row& row = rows.at(lines[i]->position - 1);
         SCOPED_TRACE(row.type);
         EXPECT_EQ(systems[i].first, lines[i]->record->typeId);
-        const ecs::QueryFilter& filter = lines[i]->record->filter;
-        EXPECT_EQ(filter.required, SignatureOf(row.required));
-        ecs::Signature excluded = filter.excluded;
-        excluded.Reset(2); // queries add the prefab-template bit themselves
-        EXPECT_EQ(excluded, SignatureOf(row.excluded));
-        EXPECT_EQ(filter.anyOf, SignatureOf(row.anyOf));
+        EXPECT_EQ(lines[i]->trigger, TriggerId(row.trigger));
+        if (row.turn == "query") { // only a query turn reads the record's bits
+            const ecs::QueryFilter& filter = lines[i]->record->filter;
+            EXPECT_EQ(filter.required, SignatureOf(row.required));
+            ecs::Signature excluded = filter.excluded;
+            excluded.Reset(2); // queries add the prefab-template bit themselves
+            EXPECT_EQ(excluded, SignatureOf(row.excluded));
+            EXPECT_EQ(filter.anyOf, SignatureOf(row.anyOf));
+        }
         if (row.kind == 0) {
             ASSERT_LT(perFrame, world.systemMgr->OnUpdate.listeners.size());
             EXPECT_EQ(world.systemMgr->OnUpdate.listeners[perFrame].instance, systems[i].second.get());
