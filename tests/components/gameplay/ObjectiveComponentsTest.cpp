@@ -2,6 +2,7 @@
 
 #include "components/story/ObjectiveComponent.h"
 #include "components/story/StepComponents.h"
+#include "components/tags/Tags.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 namespace {
 
+using gameplay_test::ExpectWriteReadEqual;
 using gameplay_test::Read;
 using gameplay_test::Write;
 using namespace Objectives;
@@ -193,6 +195,30 @@ TEST(StepComponents, CopyingTheEndingKeepsEverything) {
     EXPECT_EQ(EndingComponent{}.voiceClips, (std::vector<std::string>{"15.1-EndingOpeningSpeech", "15.2-SeeYouSoon"}));
     EXPECT_EQ(EndingComponent{}.loopSound, "Resources\\Sounds\\Milestone3\\Cryopod.wav");
     EXPECT_EQ(GameCompletedComponent{}.nextScene, 11);
+}
+
+template <class... Ts>
+void ExpectOnlyNameAndIdRoundTrip() {
+    (
+        [] {
+            const std::string json = Write(Ts{});
+            rapidjson::Document d;
+            d.Parse(json.c_str());
+            EXPECT_EQ(d.MemberCount(), 2u) << json;
+            ExpectWriteReadEqual(Ts{});
+        }(),
+        ...);
+}
+
+TEST(StepComponents, EveryStepAndTagWritesOnlyItsNameAndId) {
+    ExpectOnlyNameAndIdRoundTrip<StartOfLeg1Component, AiBriefComponent, FixPipe1Component, FixPipe2Component,
+                                 FixPipe3Component, FixPipe4Component, CreateFuelCubeForHyperDriveComponent,
+                                 EndOfLeg1Component, L2StartComponent, L2BlackoutComponent, L2InterludeComponent,
+                                 L2AsteroidComponent, L2EndComponent, EndingComponent, GameOverComponent,
+                                 GameCompletedComponent, ObjectiveTag, SpaceshipTag, PopUpMenu, GravityGunTag>();
+    ObjectiveComponent o;
+    o.currentObjective = GAME_OVER;
+    ExpectWriteReadEqual(o);
 }
 
 } // namespace
