@@ -23,7 +23,13 @@ OpenGLContext::OpenGLContext(platform::WindowHandle window) : m_Window(window) {
         const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         std::cerr << "Initializing OpenGL successful" << std::endl;
         std::cerr << "OpenGL version: " << (version != nullptr ? version : "") << std::endl;
-        m_Loaded = current && GLEW_VERSION_4_5;
+        // GLEW's version flags only say that the entry points resolved; the
+        // context itself tells its version.
+        GLint major = 0;
+        GLint minor = 0;
+        glGetIntegerv(GL_MAJOR_VERSION, &major);
+        glGetIntegerv(GL_MINOR_VERSION, &minor);
+        m_Loaded = current && (major > 4 || (major == 4 && minor >= 5));
     }
 
     // Without GL loaded there are no entry points to make framebuffers with.
