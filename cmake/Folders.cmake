@@ -23,6 +23,11 @@ function(vel_folder_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     vel_warnings(${name})
+    if(VEL_BUILD_FUZZ)
+      # The code under test carries coverage and the sanitizers too, so the
+      # fuzzer is guided by it and memory faults inside it are caught.
+      target_compile_options(${name} PRIVATE -fsanitize=fuzzer-no-link,address,undefined)
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
