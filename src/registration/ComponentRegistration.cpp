@@ -13,11 +13,18 @@
 #include "components/gameplay/RepairComponents.h"
 #include "components/gameplay/ResourceCubeComponents.h"
 #include "components/gameplay/ShipComponents.h"
+#include "components/particles/ParticleSystemComponent.h"
 #include "components/physics/CollisionObjectComponent.h"
 #include "components/physics/RigidBodyComponent.h"
+#include "components/settings/SettingComponents.h"
+#include "components/sound/SoundComponent.h"
 #include "components/story/ObjectiveComponent.h"
 #include "components/story/StepComponents.h"
 #include "components/tags/Tags.h"
+#include "components/ui/AnimationComponents.h"
+#include "components/ui/HudDataComponent.h"
+#include "components/ui/InteractiveComponents.h"
+#include "components/ui/LayoutComponents.h"
 #include "core/transform/TransformComponent.h"
 
 #include <array>
@@ -31,26 +38,26 @@ namespace {
 
 // Bits 5 to 139, in order.
 const std::array kSlots{
-    MISSING(SettingComponent),
-    MISSING(GammaComponent),
+    SLOT(SettingComponent),
+    SLOT(GammaComponent),
     SLOT(TransformComponent),
     SLOT(TimerComponent),
     SLOT(Name),
     SLOT(MeshComponent),
     SLOT(LightComponent),
     SLOT(CameraComponent),
-    MISSING(ParticleSystemComponent),
+    SLOT(ParticleSystemComponent),
     SLOT(OverdrawComponent),
-    MISSING(SpriteComponent),
-    MISSING(SpriteHoverComponent),
-    MISSING(TextComponent),
-    MISSING(UIComponent),
-    MISSING(UICheckBoxComponent),
+    SLOT(SpriteComponent),
+    SLOT(SpriteHoverComponent),
+    SLOT(TextComponent),
+    SLOT(UIComponent),
+    SLOT(UICheckBoxComponent),
     SLOT(EnvironmentMapMoveComponent),
-    MISSING(ButtonComponent),
-    MISSING(SliderComponent),
-    MISSING(ControllerSelectionComponent),
-    MISSING(SoundComponent),
+    SLOT(ButtonComponent),
+    SLOT(SliderComponent),
+    SLOT(ControllerSelectionComponent),
+    SLOT(SoundComponent),
     SLOT(RigidBodyComponent),
     SLOT(CollisionObjectComponent),
     SLOT(ParentComponent),
@@ -82,7 +89,7 @@ const std::array kSlots{
     SLOT(CubeOutputLight),
     SLOT(AsteroidParticlesTag),
     SLOT(HiddenCubeTag),
-    MISSING(GameplayUIDataComponent),
+    SLOT(GameplayUIDataComponent),
     SLOT(SpaceshipTag),
     SLOT(FlashingTag),
     SLOT(ShipComponent),
@@ -98,10 +105,10 @@ const std::array kSlots{
     SLOT(AsteroidInfoComponent),
     SLOT(FadeOutTag),
     SLOT(FadeInTag),
-    MISSING(BlinkTransitionComponent),
-    MISSING(LoadingScreenComponent),
+    SLOT(BlinkTransitionComponent),
+    SLOT(LoadingScreenComponent),
     SLOT(LoadingScreenTag),
-    MISSING(ScrollComponent),
+    SLOT(ScrollComponent),
     SLOT(ScrollTag),
     SLOT(CreditBackButtonTag),
     SLOT(ResumeButtonTag),
@@ -152,20 +159,20 @@ const std::array kSlots{
     SLOT(PipeBurstTextTag),
     SLOT(SubtitleSpriteTag),
     SLOT(SubtitleTextTag),
-    MISSING(PageComponent),
-    MISSING(PageChangeButton),
+    SLOT(PageComponent),
+    SLOT(PageChangeButton),
     MISSING(ChangeSceneButton),
     SLOT(PopUpMenu),
     SLOT(OpenPopUpButton),
     SLOT(ClosePopUpButton),
     SLOT(SettingsButtonTag),
     SLOT(GameplayTag),
-    MISSING(SpriteFadeComponent),
+    SLOT(SpriteFadeComponent),
     SLOT(SpriteBeginFadeTag),
-    MISSING(SpriteFadeInComponent),
-    MISSING(SpriteFadeOutComponent),
+    SLOT(SpriteFadeInComponent),
+    SLOT(SpriteFadeOutComponent),
     SLOT(LimitControlComponent),
-    MISSING(SpriteScrollComponent),
+    SLOT(SpriteScrollComponent),
 };
 
 #undef SLOT

@@ -3,7 +3,9 @@
 #include "components/gameplay/RepairComponents.h"
 #include "components/gameplay/ResourceCubeComponents.h"
 #include "components/gameplay/ShipComponents.h"
+#include "components/sound/SoundComponent.h"
 #include "components/story/Objectives.h"
+#include "components/ui/InteractiveComponents.h"
 #include "core/math/Color.h"
 #include "core/math/Vector3.h"
 #include "ecs/EcsEvent.h"
@@ -46,6 +48,9 @@ VEL_PAYLOAD_TOKEN(ResourseCubeComponent*, "ResourseCubeComponent*");
 VEL_PAYLOAD_TOKEN(MeshComponent*, "MeshComponent*");
 VEL_PAYLOAD_TOKEN(FixableMachineComponent::MachineName, "MachineName");
 VEL_PAYLOAD_TOKEN(Objectives::obj_t, "obj_t");
+VEL_PAYLOAD_TOKEN(SoundType, "SoundType");
+VEL_PAYLOAD_TOKEN(RollOff, "RollOff");
+VEL_PAYLOAD_TOKEN(page_details::page_t, "page_t");
 
 namespace details {
 template <class... Args>

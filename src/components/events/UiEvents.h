@@ -1,5 +1,6 @@
 #pragma once
 
+#include "components/ui/InteractiveComponents.h"
 #include "ecs/EcsEvent.h"
 #include "ecs/Types.h"
 
@@ -21,6 +22,14 @@ struct UIPageChangeEvent : ecs::EcsEvent<ecs::EntityId> {
 // Payload: entity of the button that carries the ChangeSceneButton
 struct UIChangeSceneEvent : ecs::EcsEvent<ecs::EntityId> {
     ECS_EVENT_RECORD(ecs::HashTypeName("UIChangeSceneEvent"), "UI Change Scene Event");
+};
+// Payload: page to show (page_details::page_t)
+struct UIShowPageEvent : ecs::EcsEvent<page_details::page_t> {
+    ECS_EVENT_RECORD(ecs::HashTypeName("UIShowPageEvent"), "UI Show Page Event");
+};
+// Payload: page to keep (page_details::page_t): every page entity of another page is hidden
+struct UIHidPageEvent : ecs::EcsEvent<page_details::page_t> {
+    ECS_EVENT_RECORD(ecs::HashTypeName("UIHidPageEvent"), "UI Hid Page Event");
 };
 // Payload: entity of the button that carries the OpenPopUpButton
 struct UIOpenPopUpEvent : ecs::EcsEvent<ecs::EntityId> {
