@@ -1,18 +1,20 @@
 #include "components/Resource.h"
 
 #include <iostream>
+#include <string>
 #include <utility>
 
 Resource::Resource(std::string compiledPath, QEL::_GUID id) : _guid(id), CompiledFilePath(std::move(compiledPath)) {}
 
 Resource::~Resource() {
-    std::cout << "Unloading Resource: " << CompiledFilePath << "\n";
+    std::cout << ("Unloading Resource: " + CompiledFilePath + "\n");
 }
 
 void Resource::AddReference() {
     ++_ref_count;
-    std::cout << "Resource: " << CompiledFilePath << " is loaded.\n";
-    std::cout << " RefCount: " << _ref_count << "\n";
+    // One write, so the two lines stay whole while the sound-loading worker
+    // logs beside the main thread.
+    std::cout << ("Resource: " + CompiledFilePath + " is loaded.\n RefCount: " + std::to_string(_ref_count) + "\n");
 }
 
 void Resource::ReleaseReference() {

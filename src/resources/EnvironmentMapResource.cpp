@@ -1,0 +1,73 @@
+#include "resources/EnvironmentMapResource.h"
+
+#include "platform/GLContext.h"
+#include "platform/GLError.h"
+
+#include <stb/stb_image.h>
+
+#include <iostream>
+#include <string>
+#include <utility>
+
+EnvironmentMapResource::EnvironmentMapResource(std::string path, QEL::_GUID id)
+    : Resource(std::move(path), id), m_CubeMap(LoadCubeMap()) {}
+
+EnvironmentMapResource::~EnvironmentMapResource() {
+    // Without a current context the texture went with it; GL must not be called.
+    if (m_CubeMap != 0 && platform::CurrentGLContext() != nullptr) {
+        CheckGLError();
+        glDeleteTextures(1, &m_CubeMap);
+    }
+    m_CubeMap = 0;
+}
+
+GLuint EnvironmentMapResource::LoadCubeMap() {
+    GLuint cubeMap = 0;
+    CheckGLError();
+    glGenTextures(1, &cubeMap);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_CUBE_MAP, cubeMap);
+
+    // Rows are packed as decoded: an RGB row of odd width is not a multiple of 4.
+    GLint alignment = 4;
+    CheckGLError();
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    CheckGLError();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // The faces are uploaded as RGB, so the decoder is asked for exactly three
+    // channels; all six faces share the one decoded image.
+    int width = 0;
+    int height = 0;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(kFaceImagePath, &width, &height, &channels, 3);
+    const bool loaded = pixels != nullptr;
+    for (GLenum face = 0; face < 6; ++face) {
+        if (loaded) {
+            CheckGLError();
+            glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
+                         pixels);
+        } else {
+            std::cout << (std::string("Cubemap texture failed to load at path: ") + kFaceImagePath + "\n");
+        }
+    }
+    stbi_image_free(pixels);
+    CheckGLError();
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+
+    // Mip-maps of a cube map with unspecified faces are a GL error; such a
+    // cube map samples as incomplete either way.
+    if (loaded) {
+        CheckGLError();
+        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
+    }
+    const std::pair<GLenum, GLint> parameters[] = {{GL_TEXTURE_MIN_FILTER, GL_LINEAR},
+                                                   {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
+                                                   {GL_TEXTURE_WRAP_S, GL_REPEAT},
+                                                   {GL_TEXTURE_WRAP_T, GL_REPEAT},
+                                                   {GL_TEXTURE_WRAP_R, GL_REPEAT}};
+    for (const auto& [name, value] : parameters) {
+        CheckGLError();
+        glTexParameteri(GL_TEXTURE_CUBE_MAP, name, value);
+    }
+    return cubeMap;
+}
