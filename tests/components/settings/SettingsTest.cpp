@@ -1,9 +1,11 @@
+#include "components/settings/InputSettingsSource.h"
 #include "components/settings/SaveSettings.h"
 #include "components/settings/SettingComponents.h"
 #include "components/settings/Settings.h"
 #include "components/tags/Tags.h"
 
 #include "components/gameplay/ComponentJson.h"
+#include "core/input/FakeInputDevices.h"
 #include "ecs/World.h"
 #include "support/TempDir.h"
 
@@ -259,6 +261,41 @@ TEST(SettingComponents, DefaultsAndWriteReadEquality) {
     g.gamma = 1.25f;
     gameplay_test::ExpectWriteReadEqual(g);
     EXPECT_EQ(rttr::type::get<GammaComponent>().get_name(), "Gamma");
+}
+
+} // namespace
+
+namespace {
+
+// The input poll takes inversion and sensitivity from the settings record
+// in every focused frame.
+TEST(InputSettingsSource, TheInputPollReadsTheRecordEachFrame) {
+    Tarnex::Settings settings;
+    settings.SetInvertYAxis(true);
+    settings.SetThumbSensitivity(0.25f);
+    input_test::FakeInputDevices devices;
+    devices.pads[0] = platform::GamepadState{};
+    devices.pads[0]->thumbRY = 32767;
+    devices.pads[0]->thumbRX = 32767;
+    Event::EventBus bus;
+    Tarnex::InputSystem input;
+    input.SetDevices(&devices);
+    input.SetSettingsSource(Tarnex::InputSettingsSourceOf(settings));
+    input.Init(bus);
+    testing::internal::CaptureStdout();
+    input.Update();
+    testing::internal::GetCapturedStdout();
+    const float full = 0.95f * 1.0526316f;
+    EXPECT_NEAR(input.rightStick.y, 0.25f * full, 1e-6f);
+    EXPECT_NEAR(input.rightStick.x, 0.25f * full, 1e-6f);
+
+    settings.SetInvertXAxis(true);
+    settings.SetInvertYAxis(false);
+    settings.SetThumbSensitivity(1.0f);
+    input.RollOver();
+    input.Update();
+    EXPECT_NEAR(input.rightStick.y, -full, 1e-6f);
+    EXPECT_NEAR(input.rightStick.x, -full, 1e-6f);
 }
 
 } // namespace
