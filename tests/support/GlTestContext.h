@@ -37,7 +37,7 @@ private:
     std::string m_Error;
 };
 
-// True when a missing GL context must fail the test (CI=true).
+// True when a missing window or GL context must fail the test (CI=true).
 bool GlRequired();
 
 // Drains glGetError and returns every error code seen (empty: no error).
@@ -58,15 +58,20 @@ protected:
 
 } // namespace testsupport
 
-// Use first in a test body (or SetUp) with a GlTestContext: skips, or fails
-// under CI, when there is no context.
-#define REQUIRE_GL(ctx)                                                          \
+// Use first in a test body (or SetUp) of a test that cannot run without the
+// display: when `ok` is false the test ends, skipped on a developer's machine
+// and failed when CI is "true". `message` is streamed into either, e.g.
+//   REQUIRE_DISPLAY(window != kNoWindow, "no window: " << SDL_GetError());
+#define REQUIRE_DISPLAY(ok, message)                                             \
     do {                                                                         \
-        if (!(ctx).Ok()) {                                                       \
+        if (!(ok)) {                                                             \
             if (::testsupport::GlRequired()) {                                   \
-                GTEST_FAIL() << "no OpenGL 4.5 context: " << (ctx).Error();      \
+                GTEST_FAIL() << message;                                         \
             } else {                                                             \
-                GTEST_SKIP() << "no OpenGL 4.5 context: " << (ctx).Error();      \
+                GTEST_SKIP() << message;                                         \
             }                                                                    \
         }                                                                        \
     } while (0)
+
+// REQUIRE_DISPLAY for a GlTestContext.
+#define REQUIRE_GL(ctx) REQUIRE_DISPLAY((ctx).Ok(), "no OpenGL 4.5 context: " << (ctx).Error())
