@@ -65,12 +65,7 @@ protected:
         RegisterWindowClass(cls);
         m_Window = CreateWindow(0, cls.className, L"platform test", style::Overlapped | style::Visible, 10, 20, 200,
                                 100, &m_Window);
-        if (m_Window == kNoWindow) {
-            if (testsupport::GlRequired()) {
-                GTEST_FAIL() << "no window: " << SDL_GetError();
-            }
-            GTEST_SKIP() << "no window: " << SDL_GetError();
-        }
+        REQUIRE_DISPLAY(m_Window != kNoWindow, "no window: " << SDL_GetError());
         PollAll(false);
         g_Received.clear();
     }
