@@ -39,12 +39,7 @@ protected:
         m_CursorCount = CursorDisplayCount();
         m_Window = std::make_unique<Window>("Velmorane", 0, 0, false);
         m_Window->Create();
-        if (!IsWindow(m_Window->GetHandle())) {
-            if (testsupport::GlRequired()) {
-                GTEST_FAIL() << "no window: " << SDL_GetError();
-            }
-            GTEST_SKIP() << "no window: " << SDL_GetError();
-        }
+        REQUIRE_DISPLAY(IsWindow(m_Window->GetHandle()), "no window: " << SDL_GetError());
         DispatchAll();
     }
     void TearDown() override {
@@ -134,12 +129,7 @@ TEST_F(WindowTest, ToggleFullscreenGoesBorderlessOverTheScreenAndBack) {
 TEST(WindowCreateTest, AFullScreenWindowEntersFullScreenAtCreation) {
     Window w("Velmorane", 0, 0, true);
     w.Create();
-    if (!IsWindow(w.GetHandle())) {
-        if (testsupport::GlRequired()) {
-            GTEST_FAIL() << "no window: " << SDL_GetError();
-        }
-        GTEST_SKIP() << "no window: " << SDL_GetError();
-    }
+    REQUIRE_DISPLAY(IsWindow(w.GetHandle()), "no window: " << SDL_GetError());
     EXPECT_TRUE(w.IsFullscreen());
     EXPECT_TRUE(Borderless(w));
     EXPECT_NE(GetStyle(w.GetHandle()) & style::Maximized, 0u);
