@@ -22,12 +22,7 @@ protected:
         cls.className = "OpenGLContextTest";
         RegisterWindowClass(cls);
         m_Window = CreateWindow(0, cls.className, L"gl", style::Popup, 0, 0, 64, 32, nullptr);
-        if (m_Window == kNoWindow) {
-            if (testsupport::GlRequired()) {
-                GTEST_FAIL() << "no window";
-            }
-            GTEST_SKIP() << "no window";
-        }
+        REQUIRE_DISPLAY(m_Window != kNoWindow, "no window");
     }
     void TearDown() override { DestroyWindow(m_Window); }
 
@@ -40,11 +35,8 @@ TEST_F(OpenGLContextTest, MakesA45CoreContextCurrentAndReportsIt) {
     const std::string startup = ::testing::internal::GetCapturedStderr();
     if (!context->IsLoaded()) {
         context.reset();
-        if (testsupport::GlRequired()) {
-            GTEST_FAIL() << "no OpenGL 4.5 context: " << startup;
-        }
-        GTEST_SKIP() << "no OpenGL 4.5 context: " << startup;
     }
+    REQUIRE_DISPLAY(context != nullptr, "no OpenGL 4.5 context: " << startup);
     EXPECT_THAT(startup, StartsWith("Initializing Rendering Environment...\n"
                                     "Initializing OpenGL successful\n"
                                     "OpenGL version: "));
