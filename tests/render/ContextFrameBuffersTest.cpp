@@ -19,12 +19,7 @@ protected:
         cls.className = "ContextFrameBuffersTest";
         RegisterWindowClass(cls);
         m_Window = CreateWindow(0, cls.className, L"gl", style::Popup, 0, 0, 64, 32, nullptr);
-        if (m_Window == kNoWindow) {
-            if (testsupport::GlRequired()) {
-                GTEST_FAIL() << "no window";
-            }
-            GTEST_SKIP() << "no window";
-        }
+        REQUIRE_DISPLAY(m_Window != kNoWindow, "no window");
     }
     void TearDown() override { DestroyWindow(m_Window); }
 
@@ -39,11 +34,8 @@ TEST_F(ContextFrameBuffersTest, ContextOwnsTheFramebufferSetWhileItIsCurrent) {
     const std::string out = ::testing::internal::GetCapturedStdout();
     if (!context->IsLoaded()) {
         context.reset();
-        if (testsupport::GlRequired()) {
-            GTEST_FAIL() << "no OpenGL 4.5 context: " << err;
-        }
-        GTEST_SKIP() << "no OpenGL 4.5 context: " << err;
     }
+    REQUIRE_DISPLAY(context != nullptr, "no OpenGL 4.5 context: " << err);
     EXPECT_EQ(out, "DepthFrameBuffer_Sampler_CubemapArray created\n");
     FrameBufferMgr* set = context->GetFrameBufferMgr();
     ASSERT_NE(set, nullptr);
