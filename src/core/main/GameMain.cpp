@@ -1,7 +1,10 @@
 #include "core/main/GameMain.h"
 
+#include "components/settings/InputSettingsSource.h"
+#include "components/settings/Settings.h"
 #include "core/FrameTimer.h"
 #include "core/Window.h"
+#include "core/input/InputSystem.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
 #include "platform/Cursor.h"
@@ -121,8 +124,13 @@ void RunFrames() {
 void UpdateFrame() {
     GetFrameTimer().Tick();
     // the frame's scaled delta, read once here, goes to the scene's Update.
-    // input: roll the key and pad maps over, poll, advance the vibration clock.
-    // Alt+Enter: toggle full screen (through the input system's key states).
+    Tarnex::InputSystem& input = Tarnex::g_InputSystem;
+    input.RollOver();
+    input.Update();
+    input.AdvanceVibrationClock(static_cast<float>(GetFrameTimer().GetDelta()));
+    if (input.IsFullscreenShortcut()) {
+        g_Window->ToggleFullscreen();
+    }
     BeginImGuiFrame();
     ecs::SystemMgr& systems = *ecs::g_World.systemMgr;
     systems.OnPreUpdate.Emit();
@@ -169,7 +177,9 @@ int GameMain() {
     // prefabs: load the prefab folder, then preload what its files list.
     SetUpImGui();
     g_DeviceContextHolder->deviceContext = platform::GetDeviceContext(g_Window->GetHandle());
-    // input system, settings file.
+    Tarnex::g_InputSystem.SetSettingsSource(Tarnex::InputSettingsSourceOf(Tarnex::g_Settings));
+    Tarnex::g_InputSystem.Init();
+    Tarnex::g_Settings.LoadFromFile();
     ShaderMgr::Init();
     ecs::g_World.systemMgr->OnPreUpdate.Emit();
 
