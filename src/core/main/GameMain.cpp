@@ -17,12 +17,15 @@
 #include "registration/EventRegistration.h"
 #include "registration/SystemRegistration.h"
 #include "render/OpenGLContext.h"
+#include "resources/PrefabPreload.h"
+#include "resources/ResourceMgr.h"
 #include "resources/ShaderMgr.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -166,7 +169,10 @@ int GameMain() {
         std::cerr << audio::ErrorString(result) << std::endl;
     }
     g_DeviceContextHolder = std::make_unique<DeviceContextHolder>();
-    // resources: the compiled-resource records, then the skybox images.
+    // The compiled-resource records, then the skybox images.
+    g_ResourceMgr.InitResourceDatabase();
+    g_ResourceMgr.InstallReferenceSeam();
+    g_ResourceMgr.LoadEnvironmentMapsFromFolder(".png", "CompiledResources\\EnvironmentMaps\\Skybox-Space\\");
     // ECS: the world with its built-in types, then the game's component types,
     // event channels and systems, then the level-script systems.
     ecs::g_World.Init();
@@ -175,6 +181,7 @@ int GameMain() {
     registration::RegisterAllSystems(*ecs::g_World.systemMgr);
     registration::RegisterLevelScriptSystems(*ecs::g_World.systemMgr);
     // prefabs: load the prefab folder, then preload what its files list.
+    PreloadPrefabFolder(g_ResourceMgr, std::filesystem::current_path() / platform::ToFilesystemPath(kPrefabFolder));
     SetUpImGui();
     g_DeviceContextHolder->deviceContext = platform::GetDeviceContext(g_Window->GetHandle());
     Tarnex::g_InputSystem.SetSettingsSource(Tarnex::InputSettingsSourceOf(Tarnex::g_Settings));
@@ -188,6 +195,9 @@ int GameMain() {
     ecs::g_World.systemMgr->OnExit.Emit(); // sound and mesh-renderer clean-up
     ShutDownImGui();
     ecs::g_World.systemMgr->OnShutdown.Emit();
+    // Every resource goes while the sound system and the OpenGL context it
+    // was made with still exist.
+    g_ResourceMgr.Clear();
     if (g_AudioSystem != nullptr) {
         g_AudioSystem->Release();
         g_AudioSystem = nullptr;
