@@ -57,7 +57,10 @@ void Settings::LoadFloat(const char* key, double value, Range range, float& fiel
 
 void Settings::LoadFromFile() {
     const JsonFileReader reader(FilePath);
-    const rapidjson::Value& root = reader.Root();
+    LoadFromJson(reader.Root());
+}
+
+void Settings::LoadFromJson(const rapidjson::Value& root) {
     if (!root.IsObject())
         return;
     struct FloatKey {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <rapidjson/document.h>
 #include <rttr/registration_friend>
 
 #include <string>
@@ -64,6 +65,9 @@ public:
     // key needs a JSON number (anything else keeps the setting, with a line);
     // a bool key is true only for the literal true.
     void LoadFromFile();
+    // The same from a parsed document's root (LoadFromFile's work once the
+    // file is read); a root that is no object changes nothing.
+    void LoadFromJson(const rapidjson::Value& root);
 
     // The record as the settings file holds it: the ten keys in their order,
     // in the JSON writer's pretty layout.

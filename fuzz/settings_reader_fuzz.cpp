@@ -1,0 +1,55 @@
+// Feeds arbitrary bytes, parsed as JSON, to the settings reader. Whatever it
+// reads must keep every value in its range (finite, gamma above 0, volumes
+// 0..1), write back as a well-formed settings object, and read back from
+// that text to the very same record.
+#include "components/json/JsonReader.h"
+#include "components/settings/Settings.h"
+
+#include <rapidjson/document.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+namespace {
+
+void Check(bool ok, const char* what) {
+    if (!ok) {
+        std::cerr << "settings reader: " << what << std::endl;
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::cerr.setstate(std::ios::failbit); // the reader's lines about refused values
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    rapidjson::Document document;
+    ParseJsonText(text, "fuzz input", document);
+    Tarnex::Settings settings("unused.json");
+    settings.LoadFromJson(document);
+    std::cerr.clear();
+
+    const float values[] = {settings.GetAmbientLight(), settings.GetExposure(),      settings.GetGamma(),
+                            settings.GetSFXVolume(),    settings.GetNarrationVolume(), settings.GetBGMVolume(),
+                            settings.GetMasterVolume(), settings.GetThumbSensitivity()};
+    for (float v : values)
+        Check(std::isfinite(v), "a value is not finite");
+    Check(settings.GetGamma() > 0.0f, "gamma is not above 0");
+    for (float v : {settings.GetSFXVolume(), settings.GetNarrationVolume(), settings.GetBGMVolume(),
+                    settings.GetMasterVolume()})
+        Check(v >= 0.0f && v <= 1.0f, "a volume lies outside 0..1");
+
+    const std::string written = settings.ToJsonText();
+    rapidjson::Document back;
+    back.Parse(written.c_str());
+    Check(!back.HasParseError() && back.IsObject(), "the written text is no JSON object");
+    Tarnex::Settings reread("unused.json");
+    reread.LoadFromJson(back);
+    Check(reread.ToJsonText() == written, "the written text does not read back to the same record");
+    return 0;
+}
