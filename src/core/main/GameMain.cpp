@@ -1,10 +1,13 @@
 #include "core/main/GameMain.h"
 
+#include "components/prefab/PrefabFiles.h"
+#include "components/scene/FileScene.h"
 #include "components/settings/InputSettingsSource.h"
 #include "components/settings/Settings.h"
 #include "core/FrameTimer.h"
 #include "core/Window.h"
 #include "core/input/InputSystem.h"
+#include "core/scene/SceneManager.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
 #include "platform/Cursor.h"
@@ -33,12 +36,15 @@
 
 namespace {
 
+constexpr const char* kLogoSceneFile = "Resources\\Scene\\LogoScene.scene";
 constexpr const char* kTextFont = "Resources\\Fonts\\JosefinSans-Bold.ttf";
 constexpr const char* kIconFont = "Resources\\Fonts\\fa-solid-900.ttf";
 // The icon font's glyphs, merged into the text font.
 constexpr ImWchar kIconRange[] = {0xE005, 0xF8FF, 0};
 // ImGui's OpenGL 3 back-end picks its shaders by this version; null gives its default.
 constexpr const char* kImGuiGlslVersion = nullptr;
+
+void PreloadElement(const rapidjson::Value& element) { g_ResourceMgr.PreloadResources(element); }
 
 bool Readable(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
 
@@ -107,26 +113,22 @@ void ShutDownImGui() {
     ImGui::DestroyContext();
 }
 
-// Frames until the window stops: drain the messages (a quit stops the
-// window), then one frame step. The scene manager's loop takes this place.
-void RunFrames() {
-    while (g_Window->IsRunning()) {
-        platform::Message message;
-        while (platform::PollMessage(message)) {
-            if (message.id == platform::msg::Quit) {
-                g_Window->SetRunning(false);
-            }
-            platform::DispatchMessage(message);
-        }
-        UpdateFrame();
-    }
+// The scene loop's frame step and loading picture, and its scene table: until
+// the game's own scenes exist the first scene is a plain one that only reads
+// its scene file (an empty world when the file is missing).
+void SetUpScenes() {
+    Tarnex::SceneManager& scenes = Tarnex::g_SceneManager;
+    scenes.frameStep = &UpdateFrame;
+    scenes.showLoadingPicture = [] { Tarnex::ShowSceneLoadingPicture(ecs::g_World); };
+    scenes.SetSceneObject(Tarnex::SceneManager::Logo,
+                          std::make_unique<Tarnex::FileScene>(kLogoSceneFile, ecs::g_World, &PreloadElement));
 }
 
 } // namespace
 
 void UpdateFrame() {
     GetFrameTimer().Tick();
-    // the frame's scaled delta, read once here, goes to the scene's Update.
+    const float dt = static_cast<float>(GetFrameTimer().GetScaledDelta());
     Tarnex::InputSystem& input = Tarnex::g_InputSystem;
     input.RollOver();
     input.Update();
@@ -142,7 +144,9 @@ void UpdateFrame() {
     ecs::g_World.Flush();
     g_Window->PumpMessage();
     // settings: save on the settings menu's button.
-    // scene: the current scene's Update with the delta read above.
+    if (Tarnex::IScene* scene = Tarnex::g_SceneManager.GetCurrentScene()) {
+        scene->Update(dt);
+    }
     EndImGuiFrame();
     platform::SwapBuffers(g_DeviceContextHolder->deviceContext);
 }
@@ -180,8 +184,10 @@ int GameMain() {
     registration::RegisterAllEvents(*ecs::g_World.eventMgr);
     registration::RegisterAllSystems(*ecs::g_World.systemMgr);
     registration::RegisterLevelScriptSystems(*ecs::g_World.systemMgr);
-    // prefabs: load the prefab folder, then preload what its files list.
-    PreloadPrefabFolder(g_ResourceMgr, std::filesystem::current_path() / platform::ToFilesystemPath(kPrefabFolder));
+    // Prefabs: the templates of every prefab file, then what every file lists preloaded.
+    const std::string prefabFolder = (std::filesystem::current_path() / platform::ToFilesystemPath(kPrefabFolder)).string();
+    LoadPrefabFolder(*ecs::g_World.prefabMgr, prefabFolder);
+    ForEachPrefabFolderElement(prefabFolder, &PreloadElement);
     SetUpImGui();
     g_DeviceContextHolder->deviceContext = platform::GetDeviceContext(g_Window->GetHandle());
     Tarnex::g_InputSystem.SetSettingsSource(Tarnex::InputSettingsSourceOf(Tarnex::g_Settings));
@@ -190,7 +196,8 @@ int GameMain() {
     ShaderMgr::Init();
     ecs::g_World.systemMgr->OnPreUpdate.Emit();
 
-    RunFrames();
+    SetUpScenes();
+    Tarnex::g_SceneManager.Run();
 
     ecs::g_World.systemMgr->OnExit.Emit(); // sound and mesh-renderer clean-up
     ShutDownImGui();
