@@ -3,6 +3,7 @@
 #include "components/prefab/PrefabFiles.h"
 #include "components/scene/FileScene.h"
 #include "components/settings/InputSettingsSource.h"
+#include "components/settings/SaveSettings.h"
 #include "components/settings/Settings.h"
 #include "core/FrameTimer.h"
 #include "core/Window.h"
@@ -143,7 +144,7 @@ void UpdateFrame() {
     systems.OnPostUpdate.Emit();
     ecs::g_World.Flush();
     g_Window->PumpMessage();
-    // settings: save on the settings menu's button.
+    SaveSettingsOnButtonPress(Tarnex::g_Settings);
     if (Tarnex::IScene* scene = Tarnex::g_SceneManager.GetCurrentScene()) {
         scene->Update(dt);
     }
