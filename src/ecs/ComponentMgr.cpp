@@ -21,6 +21,10 @@ bool ComponentMgr::Register(ComponentTypeRecord& record, std::shared_ptr<ICreato
         return false;
     }
     const std::uint64_t id = nextComponentId;
+    // No bit left: refuse every kind before anything changes, so a type is
+    // never half-registered with an index no signature can hold.
+    if (id >= kSignatureBits)
+        ThrowInvalidBitPosition();
     Signature* mask = nullptr;
     switch (record.kind) {
     case ComponentKind::Name: mask = &nameMask; break;
@@ -30,18 +34,13 @@ bool ComponentMgr::Register(ComponentTypeRecord& record, std::shared_ptr<ICreato
     case ComponentKind::Identity: mask = &identityMask; break;
     default: break;
     }
-    if (mask != nullptr && id >= kSignatureBits) {
-        ++nextComponentId;
-        ThrowInvalidBitPosition();
-    }
     creators.emplace(record.typeId, std::move(creator));
     record.index = id;
     ++nextComponentId;
     if (mask != nullptr)
         mask->Set(id);
     typeRecords[record.typeId] = &record;
-    if (id < kSignatureBits)
-        recordsByBit_[id] = &record;
+    recordsByBit_[id] = &record;
     registered_.emplace_back(&record, id);
     return true;
 }

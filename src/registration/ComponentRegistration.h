@@ -21,14 +21,12 @@ struct ComponentSlot {
 // of bits 5 to 139, after the five the world registers itself.
 std::span<const ComponentSlot> ComponentRegistrationOrder();
 
-// Registers one component type, after checking that a bit is left for it:
-// with 256 types registered, any further type, of any kind, throws
-// std::out_of_range "invalid bitset position" before anything changes.
-// A type registered before is refused (false) with a line naming it.
+// Registers one component type. With 256 types registered, any further
+// type, of any kind, throws std::out_of_range "invalid bitset position"
+// before anything changes; a type registered before is refused (false) with
+// a line naming it (both checked by the component manager).
 template <class T>
 bool RegisterComponentChecked(ecs::ComponentMgr& mgr) {
-    if (mgr.nextComponentId >= ecs::kSignatureBits)
-        ecs::ThrowInvalidBitPosition();
     return mgr.RegisterComponent<T>();
 }
 

@@ -101,19 +101,25 @@ TEST(ComponentMgr, TheManagerGivesItsIndicesBackWhenItGoes) {
     EXPECT_THROW(ecs::SetSignatureBits<LateData>(s), std::out_of_range);
 }
 
-TEST(ComponentMgr, The257thTypeThrowsForMaskedKindsAndLaterForData) {
+TEST(ComponentMgr, The257thTypeOfAnyKindThrowsBeforeAnythingChanges) {
     ecs::ComponentMgr m;
     RegisterFillers(m, std::make_integer_sequence<int, 256>{});
     EXPECT_EQ(m.nextComponentId, 256u);
     EXPECT_EQ(ecs::RecordOf<Filler<255>>().index, 255u);
-    try {
-        m.RegisterComponent<FillerTag<0>>();
-        ADD_FAILURE() << "a 257th tag must throw";
-    } catch (const std::out_of_range& e) {
-        EXPECT_STREQ(e.what(), "invalid bitset position");
+    const ecs::Signature tagsBefore = m.tagMask;
+    for (auto registerLate : {+[](ecs::ComponentMgr& mgr) { mgr.RegisterComponent<FillerTag<0>>(); },
+                              +[](ecs::ComponentMgr& mgr) { mgr.RegisterComponent<LateData>(); }}) {
+        try {
+            registerLate(m);
+            ADD_FAILURE() << "a 257th type must throw";
+        } catch (const std::out_of_range& e) {
+            EXPECT_STREQ(e.what(), "invalid bitset position");
+        }
     }
-    EXPECT_TRUE(m.RegisterComponent<LateData>());
-    EXPECT_GE(ecs::RecordOf<LateData>().index, 256u);
+    EXPECT_EQ(m.nextComponentId, 256u);
+    EXPECT_EQ(m.tagMask, tagsBefore);
+    EXPECT_EQ(ecs::RecordOf<LateData>().index, ecs::kUnassignedComponentIndex);
+    EXPECT_EQ(m.FindRecord(ecs::RecordOf<LateData>().typeId), nullptr);
     ecs::Signature s;
     EXPECT_THROW((ecs::SetSignatureBits<Filler<3>, LateData>(s)), std::out_of_range);
     EXPECT_TRUE(s.Test(3)) << "bits before the failing one stay set";
