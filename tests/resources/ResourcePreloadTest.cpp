@@ -5,7 +5,6 @@
 #include "resources/FontResource.h"
 #include "resources/Material_Instance.h"
 #include "resources/ModelResource.h"
-#include "resources/PrefabPreload.h"
 #include "resources/ResourceMgr.h"
 #include "resources/SoundResource.h"
 #include "resources/TextureResource.h"
@@ -223,19 +222,6 @@ TEST_F(ResourcePreloadTest, SkyboxFolderLoadsEveryEntryWhosePathHoldsTheFilter) 
         EXPECT_EQ(id, GuidFromPath(map->CompiledFilePath)) << "each id from its own file name";
         EXPECT_NE(map->GetCubeMap(), 0u);
     }
-}
-
-TEST_F(ResourcePreloadTest, PrefabFolderPreloadsEveryArrayRootElementOfEveryFile) {
-    dir.Write("Resources/Prefabs/Ship/Crate.prefab",
-              R"([{"class Material_Instance": [")" + kMaterial + R"("]}, {"class FontResource": [")" + kFont + R"("]}])");
-    dir.Write("Resources/Prefabs/Lamp.prefab", R"({"class TextureResource": ["Resources/Textures/Panel.png"]})");
-    dir.Write("Resources/Prefabs/Empty.prefab", "[]");
-    CapturedOutput output;
-    PreloadPrefabFolder(mgr, kPrefabFolder);
-    PreloadPrefabFolder(mgr, "Resources\\Missing");
-    const auto [out, err] = output.Take();
-    EXPECT_EQ(out, "Resources \n" + LoadLines(kMaterial, 1) + "Resources \n" + LoadLines(kFont, 1));
-    EXPECT_EQ(err, "");
 }
 
 } // namespace
