@@ -2,6 +2,7 @@
 
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "resources/ResourceMgr_EntityCreated.h"
 
 #include <array>
 
@@ -27,6 +28,7 @@ constexpr ecs::TypeId TriggerOf() {
 
 // Places 1 to 158.
 const std::array kMain{
+    LINE(2, ResourceMgr_EntityCreated),
     LINE(3, HierarchyDeletionSystem),
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
