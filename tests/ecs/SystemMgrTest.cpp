@@ -91,6 +91,18 @@ struct StepSystem : ecs::SystemBase {
     static constexpr auto Handler = &StepSystem::OnStep;
 };
 
+struct UnregisteredEvent : ecs::EcsEvent<int> {
+    ECS_EVENT_RECORD(ecs::HashTypeName("UnregisteredEvent"), "Unregistered Event");
+};
+
+// Listens on a channel nobody registered.
+struct OrphanHandlerSystem : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(SystemKind::EventHandler, ecs::HashTypeName("OrphanHandlerSystem"), "Orphan Handler System");
+    using Trigger = UnregisteredEvent;
+    void OnEvent(int) { Log("orphan"); }
+    static constexpr auto Handler = &OrphanHandlerSystem::OnEvent;
+};
+
 class SystemsFixture : public testing::Test {
 protected:
     ecstest::TestWorld w;
@@ -199,6 +211,16 @@ TEST_F(SystemsFixture, ASubSystemWithoutItsOwnerStopsStartUp) {
     EXPECT_THAT(testing::internal::GetCapturedStderr(),
                 testing::HasSubstr("sub-system \"Sub System\" registered before its owner \"Owner System\""));
     EXPECT_TRUE(systems.systems.empty());
+}
+
+TEST_F(SystemsFixture, AHandlerOfAnUnregisteredEventStopsStartUpNamingTheEvent) {
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(systems.RegisterSystem<OrphanHandlerSystem>(), std::logic_error);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("handler system \"Orphan Handler System\" registered before its event "
+                                   "\"Unregistered Event\""));
+    EXPECT_TRUE(systems.systems.empty());
+    EXPECT_TRUE(log.empty()) << "the system was never built";
 }
 
 } // namespace
