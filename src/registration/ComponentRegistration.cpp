@@ -22,6 +22,7 @@
 #include "components/story/StepComponents.h"
 #include "components/tags/Tags.h"
 #include "components/ui/AnimationComponents.h"
+#include "components/ui/ChangeSceneButton.h"
 #include "components/ui/HudDataComponent.h"
 #include "components/ui/InteractiveComponents.h"
 #include "components/ui/LayoutComponents.h"
@@ -34,7 +35,6 @@ namespace registration {
 namespace {
 
 #define SLOT(T) ComponentSlot{#T, &ecs::RecordOf<T>(), &RegisterComponentChecked<T>}
-#define MISSING(T) ComponentSlot{#T, nullptr, nullptr}
 
 // Bits 5 to 139, in order.
 const std::array kSlots{
@@ -161,7 +161,7 @@ const std::array kSlots{
     SLOT(SubtitleTextTag),
     SLOT(PageComponent),
     SLOT(PageChangeButton),
-    MISSING(ChangeSceneButton),
+    SLOT(ChangeSceneButton),
     SLOT(PopUpMenu),
     SLOT(OpenPopUpButton),
     SLOT(ClosePopUpButton),
@@ -176,7 +176,6 @@ const std::array kSlots{
 };
 
 #undef SLOT
-#undef MISSING
 
 static_assert(kSlots.size() == 135, "the game and engine component types take bits 5 to 139");
 
