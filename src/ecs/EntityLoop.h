@@ -18,7 +18,7 @@ void ForEachEntity(ArchetypeMgr& archetypes, QueryFilter& filter, F&& f) {
     Entity* records = archetypes.entityMgr->entities.data();
     archetypes.ForEachMatch(filter, [&](Archetype& a) {
         auto walk = [&](auto*... columns) {
-            if (((columns == nullptr) || ...))
+            if ((false || ... || (columns == nullptr)))
                 return;
             EntityId ids[kArchetypeRows];
             const std::size_t n = std::min<std::size_t>(a.entities.size(), kArchetypeRows);
