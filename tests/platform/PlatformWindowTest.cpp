@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -193,17 +194,25 @@ TEST_F(PlatformWindowTest, WindowEventsBecomeCloseSizeMoveAndActivation) {
                (m.id == msg::Move && m.lParam == PackWords(-100, 5)) ||
                ((m.id == msg::Activate || m.id == msg::ActivateApp) && m.wParam == 0) || m.id == msg::Close;
     });
-    ASSERT_EQ(all.size(), 5u);
-    EXPECT_EQ(all[0].id, msg::Size);
-    EXPECT_EQ(all[0].lParam, PackWords(1920, 1080));
-    EXPECT_EQ(all[1].id, msg::Move);
-    EXPECT_EQ(static_cast<std::int16_t>(LowWord(static_cast<std::uintptr_t>(all[1].lParam))), -100);
-    EXPECT_EQ(all[2].id, msg::Activate);
-    EXPECT_EQ(all[2].wParam, 0u);
-    EXPECT_NE(all[2].native, nullptr);
-    EXPECT_EQ(all[3].id, msg::ActivateApp);
-    EXPECT_EQ(all[3].native, nullptr); // the event went with the first message
-    EXPECT_EQ(all[4].id, msg::Close);
+    // Other tests share the display, so real focus changes may add activation
+    // messages of their own: look for ours between the move and the close.
+    const auto at = [&](std::size_t from, auto pred) {
+        return static_cast<std::size_t>(std::find_if(all.begin() + from, all.end(), pred) - all.begin());
+    };
+    const std::size_t size = at(0, [](const Message& m) { return m.id == msg::Size; });
+    ASSERT_LT(size, all.size());
+    const std::size_t move = at(size, [](const Message& m) { return m.id == msg::Move; });
+    ASSERT_LT(move, all.size());
+    EXPECT_EQ(static_cast<std::int16_t>(LowWord(static_cast<std::uintptr_t>(all[move].lParam))), -100);
+    const std::size_t activate = at(move, [](const Message& m) { return m.id == msg::Activate; });
+    ASSERT_LT(activate + 1, all.size());
+    EXPECT_EQ(all[activate].wParam, 0u);
+    EXPECT_NE(all[activate].native, nullptr);
+    EXPECT_EQ(all[activate + 1].id, msg::ActivateApp);
+    EXPECT_EQ(all[activate + 1].native, nullptr); // the event went with the first message
+    const std::size_t close = at(activate, [](const Message& m) { return m.id == msg::Close; });
+    EXPECT_LT(close, all.size());
+    EXPECT_EQ(at(0, [](const Message& m) { return m.id == msg::Close; }), close) << "one close only";
 }
 
 TEST_F(PlatformWindowTest, QuitRequestsCoalesceAndComeAfterOtherMessages) {
