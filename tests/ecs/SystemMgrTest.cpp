@@ -192,6 +192,18 @@ TEST_F(SystemsFixture, ADisabledSystemSkipsItsUpdateButStillFlushes) {
     EXPECT_EQ((w.Arch<TestP, TestR>()->count), 1u);
 }
 
+TEST_F(SystemsFixture, ADisabledSystemsOwnFlushAppliesChangesQueuedBeforeItsTurn) {
+    // Nothing before the disabled system flushes: only its own flush can move
+    // the entity into (P, R) before the watching system runs.
+    auto* tail = systems.RegisterSystem<TailSystem>();
+    systems.RegisterSystem<WatchingSystem>();
+    tail->disabled = true;
+    const EntityId e = w.Make<TestP, TestQ>();
+    w.QueueComponentChanges(e, {ecs::RecordOf<TestR>().typeId}, {ecs::RecordOf<TestQ>().typeId});
+    systems.OnUpdate.Emit();
+    EXPECT_THAT(log, testing::ElementsAre("tail tail", "watching p=1 r=3"));
+}
+
 TEST_F(SystemsFixture, EntitiesDestroyedDuringAPassAreSkippedAndFreedBeforeTheNextSystem) {
     systems.RegisterSystem<DestroyingSystem>();
     systems.RegisterSystem<DirectSystem>();
