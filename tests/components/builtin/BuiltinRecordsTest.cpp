@@ -43,6 +43,7 @@ TEST(BuiltinRecords, EveryRecordCarriesItsFourOperationsInItsInspectorForm) {
 TEST(BuiltinRecords, OwnPanelsAreReachedThroughTheRecords) {
     static int entityHits = 0;
     static int transformHits = 0;
+    entityHits = transformHits = 0; // the counters outlive one run of the test
     components::OwnInspector<EntityC>::panel = [](EntityC& c) { entityHits += static_cast<int>(c.m_EntityID); };
     components::OwnInspector<TransformComponent>::panel = [](TransformComponent&) { ++transformHits; };
     EntityC entity{5};
