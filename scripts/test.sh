@@ -26,7 +26,8 @@ if compgen -G "fuzz/*.cpp" >/dev/null; then
     corpus=fuzz/corpus/$name
     mkdir -p build-fuzz/corpus/$name
     echo "Fuzzing $name for 20 s"
-    (cd content && ../build-fuzz/fuzz/$name -max_total_time=20 -rss_limit_mb=2048 \
+    (cd content && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=../fuzz/ubsan.supp \
+       ../build-fuzz/fuzz/$name -max_total_time=20 -rss_limit_mb=2048 \
        ../build-fuzz/corpus/$name $( [ -d ../$corpus ] && echo ../$corpus ) >/dev/null 2>../build-fuzz/$name.log) \
       || { tail -50 build-fuzz/$name.log; exit 1; }
   done

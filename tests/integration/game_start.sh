@@ -23,16 +23,28 @@ pid=$!
 sleep "$seconds"
 kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the game ended by itself (exit $?) before SIGTERM"; }
 
-if command -v xwininfo >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1 && [ -n "${DISPLAY:-}" ]; then
-  root=$(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
-  geometry=""
+game_window_geometry() {
   # Other tests may have windows of the same title open: take the game's own.
+  local id
   for id in $(xwininfo -root -tree | awk '/"Velmorane"/ {print $1}'); do
     if [ "$(xprop -id "$id" _NET_WM_PID | awk '{print $NF}')" = "$pid" ]; then
-      geometry=$(xwininfo -root -tree | awk -v id="$id" '$1 == id' | grep -o '[0-9]*x[0-9]*+[-0-9]*+[-0-9]*' | head -1)
-      break
+      xwininfo -root -tree | awk -v id="$id" '$1 == id' | grep -o '[0-9]*x[0-9]*+[-0-9]*+[-0-9]*' | head -1
+      return
     fi
   done
+}
+
+if command -v xwininfo >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1 && [ -n "${DISPLAY:-}" ]; then
+  root=$(xwininfo -root | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}')
+  # A loaded machine may take a while to reach full screen: wait for it.
+  geometry=""
+  for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    geometry=$(game_window_geometry)
+    [ "$geometry" = "${root}+0+0" ] && break
+    sleep 0.1
+  done
+  kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the game ended by itself (exit $?) before SIGTERM"; }
   [ -n "$geometry" ] || { kill -KILL "$pid"; fail "no window titled Velmorane of process $pid"; }
   [ "$geometry" = "${root}+0+0" ] || { kill -KILL "$pid"; fail "window geometry $geometry, screen ${root}"; }
 fi
@@ -53,6 +65,9 @@ rc=$?
 expected=(
   "Initializing Rendering Environment..."
   "Initializing OpenGL successful"
+  "Init Resource Database."
+  "...Completed Processing CompiledResources/CompiledResourceRecords.json ."
+  "Shaders deleted"
   "Shutting down OpenGL..."
   "Shutting down OpenGL successful"
   "Cleaning up window"
