@@ -218,16 +218,7 @@ bool JsonWriter::SaveToFile(const std::string& path) const {
 
 void WriteComponentObject(const char* name, ecs::TypeId typeId, const rttr::instance& component,
                           JsonWriter& writer) {
-    JsonWriter::Writer& w = writer.Raw();
-    w.SetFormatOptions(rapidjson::kFormatDefault);
-    w.StartObject();
-    w.Key("Component Name");
-    w.String(name);
-    w.Key("GUID");
-    w.Uint64(typeId);
-    writer.WriteProperties(component);
-    w.EndObject();
-    w.SetFormatOptions(rapidjson::kFormatDefault);
+    WriteComponentObjectWith(name, typeId, writer, [&] { writer.WriteProperties(component); });
 }
 
 // ---------------------------------------------------------------------------

@@ -58,6 +58,22 @@ bool ReflectedInstancesEqual(const rttr::instance& a, const rttr::instance& b);
 bool ReflectedVariantsEqual(const rttr::variant& x, const rttr::variant& y);
 bool AtomicVariantsEqual(const rttr::variant& x, const rttr::variant& y);
 
+// Writes one component object, {"Component Name": name, "GUID": typeId,
+// then whatever `body` writes}, in the default (multi-line) layout.
+template <class F>
+void WriteComponentObjectWith(const char* name, ecs::TypeId typeId, JsonWriter& writer, F&& body) {
+    JsonWriter::Writer& w = writer.Raw();
+    w.SetFormatOptions(rapidjson::kFormatDefault);
+    w.StartObject();
+    w.Key("Component Name");
+    w.String(name);
+    w.Key("GUID");
+    w.Uint64(typeId);
+    body();
+    w.EndObject();
+    w.SetFormatOptions(rapidjson::kFormatDefault);
+}
+
 // The component object: {"Component Name": name, "GUID": typeId, properties...}.
 void WriteComponentObject(const char* name, ecs::TypeId typeId, const rttr::instance& component,
                           JsonWriter& writer);

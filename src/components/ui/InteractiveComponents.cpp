@@ -40,28 +40,21 @@ void RegisterReflection_ButtonComponent() {
 template <>
 void WriteComponentJson<SliderComponent>(const char* name, ecs::TypeId typeId, const SliderComponent* component,
                                          JsonWriter& writer) {
-    JsonWriter::Writer& w = writer.Raw();
-    w.SetFormatOptions(rapidjson::kFormatDefault);
-    w.StartObject();
-    w.Key("Component Name");
-    w.String(name);
-    w.Key("GUID");
-    w.Uint64(typeId);
     const rttr::instance slider(*const_cast<SliderComponent*>(component));
     const rttr::type type = rttr::type::get<SliderComponent>();
     const auto writeProperty = [&](const rttr::property& p) {
         writer.Key(p.get_name().to_string());
         writer.WriteVariant(p.get_value(slider));
     };
-    for (const rttr::property& p : type.get_properties()) {
-        writeProperty(p);
-        if (p.get_name() == "yOffset") {
-            writeProperty(type.get_property("startOffset"));
-            writeProperty(type.get_property("endOffset"));
+    WriteComponentObjectWith(name, typeId, writer, [&] {
+        for (const rttr::property& p : type.get_properties()) {
+            writeProperty(p);
+            if (p.get_name() == "yOffset") {
+                writeProperty(type.get_property("startOffset"));
+                writeProperty(type.get_property("endOffset"));
+            }
         }
-    }
-    w.EndObject();
-    w.SetFormatOptions(rapidjson::kFormatDefault);
+    });
 }
 
 void RegisterReflection_SliderComponent() {
