@@ -1,5 +1,6 @@
 #include "render/OpenGLContext.h"
 
+#include "SmallWindowFixture.h"
 #include "support/GlTestContext.h"
 
 #include <gmock/gmock.h>
@@ -8,23 +9,7 @@ namespace {
 
 using namespace platform;
 
-std::intptr_t Procedure(const Message& message) { return DefaultProcedure(message); }
-
-// A small window of our own for each test; the context is made on it.
-class ContextFrameBuffersTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        WindowClass cls;
-        cls.procedure = &Procedure;
-        cls.className = "ContextFrameBuffersTest";
-        RegisterWindowClass(cls);
-        m_Window = CreateWindow(0, cls.className, L"gl", style::Popup, 0, 0, 64, 32, nullptr);
-        REQUIRE_DISPLAY(m_Window != kNoWindow, "no window");
-    }
-    void TearDown() override { DestroyWindow(m_Window); }
-
-    WindowHandle m_Window = kNoWindow;
-};
+class ContextFrameBuffersTest : public SmallWindowFixture {};
 
 TEST_F(ContextFrameBuffersTest, ContextOwnsTheFramebufferSetWhileItIsCurrent) {
     ::testing::internal::CaptureStdout();

@@ -1,5 +1,6 @@
 #include "render/OpenGLContext.h"
 
+#include "SmallWindowFixture.h"
 #include "support/GlTestContext.h"
 
 #include <GL/glew.h>
@@ -12,22 +13,7 @@ using namespace platform;
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-std::intptr_t Procedure(const Message& message) { return DefaultProcedure(message); }
-
-class OpenGLContextTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        WindowClass cls;
-        cls.procedure = &Procedure;
-        cls.className = "OpenGLContextTest";
-        RegisterWindowClass(cls);
-        m_Window = CreateWindow(0, cls.className, L"gl", style::Popup, 0, 0, 64, 32, nullptr);
-        REQUIRE_DISPLAY(m_Window != kNoWindow, "no window");
-    }
-    void TearDown() override { DestroyWindow(m_Window); }
-
-    WindowHandle m_Window = kNoWindow;
-};
+class OpenGLContextTest : public SmallWindowFixture {};
 
 TEST_F(OpenGLContextTest, MakesA45CoreContextCurrentAndReportsIt) {
     ::testing::internal::CaptureStderr();
