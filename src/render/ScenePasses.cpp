@@ -299,6 +299,9 @@ void ScenePasses::RenderParticles(ecs::ArchetypeMgr& archetypes, const PassCamer
     glEnable(GL_DEPTH_TEST);
     CheckGLError();
     glDepthMask(GL_FALSE);
+    // Billboards face the camera whatever the winding of the quad.
+    CheckGLError();
+    glDisable(GL_CULL_FACE);
 
     ShaderResource* particle = ShaderMgr::GetShader(ShaderMgr::kParticle);
     if (particle != nullptr) {
@@ -320,6 +323,8 @@ void ScenePasses::RenderParticles(ecs::ArchetypeMgr& archetypes, const PassCamer
             });
     }
 
+    CheckGLError();
+    glEnable(GL_CULL_FACE);
     CheckGLError();
     glDepthMask(GL_TRUE);
     CheckGLError();
@@ -365,6 +370,10 @@ void ScenePasses::RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebuffe
         return;
     CheckGLError();
     glDisable(GL_DEPTH_TEST);
+    // The screen quad turns clockwise: with culling on, no step would draw.
+    // Like the depth test, culling is on again at the next frame's start.
+    CheckGLError();
+    glDisable(GL_CULL_FACE);
     ScreenQuadMesh->instanced = false;
 
     ShaderResource* prefilter = ShaderMgr::GetShader(ShaderMgr::kPrefilterBloom);
