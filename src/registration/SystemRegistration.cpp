@@ -2,6 +2,10 @@
 
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "render/CameraSystem.h"
+#include "render/DrawSwap.h"
+#include "render/MeshRenderingSystem.h"
+#include "render/UIRenderingSystem.h"
 #include "resources/ResourceMgr_EntityCreated.h"
 
 #include <array>
@@ -28,11 +32,16 @@ constexpr ecs::TypeId TriggerOf() {
 
 // Places 1 to 158.
 const std::array kMain{
+    LINE(1, DrawSwap),
     LINE(2, ResourceMgr_EntityCreated),
     LINE(3, HierarchyDeletionSystem),
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(79, LightSystem),
+    LINE(80, CameraSystem),
+    LINE(81, MeshRenderingSystem),
+    LINE(104, UIRenderingSystem),
 };
 
 // Places 159 to 196.
