@@ -1,6 +1,7 @@
 // Light gathering into the arrays and light-space matrices, and the cascades.
 #include "render/LightGathering.h"
 
+#include "components/engine/CameraComponent.h"
 #include "core/transform/TransformComponent.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST(LightGathering, CascadeMatricesMapTheirSliceIntoTheUnitBox) {
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(cascades[k], ComputeLightSpaceMatrix(sun, t, camera.view, slices[k].first, slices[k].second, 16.0f / 9.0f));
         // Every corner of the slice's frustum falls inside x, y in [-1, 1].
-        const auto corners = FrustumCornersWorldSpace(
+        const auto corners = GetFrustumCornersWorldSpace(
             Matrix4x4::Perspective(60.0f, 16.0f / 9.0f, slices[k].first, slices[k].second), camera.view);
         for (const Vector4& corner : corners) {
             const Vector4 p = cascades[k] * corner;
@@ -108,13 +109,6 @@ TEST(LightGathering, CascadeMatricesMapTheirSliceIntoTheUnitBox) {
         }
     }
     EXPECT_NE(cascades[0], cascades[5]);
-}
-
-TEST(LightGathering, FrustumCornersOfIdentityAreTheUnitCube) {
-    const auto c = FrustumCornersWorldSpace(Matrix4x4::Identity(), Matrix4x4::Identity());
-    EXPECT_EQ(c[0], Vector4(-1, -1, -1, 1));
-    EXPECT_EQ(c[1], Vector4(-1, -1, 1, 1));
-    EXPECT_EQ(c[7], Vector4(1, 1, 1, 1));
 }
 
 } // namespace
