@@ -30,7 +30,10 @@ Matrix4x4 ComputeLightSpaceMatrix(LightComponent& light, const TransformComponen
     for (const Vector4& c : corners)
         centre = centre + Vector3(c.x, c.y, c.z);
     centre = centre * (1.0f / 8.0f);
-    const Matrix4x4 lightView = Matrix4x4::LookAt(centre + forward, centre, Vector3(0.0f, 1.0f, 0.0f));
+    // The view looks the way the light shines (from centre - forward), as
+    // the spot light's does; looking back from centre + forward would make
+    // the faces turned to the light the ones in shadow.
+    const Matrix4x4 lightView = Matrix4x4::LookAt(centre - forward, centre, Vector3(0.0f, 1.0f, 0.0f));
 
     constexpr float kMax = std::numeric_limits<float>::max();
     float minX = kMax, minY = kMax, minZ = kMax;

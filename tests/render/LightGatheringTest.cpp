@@ -111,4 +111,17 @@ TEST(LightGathering, CascadeMatricesMapTheirSliceIntoTheUnitBox) {
     EXPECT_NE(cascades[0], cascades[5]);
 }
 
+TEST(LightGathering, CascadeDepthGrowsAwayFromTheLight) {
+    // A sun shining straight down: of two points in the first slice, the
+    // higher one is nearer the light and must have the smaller depth, or the
+    // faces turned to the light would be the shadowed ones.
+    LightComponent sun = Light(LightType::Directional);
+    const TransformComponent t = At(Vector3(0, 0, 0), Quaternion::FromAxisAngle(-90.0f, Vector3(1, 0, 0)));
+    ASSERT_NEAR(t.Forward().y, -1.0f, 1e-5f);
+    const auto cascades = GetCascadeLightSpaceMatrices(sun, t, LightCamera{}, 1.0f);
+    const Vector4 high = cascades[0] * Vector4(0.0f, -1.0f, -5.0f, 1.0f);
+    const Vector4 low = cascades[0] * Vector4(0.0f, -3.0f, -5.0f, 1.0f);
+    EXPECT_LT(high.z / high.w, low.z / low.w);
+}
+
 } // namespace
