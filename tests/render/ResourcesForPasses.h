@@ -258,6 +258,7 @@ protected:
     }
 
     GroupTables& Groups() { return groups; }
+    static const QEL::_GUID& CubeId() { return s_Cube; }
 
     GLint ProgramInt(int program, const char* name) {
         ShaderResource* shader = ShaderMgr::GetShader(program);

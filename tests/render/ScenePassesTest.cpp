@@ -62,6 +62,21 @@ TEST_F(ScenePassesGl, LitCubeDrawsTheSameInTwoFramesAndFarMeshesBehindAreCulled)
     EXPECT_GT(orthoFirst[2], 100);
     EXPECT_EQ(orthoFirst, orthoSecond);
 
+    // A see-through hologram cube in front of an opaque one: drawn after it,
+    // so the opaque cube shows through (drawn first, its depth would hide it).
+    const QEL::_GUID hologram = WriteMaterial(6, R"({"useHologram": true,
+        "material_data": {"albedo_variable": {"x": 0.0, "y": 1.0, "z": 1.0}}})");
+    world.GetComponent<MeshComponent>(cube)->Material_id = hologram;
+    world.GetComponent<MeshComponent>(cube)->CastShadows = false;
+    const Pixel ghostAlone = Frame(camera).Centre();
+    const ecs::EntityId behind = AddMesh(Vector3(0, 0, -2), Vector3(3, 3, 1), blue);
+    const Pixel ghostOverCube = Frame(camera).Centre();
+    EXPECT_GT(ghostAlone[1], ghostAlone[0]) << "the hologram's own colour";
+    EXPECT_GT(ghostOverCube[2], ghostAlone[2] + 10) << "the blue cube behind shows through";
+    world.GetComponent<MeshComponent>(behind)->Active = false;
+    world.GetComponent<MeshComponent>(cube)->Material_id = blue;
+    world.GetComponent<MeshComponent>(cube)->CastShadows = true;
+
     // A cube with no material under ambient light 1 and no light is lit by the ambient term.
     SetAmbient(1.0f);
     world.GetComponent<LightComponent>(light)->Active = false;
@@ -157,6 +172,22 @@ TEST_F(ScenePassesGl, OverdrawSkyParticlesAndBloom) {
     world.GetComponent<ParticleSystemComponent>(emitter)->MaxParticleColor = Color{1.0f, 0.0f, 0.0f, 1.0f};
     const Pixel spark = Frame(camera).Centre();
     EXPECT_EQ(spark, (Pixel{255, 0, 0, 255})) << "the sprite times the particle's colour";
+
+    // Mesh particles join the instance groups of their model and material.
+    ParticleSystemComponent& sparks = *world.GetComponent<ParticleSystemComponent>(emitter);
+    sparks.renderMode = 1;
+    sparks.MeshID = CubeId();
+    sparks.MaterialID = white;
+    sparks.ParticleRotation = Vector3(0.0f, 90.0f, 0.0f);
+    Frame(camera);
+    const InstanceGroupKey meshKey{white, g_ResourceMgr.FindResource<ModelResource>(CubeId())};
+    ASSERT_EQ(Groups().instance.count(meshKey), 1u);
+    const auto& records = Groups().instance.at(meshKey);
+    ASSERT_EQ(records.size(), 2u) << "the particles of two frames' bursts (they never age at a zero step)";
+    EXPECT_EQ(records[1].model.m32, 2.0f) << "at the emitter";
+    EXPECT_NEAR(records[0].model.m00, 0.01f, 1e-6f) << "scaled by 0.01";
+    EXPECT_NEAR(std::abs(records[1].model.m02), 0.01f, 1e-6f) << "the new one turned 90 degrees about y";
+    sparks.renderMode = 0;
 
     // Bloom: an emissive cube brightens the pixels around it; a dark corner stays dark.
     world.GetComponent<ParticleSystemComponent>(emitter)->active = false;
