@@ -5,6 +5,7 @@
 #include "resources/SoundResource.h"
 
 #include <algorithm>
+#include <array>
 #include <iostream>
 #include <string>
 
@@ -13,6 +14,12 @@ namespace {
 constexpr int kMaxChannels = 64;
 
 audio::Vector ToLayer(const Vector3& v) { return {v.x, v.y, v.z}; }
+
+// SFX, music and narration have groups of their own; any other type plays on the master groups.
+std::size_t GroupSlot(SoundType type) {
+    const auto value = static_cast<std::int32_t>(type);
+    return value >= 0 && value <= 2 ? static_cast<std::size_t>(value) : 3;
+}
 
 } // namespace
 
@@ -85,29 +92,12 @@ void SoundSystem::Exit() {
 }
 
 audio::SoundGroup* SoundSystem::SoundGroupOf(SoundType type) const {
-    switch (type) {
-    case SoundType::SFX:
-        return m_SFXSoundGroup;
-    case SoundType::Music:
-        return m_MusicSoundGroup;
-    case SoundType::NARRATION:
-        return m_NarrationSoundGroup;
-    default:
-        return m_MasterSoundGroup;
-    }
+    return std::array{m_SFXSoundGroup, m_MusicSoundGroup, m_NarrationSoundGroup, m_MasterSoundGroup}[GroupSlot(type)];
 }
 
 audio::ChannelGroup* SoundSystem::ChannelGroupOf(SoundType type) const {
-    switch (type) {
-    case SoundType::SFX:
-        return m_SFXChannelGroup;
-    case SoundType::Music:
-        return m_MusicChannelGroup;
-    case SoundType::NARRATION:
-        return m_NarrationChannelGroup;
-    default:
-        return m_MasterChannelGroup;
-    }
+    return std::array{m_SFXChannelGroup, m_MusicChannelGroup, m_NarrationChannelGroup,
+                      m_MasterChannelGroup}[GroupSlot(type)];
 }
 
 void SoundSystem::PlayOnSoundGroup(audio::Sound* sound, audio::Channel* channel, SoundType type) {
