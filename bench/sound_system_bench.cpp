@@ -24,6 +24,8 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <iostream>
+#include <optional>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -47,7 +49,25 @@ std::string WriteSound(const std::filesystem::path& folder, int number) {
     return path.string();
 }
 
+// Sends standard output and error nowhere for its lifetime (the resource
+// manager's lines about every load and unload).
+class Quiet {
+public:
+    Quiet() : m_Out(std::cout.rdbuf(nullptr)), m_Err(std::cerr.rdbuf(nullptr)) {}
+    ~Quiet() {
+        std::cout.rdbuf(m_Out);
+        std::cerr.rdbuf(m_Err);
+    }
+    Quiet(const Quiet&) = delete;
+    Quiet& operator=(const Quiet&) = delete;
+
+private:
+    std::streambuf* m_Out;
+    std::streambuf* m_Err;
+};
+
 void BM_SoundSystemFrame64Channels20EntitySounds(benchmark::State& state) {
+    std::optional<Quiet> quiet(std::in_place);
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("vel-bench-sounds-" + std::to_string(::getpid())) / "CompiledResources";
     std::filesystem::create_directories(folder);
@@ -103,6 +123,7 @@ void BM_SoundSystemFrame64Channels20EntitySounds(benchmark::State& state) {
         }
 
         float step = 0.0f;
+        quiet.reset();
         for (auto _ : state) {
             step += 0.01f;
             for (const ecs::EntityId id : placed->entities) {
@@ -111,12 +132,14 @@ void BM_SoundSystemFrame64Channels20EntitySounds(benchmark::State& state) {
             sound->Update();
         }
         state.counters["channels"] = playing;
+        quiet.emplace();
         sound->Exit();
         g_ResourceMgr.Clear();
     }
     layer->Release();
     g_AudioSystem = nullptr;
     std::filesystem::remove_all(folder.parent_path());
+    quiet.reset();
 }
 BENCHMARK(BM_SoundSystemFrame64Channels20EntitySounds)->Unit(benchmark::kMicrosecond);
 
