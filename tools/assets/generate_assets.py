@@ -11,6 +11,8 @@ import struct
 import sys
 import zlib
 
+from ui_assets import write_ui_assets
+
 
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -124,6 +126,7 @@ def main():
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
+    write_ui_assets(res, png, write)
 
 
 if __name__ == "__main__":
