@@ -9,6 +9,10 @@
 #include "game/ui/MenuHandlers.h"
 #include "game/ui/SpriteFades.h"
 #include "game/ui/UIEventSystem.h"
+#include "render/CameraSystem.h"
+#include "render/DrawSwap.h"
+#include "render/MeshRenderingSystem.h"
+#include "render/UIRenderingSystem.h"
 #include "resources/ResourceMgr_EntityCreated.h"
 
 #include <array>
@@ -22,11 +26,15 @@ namespace {
 
 // Places 1 to 158.
 const std::array kMain{
+    LINE(1, DrawSwap),
     LINE(2, ResourceMgr_EntityCreated),
     LINE(3, HierarchyDeletionSystem),
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(79, LightSystem),
+    LINE(80, CameraSystem),
+    LINE(81, MeshRenderingSystem),
     LINE(84, FadeOutSystem),
     LINE(85, FadeInSystem),
     LINE(86, SpriteHandleRootFadeBegin),
@@ -44,6 +52,7 @@ const std::array kMain{
     LINE(98, HandleLoadingScreen),
     LINE(99, LoadingScreenSystem),
     LINE(101, BlinkTransitionUpdateSystem),
+    LINE(104, UIRenderingSystem),
     LINE(105, UIEventSystem),
     LINE(106, UIButtonPressDispatcher),
     LINE(107, UIHandlePageChange),
