@@ -4,25 +4,14 @@ pixel; called from generate_assets.py."""
 import math
 import os
 
-# A 5 x 7 pixel font for the loading screen's word.
-GLYPHS = {
-    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
-    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
-    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
-    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
-    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
-    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
-    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
-    ".": ["00000", "00000", "00000", "00000", "00000", "01100", "01100"],
-}
-
 TEAL = (40, 150, 160)
 AMBER = (240, 170, 60)
 PANEL = (18, 36, 48)
 
 
-def text_mask(text, scale, x0, y0):
-    """A function telling whether (x, y) lies on the word drawn at (x0, y0)."""
+def text_mask(glyphs, text, scale, x0, y0):
+    """A function telling whether (x, y) lies on the word drawn at (x0, y0)
+    with the 5 x 7 glyphs."""
     def on(x, y):
         gx, gy = (x - x0) // scale, (y - y0) // scale
         if gy < 0 or gy >= 7 or gx < 0:
@@ -30,7 +19,7 @@ def text_mask(text, scale, x0, y0):
         index, column = gx // 6, gx % 6
         if index >= len(text) or column == 5:
             return False
-        return GLYPHS[text[index]][gy][column] == "1"
+        return glyphs[text[index]][gy][column] == "1"
     return on
 
 
@@ -47,12 +36,12 @@ def rounded_panel(width, height, radius, border, fill, edge):
     return pixel
 
 
-def loading_background(width, height):
-    word = "LOADING..."
+def loading_background(width, height, glyphs):
+    word = "LOADING"
     scale = 4
     x0 = (width - (len(word) * 6 - 1) * scale) // 2
     y0 = height // 2 - 14
-    on_word = text_mask(word, scale, x0, y0)
+    on_word = text_mask(glyphs, word, scale, x0, y0)
 
     def pixel(x, y):
         if on_word(x, y):
@@ -110,9 +99,9 @@ def slider_handle(size):
     return pixel
 
 
-def write_ui_assets(res, png, write):
+def write_ui_assets(res, png, write, glyphs):
     menu = os.path.join(res, "Textures", "MenuItems")
-    write(os.path.join(menu, "LoadingScreen", "LoadingScreenBG2.png"), png(320, 180, 3, loading_background(320, 180)))
+    write(os.path.join(menu, "LoadingScreen", "LoadingScreenBG2.png"), png(320, 180, 3, loading_background(320, 180, glyphs)))
     write(os.path.join(menu, "LoadingScreen", "Wheel2.png"), png(128, 128, 4, wheel(128)))
     write(os.path.join(res, "Textures", "Transitions", "UpDown.png"), png(64, 64, 3, up_down(64, 64)))
     write(os.path.join(menu, "Buttons", "Button.png"), png(256, 64, 4, rounded_panel(256, 64, 12, 3, PANEL, TEAL)))
