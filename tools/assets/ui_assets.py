@@ -1,4 +1,4 @@
-"""The menu pictures: buttons, sliders, check boxes, the loading screen and the
+"""The menu pictures: buttons, check boxes, the loading screen and the
 eyelid transition. Plain shapes in the ship's teal and amber, drawn pixel by
 pixel; called from generate_assets.py."""
 import math
@@ -88,17 +88,6 @@ def check_mark(size, base):
     return pixel
 
 
-def slider_handle(size):
-    c = (size - 1) / 2.0
-
-    def pixel(x, y):
-        d = math.hypot(x - c, y - c)
-        if d > c:
-            return (0, 0, 0, 0)
-        return AMBER + (255,) if d > c - 3 else (245, 245, 240, 255)
-    return pixel
-
-
 def write_ui_assets(res, png, write, glyphs):
     menu = os.path.join(res, "Textures", "MenuItems")
     write(os.path.join(menu, "LoadingScreen", "LoadingScreenBG2.png"), png(320, 180, 3, loading_background(320, 180, glyphs)))
@@ -107,10 +96,6 @@ def write_ui_assets(res, png, write, glyphs):
     write(os.path.join(menu, "Buttons", "Button.png"), png(256, 64, 4, rounded_panel(256, 64, 12, 3, PANEL, TEAL)))
     write(os.path.join(menu, "Buttons", "ButtonHover.png"),
           png(256, 64, 4, rounded_panel(256, 64, 12, 4, (40, 70, 80), AMBER)))
-    write(os.path.join(menu, "Slider", "SliderBackground.png"),
-          png(256, 16, 4, rounded_panel(256, 16, 7, 2, PANEL, TEAL)))
-    write(os.path.join(menu, "Slider", "SliderFill.png"), png(256, 16, 4, rounded_panel(256, 16, 7, 2, TEAL, TEAL)))
-    write(os.path.join(menu, "Slider", "SliderHandle.png"), png(32, 32, 4, slider_handle(32)))
     box = rounded_panel(48, 48, 6, 3, PANEL, TEAL)
     write(os.path.join(menu, "CheckBox", "CheckBox.png"), png(48, 48, 4, box))
     write(os.path.join(menu, "CheckBox", "CheckBoxFilled.png"), png(48, 48, 4, check_mark(48, box)))
