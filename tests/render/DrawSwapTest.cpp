@@ -24,8 +24,7 @@ protected:
         RenderFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        world->componentMgr->RegisterComponent<TransformComponent>();
-        world->componentMgr->RegisterComponent<CameraComponent>();
+        RegisterComponents<TransformComponent, CameraComponent>();
         world->eventMgr->RegisterEvent<DrawSwapEvent>();
         AddSystem<MeshRenderingSystem>(); // the built-in quad
         AddSystem<DrawSwap>();
