@@ -17,6 +17,8 @@ import tempfile
 import wave
 import zlib
 
+from ui_assets import write_ui_assets
+
 
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -152,32 +154,6 @@ def scene_loading(width, height, word="LOADING", cell=6):
     return pixel
 
 
-def slider_bar(width, height, light):
-    """A rounded horizontal bar: the track (dark) or the fill (light) of a slider."""
-    r = height / 2.0
-
-    def pixel(x, y):
-        cx = min(max(x + 0.5, r), width - r)
-        d = math.hypot(x + 0.5 - cx, y + 0.5 - r)
-        alpha = max(0.0, min(1.0, r - d)) * 255
-        shade = 1.0 - 0.25 * abs(y + 0.5 - r) / r
-        base = (230, 240, 250) if light else (38, 44, 56)
-        return tuple(c * shade for c in base) + (alpha,)
-    return pixel
-
-
-def slider_knob(size):
-    """A round knob with a darker rim."""
-    r = size / 2.0
-
-    def pixel(x, y):
-        d = math.hypot(x + 0.5 - r, y + 0.5 - r)
-        alpha = max(0.0, min(1.0, r - d)) * 255
-        grey = 235 if d < r - 3 else 150
-        return (grey, grey, grey, alpha)
-    return pixel
-
-
 SOUND_RATE = 22050
 
 
@@ -307,6 +283,32 @@ def write_sounds(res):
           wav(render(0.14, click(990, 0.07, second=660))))
 
 
+def slider_bar(width, height, light):
+    """A rounded horizontal bar: the track (dark) or the fill (light) of a slider."""
+    r = height / 2.0
+
+    def pixel(x, y):
+        cx = min(max(x + 0.5, r), width - r)
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - r)
+        alpha = max(0.0, min(1.0, r - d)) * 255
+        shade = 1.0 - 0.25 * abs(y + 0.5 - r) / r
+        base = (230, 240, 250) if light else (38, 44, 56)
+        return tuple(c * shade for c in base) + (alpha,)
+    return pixel
+
+
+def slider_knob(size):
+    """A round knob with a darker rim."""
+    r = size / 2.0
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+        alpha = max(0.0, min(1.0, r - d)) * 255
+        grey = 235 if d < r - 3 else 150
+        return (grey, grey, grey, alpha)
+    return pixel
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     res = os.path.join(content, "Resources")
@@ -322,6 +324,7 @@ def main():
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
+    write_ui_assets(res, png, write, GLYPHS_5X7)
     write_sounds(res)
 
 
