@@ -2,6 +2,9 @@
 
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "game/ui/GameUISystem.h"
+#include "game/ui/ImageScrollingSystem.h"
+#include "game/ui/PauseSystems.h"
 #include "resources/ResourceMgr_EntityCreated.h"
 
 #include <array>
@@ -33,6 +36,10 @@ const std::array kMain{
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(33, GameUISystem),
+    LINE(100, ImageScrollingSystem),
+    LINE(157, HandlePauseGame),
+    LINE(158, HandleUnpauseGame),
 };
 
 // Places 159 to 196.

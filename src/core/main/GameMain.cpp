@@ -9,6 +9,7 @@
 #include "core/Window.h"
 #include "core/input/InputSystem.h"
 #include "core/scene/SceneManager.h"
+#include "game/ui/scenes/Scenes.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
 #include "platform/Cursor.h"
@@ -37,7 +38,6 @@
 
 namespace {
 
-constexpr const char* kLogoSceneFile = "Resources\\Scene\\LogoScene.scene";
 constexpr const char* kTextFont = "Resources\\Fonts\\JosefinSans-Bold.ttf";
 constexpr const char* kIconFont = "Resources\\Fonts\\fa-solid-900.ttf";
 // The icon font's glyphs, merged into the text font.
@@ -114,15 +114,13 @@ void ShutDownImGui() {
     ImGui::DestroyContext();
 }
 
-// The scene loop's frame step and loading picture, and its scene table: until
-// the game's own scenes exist the first scene is a plain one that only reads
-// its scene file (an empty world when the file is missing).
+// The scene loop's frame step and loading picture, and its scene table: one
+// object of every scene class, on the program's globals.
 void SetUpScenes() {
     Tarnex::SceneManager& scenes = Tarnex::g_SceneManager;
     scenes.frameStep = &UpdateFrame;
     scenes.showLoadingPicture = [] { Tarnex::ShowSceneLoadingPicture(ecs::g_World); };
-    scenes.SetSceneObject(Tarnex::SceneManager::Logo,
-                          std::make_unique<Tarnex::FileScene>(kLogoSceneFile, ecs::g_World, &PreloadElement));
+    Tarnex::InstallScenes(scenes, Tarnex::SceneServices());
 }
 
 } // namespace
