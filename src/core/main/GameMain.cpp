@@ -125,7 +125,14 @@ void SetUpScenes() {
 
 } // namespace
 
+GameHooks& GetGameHooks() {
+    static GameHooks hooks;
+    return hooks;
+}
+
 void UpdateFrame() {
+    if (GetGameHooks().frameStart)
+        GetGameHooks().frameStart();
     GetFrameTimer().Tick();
     const float dt = static_cast<float>(GetFrameTimer().GetScaledDelta());
     Tarnex::InputSystem& input = Tarnex::g_InputSystem;
@@ -147,6 +154,8 @@ void UpdateFrame() {
         scene->Update(dt);
     }
     EndImGuiFrame();
+    if (GetGameHooks().beforeSwap)
+        GetGameHooks().beforeSwap();
     platform::SwapBuffers(g_DeviceContextHolder->deviceContext);
 }
 
@@ -196,6 +205,8 @@ int GameMain() {
     ecs::g_World.systemMgr->OnPreUpdate.Emit();
 
     SetUpScenes();
+    if (GetGameHooks().afterStartUp)
+        GetGameHooks().afterStartUp();
     Tarnex::g_SceneManager.Run();
 
     ecs::g_World.systemMgr->OnExit.Emit(); // sound and mesh-renderer clean-up
