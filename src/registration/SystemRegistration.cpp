@@ -5,6 +5,10 @@
 #include "game/ui/GameUISystem.h"
 #include "game/ui/ImageScrollingSystem.h"
 #include "game/ui/PauseSystems.h"
+#include "render/CameraSystem.h"
+#include "render/DrawSwap.h"
+#include "render/MeshRenderingSystem.h"
+#include "render/UIRenderingSystem.h"
 #include "resources/ResourceMgr_EntityCreated.h"
 
 #include <array>
@@ -31,13 +35,18 @@ constexpr ecs::TypeId TriggerOf() {
 
 // Places 1 to 158.
 const std::array kMain{
+    LINE(1, DrawSwap),
     LINE(2, ResourceMgr_EntityCreated),
     LINE(3, HierarchyDeletionSystem),
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
     LINE(33, GameUISystem),
+    LINE(79, LightSystem),
+    LINE(80, CameraSystem),
+    LINE(81, MeshRenderingSystem),
     LINE(100, ImageScrollingSystem),
+    LINE(104, UIRenderingSystem),
     LINE(157, HandlePauseGame),
     LINE(158, HandleUnpauseGame),
 };

@@ -113,10 +113,44 @@ f 5/1/6 6/2/6 2/3/6 1/4/6
 """
 
 
+# Five-by-seven capitals for the words the pictures carry.
+GLYPHS_5X7 = {
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
+}
+
+
+def scene_loading(width, height, word="LOADING", cell=6):
+    """A dark blue-black picture with the word in pale letters in the middle."""
+    text_w = (len(word) * 6 - 1) * cell
+    text_h = 7 * cell
+    left = (width - text_w) // 2
+    top = (height - text_h) // 2
+
+    def pixel(x, y):
+        # A faint vertical gradient behind the word.
+        t = y / float(height - 1)
+        back = (10 + 8 * t, 14 + 10 * t, 26 + 18 * t)
+        gx = (x - left) // cell
+        gy = (y - top) // cell
+        if x >= left and y >= top and 0 <= gy < 7 and 0 <= gx < len(word) * 6:
+            letter, column = divmod(gx, 6)
+            if column < 5 and GLYPHS_5X7[word[letter]][gy][column] == "1":
+                return (214, 226, 240)
+        return back
+    return pixel
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     res = os.path.join(content, "Resources")
     write(os.path.join(res, "Textures", "Checker.png"), png(64, 64, 3, checker))
+    write(os.path.join(res, "Textures", "SceneLoading.png"), png(320, 180, 3, scene_loading(320, 180)))
     write(os.path.join(res, "Textures", "Panels", "HullPanel.png"), png(256, 128, 4, hull_panel))
     write(os.path.join(res, "Textures", "Panels", "HullPanel.meta"),
           '[\n    {\n        "ColorSpace": "GammaSpace",\n        "Compression": "DXT5"\n    }\n]\n')
