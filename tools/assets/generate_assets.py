@@ -90,6 +90,118 @@ def starfield(size, seed):
     return pixel
 
 
+# The resource cubes' materials and the default one: (name, albedo colour,
+# glow colour). Each gets six 64 x 64 maps: a crate face in its colour, a
+# bevelled normal map, metallic frame, roughness, ambient occlusion at the
+# edges and a glowing band.
+MATERIALS = [
+    ("Default", (190, 192, 198), (0, 0, 0)),
+    ("Rescube_Soil", (120, 82, 48), (200, 140, 60)),
+    ("Rescube_Water", (40, 110, 200), (80, 180, 255)),
+    ("Rescube_Batteries", (200, 190, 40), (255, 240, 80)),
+    ("Rescube_Fuel", (200, 80, 30), (255, 120, 40)),
+    ("TEX_Rescube_Food", (60, 160, 70), (120, 255, 120)),
+]
+
+
+def edge(x, y, size=64):
+    """Distance in texels to the nearest edge of the face."""
+    return min(x, y, size - 1 - x, size - 1 - y)
+
+
+def crate_albedo(colour):
+    def pixel(x, y):
+        d = edge(x, y)
+        if d < 6:
+            return (70, 72, 78)  # metal frame
+        stripe = (x + y) % 16 < 2
+        shade = 0.85 if stripe else 1.0
+        return tuple(c * shade for c in colour)
+    return pixel
+
+
+def crate_normal(x, y):
+    d = edge(x, y)
+    nx = ny = 0.0
+    if d < 6:
+        # The frame's bevel tilts towards the nearest edge.
+        if d == x:
+            nx = -0.5
+        elif d == 63 - x:
+            nx = 0.5
+        elif d == y:
+            ny = 0.5
+        else:
+            ny = -0.5
+    nz = math.sqrt(max(0.0, 1.0 - nx * nx - ny * ny))
+    return ((nx * 0.5 + 0.5) * 255, (ny * 0.5 + 0.5) * 255, (nz * 0.5 + 0.5) * 255)
+
+
+def crate_metallic(x, y):
+    v = 230 if edge(x, y) < 6 else 10
+    return (v, v, v)
+
+
+def crate_roughness(x, y):
+    v = 90 if edge(x, y) < 6 else 200
+    return (v, v, v)
+
+
+def crate_ao(x, y):
+    v = 255 - max(0, 6 - edge(x, y)) * 18
+    return (v, v, v)
+
+
+def crate_emission(glow):
+    def pixel(x, y):
+        if 28 <= y <= 35 and 10 <= x <= 53:
+            return glow
+        return (0, 0, 0)
+    return pixel
+
+
+def material_text(name, has_glow):
+    maps = {
+        "albedo_map": "Albedo", "normal_map": "Normal", "metallic_map": "Metallic",
+        "roughness_map": "Roughness", "ao_map": "AO",
+    }
+    if has_glow:
+        maps["emission_map"] = "Emission"
+    lines = ['{', '    "material_data": {',
+             '        "albedo_variable": {"x": 1.0, "y": 1.0, "z": 1.0},',
+             '        "metallic_variable": 1.0,', '        "roughness_variable": 1.0,',
+             '        "ao_variable": 1.0,', '        "emission_variable": 3.0,',
+             '        "colorSpace_albedoMap": "GammaSpace",', '        "colorSpace_normalMap": "LinearSpace",',
+             '        "colorSpace_metallicMap": "LinearSpace",', '        "colorSpace_roughnessMap": "LinearSpace",',
+             '        "colorSpace_aoMap": "LinearSpace",', '        "colorSpace_emissionMap": "GammaSpace"', '    },']
+    for key, suffix in maps.items():
+        lines.append('    "%s": "Resources/Textures/Materials/%s_%s.png",' % (key, name, suffix))
+    lines.append('    "useHologram": false')
+    lines.append('}')
+    return "\n".join(lines) + "\n"
+
+
+def write_materials(res):
+    for name, colour, glow in MATERIALS:
+        folder = os.path.join(res, "Textures", "Materials")
+        write(os.path.join(folder, name + "_Albedo.png"), png(64, 64, 3, crate_albedo(colour)))
+        write(os.path.join(folder, name + "_Normal.png"), png(64, 64, 3, crate_normal))
+        write(os.path.join(folder, name + "_Metallic.png"), png(64, 64, 3, crate_metallic))
+        write(os.path.join(folder, name + "_Roughness.png"), png(64, 64, 3, crate_roughness))
+        write(os.path.join(folder, name + "_AO.png"), png(64, 64, 3, crate_ao))
+        has_glow = glow != (0, 0, 0)
+        if has_glow:
+            write(os.path.join(folder, name + "_Emission.png"), png(64, 64, 3, crate_emission(glow)))
+        write(os.path.join(res, "Materials", name + ".material"), material_text(name, has_glow))
+
+
+def particle_sprite(x, y):
+    # A soft round spark: white centre fading out at the rim.
+    d = math.hypot(x - 15.5, y - 15.5) / 15.5
+    a = max(0.0, 1.0 - d) ** 1.5 * 255
+    return (255, 240, 200, a)
+
+
 CUBE_OBJ = """# A cube one world unit wide, centred on the origin.
 o Cube
 v -0.5 -0.5  0.5
@@ -289,7 +401,12 @@ def main():
     write(os.path.join(res, "Textures", "Panels", "HullPanel.png"), png(256, 128, 4, hull_panel))
     write(os.path.join(res, "Textures", "Panels", "HullPanel.meta"),
           '[\n    {\n        "ColorSpace": "GammaSpace",\n        "Compression": "DXT5"\n    }\n]\n')
-    write(os.path.join(res, "EnvironmentMaps", "Skybox-Space", "Space1.png"), png(512, 512, 3, starfield(512, 7)))
+    # Six star-field faces; the sky cube samples the first on every side.
+    for face in range(6):
+        write(os.path.join(res, "EnvironmentMaps", "Skybox-Space", "Space%d.png" % (face + 1)),
+              png(512, 512, 3, starfield(512, 7 + 6 * face)))
+    write_materials(res)
+    write(os.path.join(res, "Textures", "Particles", "Spark.png"), png(32, 32, 4, particle_sprite))
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
