@@ -5,9 +5,16 @@
 #include "audio/SoundSystem.h"
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "game/ui/BlinkAndScroll.h"
+#include "game/ui/ControllerSelection.h"
 #include "game/ui/GameUISystem.h"
 #include "game/ui/ImageScrollingSystem.h"
+#include "game/ui/LoadingScreen.h"
+#include "game/ui/MainMenuSettingsSystem.h"
+#include "game/ui/MenuHandlers.h"
 #include "game/ui/PauseSystems.h"
+#include "game/ui/SpriteFades.h"
+#include "game/ui/UIEventSystem.h"
 #include "render/CameraSystem.h"
 #include "render/DrawSwap.h"
 #include "render/MeshRenderingSystem.h"
@@ -20,21 +27,8 @@ namespace registration {
 
 namespace {
 
-template <class T>
-void RegisterOne(ecs::SystemMgr& mgr) {
-    mgr.RegisterSystem<T>();
-}
-
-template <class T>
-constexpr ecs::TypeId TriggerOf() {
-    if constexpr (requires { typename T::Trigger; })
-        return T::Trigger::record.typeId;
-    else
-        return 0;
-}
-
 // LINE(position, T) adds system T at its place in the run order.
-#define LINE(POSITION, T) SystemLine{POSITION, #T, &T::record, &RegisterOne<T>, TriggerOf<T>()}
+#define LINE(POSITION, T) MakeSystemLine<T>(POSITION, #T)
 
 // Places 1 to 158.
 const std::array kMain{
@@ -48,8 +42,46 @@ const std::array kMain{
     LINE(79, LightSystem),
     LINE(80, CameraSystem),
     LINE(81, MeshRenderingSystem),
+    LINE(84, FadeOutSystem),
+    LINE(85, FadeInSystem),
+    LINE(86, SpriteHandleRootFadeBegin),
+    LINE(87, SpriteHandleFadeComplete),
+    LINE(88, HandleFlashingSpriteComplete),
+    LINE(89, SpriteHandleFadeInTransition),
+    LINE(90, SpriteHandleFadeOutTransition),
+    LINE(91, HandleHealthGlowTriggered),
+    LINE(92, HandleOffHealthGlow),
+    LINE(93, SpriteFadeSystem),
+    LINE(94, SpriteFadeInTransition),
+    LINE(95, SpriteFadeOutTransition),
+    LINE(96, FadeOutChangeScene),
+    LINE(97, SpriteScrollSystem),
+    LINE(98, HandleLoadingScreen),
+    LINE(99, LoadingScreenSystem),
     LINE(100, ImageScrollingSystem),
+    LINE(101, BlinkTransitionUpdateSystem),
     LINE(104, UIRenderingSystem),
+    LINE(105, UIEventSystem),
+    LINE(106, UIButtonPressDispatcher),
+    LINE(107, UIHandlePageChange),
+    LINE(108, UIHandleChangeScene),
+    LINE(109, UIHandleOpenPopUp),
+    LINE(110, UIHandleClosePopUp),
+    LINE(111, UIHandleHidPage),
+    LINE(112, UIHandleShowPage),
+    LINE(113, UIHandleShowHoveredBox),
+    LINE(114, UIHandleHideHoveredBox),
+    LINE(115, UIHandleShowHoveredCheckBox),
+    LINE(116, UIHandleHideHoveredCheckBox),
+    LINE(117, UIHandleCheckBoxChange),
+    LINE(118, UIHandleOnHover),
+    LINE(119, UIHandleOffHover),
+    LINE(120, ControllerSelectionHandleOpenPopUp),
+    LINE(121, ControllerSelectionHandleClosePopUp),
+    LINE(122, ControllerSelectionHandleGameOver),
+    LINE(123, ControllerSelectionSystem),
+    LINE(124, ControllerSelectionClearHandler),
+    LINE(125, MainMenuSettingsSystem),
     LINE(126, SoundSystem),
     LINE(127, Sound_Setting),
     LINE(128, Sound2D_EntityLoop),

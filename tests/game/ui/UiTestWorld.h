@@ -1,117 +1,159 @@
 #pragma once
 
+#include "ecs/Types.h"
+#include "components/events/SoundEvents.h"
+#include "components/events/UiEvents.h"
+#include "components/story/StepComponents.h"
+#include "components/tags/Tags.h"
+#include "components/ui/AnimationComponents.h"
+#include "components/ui/ChangeSceneButton.h"
+#include "components/ui/InteractiveComponents.h"
+#include "components/ui/LayoutComponents.h"
 #include "core/FrameTimer.h"
-#include "core/input/FakeInputDevices.h"
 #include "core/input/InputSystem.h"
+#include "core/transform/TransformComponent.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
-#include "platform/Clock.h"
-#include "registration/ComponentRegistration.h"
-#include "registration/EventRegistration.h"
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace uitest {
 
-// The events a test watched, in the order they were emitted, as
-// "Display Name(payload,...)".
-struct EventLog {
-    std::vector<std::string> lines;
-
-    template <class E>
-    void Watch(ecs::World& world) {
-        AttachTo<E>(world.eventMgr->GetChannel<E>());
+// The frame timer at a fixed step: every Frame() advances the clock by the
+// step and ticks the timer, so GetDelta() is exactly the step.
+class FixedStep {
+public:
+    explicit FixedStep(double seconds) : saved_(GetFrameTimer()), step_(seconds) {
+        GetFrameTimer() = FrameTimer(platform::Clock([this] { return now_; }, 1000000000ull));
     }
-
-    template <class T>
-    static std::string Show(const T& value) {
-        if constexpr (std::is_same_v<T, std::filesystem::path>)
-            return value.string();
-        else if constexpr (std::is_enum_v<T>)
-            return std::to_string(static_cast<long long>(value));
-        else if constexpr (std::is_arithmetic_v<T>) {
-            std::ostringstream out;
-            out << value;
-            return out.str();
-        } else
-            return "?";
+    ~FixedStep() { GetFrameTimer() = saved_; }
+    FixedStep(const FixedStep&) = delete;
+    FixedStep& operator=(const FixedStep&) = delete;
+    void Tick() {
+        now_ += static_cast<std::uint64_t>(step_ * 1e9 + 0.5);
+        GetFrameTimer().Tick();
     }
-
-    void Clear() { lines.clear(); }
 
 private:
-    template <class E, class... A>
-    void AttachTo(ecs::EcsEvent<A...>* channel) {
-        channel->Attach(
-            +[](void* self, A... payload) {
-                std::string line = E::record.name;
-                line += "(";
-                bool first = true;
-                ((line += (first ? "" : ","), line += Show(payload), first = false), ...);
-                line += ")";
-                static_cast<EventLog*>(self)->lines.push_back(line);
+    FrameTimer saved_;
+    double step_;
+    std::uint64_t now_ = 0;
+};
+
+// A world with every component and event the interface systems use, and a
+// record of the one-shot sounds they ask for.
+class UiWorld : public testing::Test {
+protected:
+    ecs::World w;
+    std::vector<std::string> sounds; // "path|type" of every Sound2D_PlayOneShot
+    std::vector<ecs::EntityId> presses;
+
+    void SetUp() override {
+        w.Init();
+        RegisterComponents<SpriteComponent, UIComponent, TextComponent, ButtonComponent, SliderComponent,
+                           SpriteHoverComponent, UICheckBoxComponent, PageComponent, PageChangeButton,
+                           ChangeSceneButton, ControllerSelectionComponent, ChildrenComponent, ParentComponent,
+                           SpriteFadeComponent, SpriteFadeInComponent, SpriteFadeOutComponent, SpriteScrollComponent,
+                           LoadingScreenComponent, BlinkTransitionComponent, GameOverComponent, SpriteBeginFadeTag,
+                           FlashingTag, FadeInTag, FadeOutTag, LoadingScreenTag, ShipHealthSliderTag,
+                           ShipProgressBarTag, GameplayTag, PopUpMenu, OpenPopUpButton, ClosePopUpButton,
+                           HoveredBoxTag, HoveredCheckBoxTag, InvertXTag, InvertYTag, GameOverTag, ScrollTag,
+                           ResumeButtonTag, ObjectiveTag, GammaSliderTag, ExposureSliderTag, SFXSliderTag,
+                           BGMSliderTag, MasterSliderTag, VoiceSliderTag, SensitivitySliderTag>();
+        RegisterEvents<Sound2D_PlayOneShot, UIButtonPressEvent, UIButtonHoverEvent, UIPageChangeEvent,
+                       UIChangeSceneEvent, UIShowPageEvent, UIHidPageEvent, UIOpenPopUpEvent, UIClosePopUpEvent,
+                       UIShowHoveredBoxEvent, UIHideHoveredBoxEvent, UIShowHoveredCheckBoxEvent,
+                       UIHideHoveredCheckBoxEvent, UICheckBoxChangeEvent, UIOnHoverEvent, UIOffHoverEvent,
+                       SpriteRootFadeBegin, SpriteFadeCompleted, SpriteTriggerFadeInTransition,
+                       SpriteTriggerFadeOutTransition, LoadingScreenEvent, TriggerHealthGlowEvent,
+                       OffHealthGlowEvent>();
+        w.eventMgr->GetChannel<Sound2D_PlayOneShot>()->Attach(
+            +[](void* self, std::filesystem::path path, SoundType type) {
+                static_cast<UiWorld*>(self)->sounds.push_back(path.string() + "|" +
+                                                              std::to_string(static_cast<int>(type)));
             },
-            this);
-    }
-};
-
-// A clock the test moves by hand, in nanoseconds.
-struct ManualClock {
-    std::shared_ptr<std::uint64_t> now = std::make_shared<std::uint64_t>(0);
-    platform::Clock Clock() const {
-        auto n = now;
-        return platform::Clock([n] { return *n; }, 1000000000ull);
-    }
-    void Advance(double seconds) { *now += static_cast<std::uint64_t>(seconds * 1e9); }
-};
-
-// A world with every component type and event channel, its own clock and
-// input, and the game-active flag set.
-struct UiWorld : ecs::World {
-    ManualClock clock;
-    FrameTimer timer{clock.Clock()};
-    input_test::FakeInputDevices devices;
-    Tarnex::InputSystem input;
-
-    UiWorld() {
-        Init();
-        registration::RegisterAllComponents(*componentMgr);
-        registration::RegisterAllEvents(*eventMgr);
-        input.SetDevices(&devices);
+            this, "sound recorder");
+        w.eventMgr->GetChannel<UIButtonPressEvent>()->Attach(
+            +[](void* self, ecs::EntityId id) { static_cast<UiWorld*>(self)->presses.push_back(id); }, this,
+            "press recorder");
         SetGameActive(true);
+        ResetInput();
     }
-    ~UiWorld() { SetGameActive(true); }
-
-    // One frame of `seconds` on the clock.
-    void Step(double seconds) {
-        clock.Advance(seconds);
-        timer.Tick();
+    void TearDown() override {
+        SetGameActive(true);
+        ResetInput();
     }
 
-    // A new entity with the given components, made with EntityCreated.
-    template <class... Cs, class F>
-    ecs::EntityId Make(F&& init) {
-        ecs::Archetype* a = archetypeMgr->GetOrCreateArchetype<Cs...>();
-        ecs::EntityId id = ecs::kNoEntity;
-        a->CreateEntities<Cs...>(1, [&](Cs*... cs) { init(*cs...); });
-        id = a->entities.back();
-        return id;
+    static void ResetInput() {
+        Tarnex::InputSystem& in = Tarnex::g_InputSystem;
+        in.keyStates.clear();
+        in.previousKeyStates.clear();
+        in.padStates.clear();
+        in.previousPadStates.clear();
+        in.mousePosition = Vector2(0.0f, 0.0f);
+        in.mouseDelta = Vector2(0.0f, 0.0f);
     }
+    // One input frame: the previous maps take the current ones, then the
+    // given keys (virtual keys) get their states.
+    static void Keys(std::vector<std::pair<std::int32_t, std::int32_t>> states) {
+        Tarnex::InputSystem& in = Tarnex::g_InputSystem;
+        in.previousKeyStates = in.keyStates;
+        in.previousPadStates = in.padStates;
+        in.padStates.clear();
+        for (auto& [key, state] : in.keyStates)
+            state = state == 0 ? 0 : 2;
+        for (const auto& [key, state] : states)
+            in.keyStates[key] = state;
+    }
+
+    template <class... Cs>
+    void RegisterComponents() {
+        (w.componentMgr->RegisterComponent<Cs>(), ...);
+    }
+    template <class... Es>
+    void RegisterEvents() {
+        (w.eventMgr->RegisterEvent<Es>(), ...);
+    }
+
+    // A new entity with default components Cs...
     template <class... Cs>
     ecs::EntityId Make() {
-        return Make<Cs...>([](Cs&...) {});
+        ecs::Archetype* a = w.archetypeMgr->GetOrCreateArchetype<Cs...>();
+        ecs::Entity* e = a->CreateEntity();
+        EXPECT_NE(e, nullptr);
+        return e->id;
     }
-
     template <class T>
     T& Get(ecs::EntityId id) {
-        return *GetComponent<T>(id);
+        T* c = w.GetComponent<T>(id);
+        EXPECT_NE(c, nullptr);
+        return *c;
     }
+    void Link(ecs::EntityId parent, std::vector<ecs::EntityId> children) {
+        Get<ChildrenComponent>(parent).m_ChildrenID = children;
+        for (ecs::EntityId c : children)
+            if (auto* p = w.GetComponent<ParentComponent>(c))
+                p->m_ParentID = parent;
+    }
+    // One frame of the per-frame list.
+    void Frame() {
+        w.systemMgr->OnPreUpdate.Emit();
+        w.systemMgr->OnUpdate.Emit();
+        w.systemMgr->OnPostUpdate.Emit();
+        w.Flush();
+    }
+    bool Alive(ecs::EntityId id) {
+        const ecs::Entity* e = w.entityMgr->GetEntity(id);
+        return e != nullptr && e->active && e->archetype != nullptr;
+    }
+    bool Active(ecs::EntityId id) { return Get<UIComponent>(id).active; }
 };
 
 } // namespace uitest
