@@ -2,6 +2,9 @@
 
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "physics/CollisionSystem.h"
+#include "physics/MouseRaySystem.h"
+#include "physics/PhysicsSystems.h"
 #include "resources/ResourceMgr_EntityCreated.h"
 
 #include <array>
@@ -33,6 +36,13 @@ const std::array kMain{
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(28, MouseRaySystem),
+    LINE(72, PhysicsPreUpdate),
+    LINE(73, PhysicsLoop),
+    LINE(74, PhysicsPlayerInputSystem),
+    LINE(75, PhysicsCalculationSystem),
+    LINE(76, CollisionSystem),
+    LINE(77, PhysicsApplySystem),
 };
 
 // Places 159 to 196.
