@@ -29,6 +29,7 @@ CollisionSystem::CollisionSystem() {
 void CollisionSystem::HandleEvent(float dt, bool) { ForEachEntity(dt); }
 
 void CollisionSystem::ForEachEntity(float dt) {
+    GatherOthers();
     ecs::ForEachEntity<CollisionObjectComponent, TransformComponent, RigidBodyComponent>(
         *archetypeMgr, bodies_,
         [&](ecs::EntityId id, CollisionObjectComponent& collider, TransformComponent& transform,
@@ -40,53 +41,64 @@ void CollisionSystem::ForEachEntity(float dt) {
         });
 }
 
-void CollisionSystem::ForEachOtherEntity(const Outer& a) {
-    // The inner walk of the query loop, with the rigid body column looked up
-    // once per archetype (it may be missing).
-    const ecs::Entity* records = archetypeMgr->entityMgr->entities.data();
+void CollisionSystem::GatherOthers() {
+    others_.clear();
+    // The rigid body column is looked up once per archetype (it may be missing).
     archetypeMgr->ForEachMatch(colliders_, [&](ecs::Archetype& arch) {
         CollisionObjectComponent* colliders = arch.componentArray.Column<CollisionObjectComponent>();
         TransformComponent* transforms = arch.componentArray.Column<TransformComponent>();
         RigidBodyComponent* bodies = arch.componentArray.Column<RigidBodyComponent>();
         if (colliders == nullptr || transforms == nullptr)
             return;
-        ecs::EntityId ids[ecs::kArchetypeRows];
+        const ecs::Entity* records = archetypeMgr->entityMgr->entities.data();
         const std::size_t n = std::min<std::size_t>(arch.entities.size(), ecs::kArchetypeRows);
-        std::copy_n(arch.entities.data(), n, ids);
         for (std::size_t i = 0; i < n; ++i) {
-            const ecs::Entity& r = records[ids[i]];
+            const ecs::EntityId id = arch.entities[i];
+            const ecs::Entity& r = records[id];
             if (!r.active || r.archetype != &arch)
                 continue;
-            TestPair(a, ids[i], colliders[r.row], transforms[r.row], bodies != nullptr ? &bodies[r.row] : nullptr);
+            others_.push_back({id, &colliders[r.row], &transforms[r.row], bodies != nullptr ? &bodies[r.row] : nullptr});
         }
     });
 }
 
-void CollisionSystem::TestPair(const Outer& a, ecs::EntityId otherId, CollisionObjectComponent& other,
-                               TransformComponent& otherTransform, RigidBodyComponent* otherBody) {
-    if (other.IsChecked)
+void CollisionSystem::ForEachOtherEntity(const Outer& a) {
+    const ecs::Entity* records = archetypeMgr->entityMgr->entities.data();
+    for (const Other& b : others_) {
+        // A handler of an earlier contact may have destroyed it.
+        if (records[b.id].active)
+            TestPair(a, b);
+    }
+}
+
+void CollisionSystem::TestPair(const Outer& a, const Other& other) {
+    const CollisionObjectComponent& b = *other.collider;
+    if (b.IsChecked)
         return;
-    if (a.body.IsAsleep && !other.IsTrigger)
+    if (a.body.IsAsleep && !b.IsTrigger)
         return;
-    if (other.Type == ColliderType::NONE)
+    if (b.Type == ColliderType::NONE)
         return;
-    if (a.collider.IsTrigger && other.IsTrigger)
+    if (a.collider.IsTrigger && b.IsTrigger)
         return;
-    if (a.collider.IsStatic && other.IsStatic)
+    if (a.collider.IsStatic && b.IsStatic)
         return;
-    RigidBodyComponent standIn;
-    RigidBodyComponent& b = otherBody != nullptr ? *otherBody : standIn;
+    // Without a body of its own the other side is tested and answered with a
+    // default body.
+    static const RigidBodyComponent kDefaultBody;
+    const RigidBodyComponent& testBody = other.body != nullptr ? *other.body : kDefaultBody;
 
     const Contact contact = TestColliderPair(ColliderView{a.collider, a.transform, a.body},
-                                             ColliderView{other, otherTransform, b}, a.dt);
+                                             ColliderView{b, *other.transform, testBody}, a.dt);
     if (!contact.Hit)
         return;
-    if (a.collider.IsTrigger || other.IsTrigger) {
-        Event::GetEventBus().Publish(Tarnex::CollideTriggerEvent(a.id, otherId));
+    if (a.collider.IsTrigger || b.IsTrigger) {
+        Event::GetEventBus().Publish(Tarnex::CollideTriggerEvent(a.id, other.id));
         return;
     }
-    Event::GetEventBus().Publish(Tarnex::CollideEvent(a.id, otherId));
-    ResolveCollisionImpulse(contact, a.collider, a.body, other, b);
+    Event::GetEventBus().Publish(Tarnex::CollideEvent(a.id, other.id));
+    RigidBodyComponent standIn;
+    ResolveCollisionImpulse(contact, a.collider, a.body, b, other.body != nullptr ? *other.body : standIn);
 }
 
 void ResolveCollisionImpulse(const Contact& contact, const CollisionObjectComponent& colliderA, RigidBodyComponent& a,

@@ -7,6 +7,8 @@
 #include "physics/Contact.h"
 #include "physics/PhysicsSystems.h"
 
+#include <vector>
+
 // The collision stage of the physics step: every collider with a rigid body
 // against every collider, each pair once per frame. A contact publishes
 // Tarnex::CollideTriggerEvent when either side is a trigger, otherwise
@@ -28,13 +30,24 @@ private:
         RigidBodyComponent& body;
         float dt;
     };
+    // One entity of the inner set; its body is null when it has none.
+    struct Other {
+        ecs::EntityId id;
+        CollisionObjectComponent* collider;
+        TransformComponent* transform;
+        RigidBodyComponent* body;
+    };
     void ForEachEntity(float dt);
     void ForEachOtherEntity(const Outer& a);
-    void TestPair(const Outer& a, ecs::EntityId otherId, CollisionObjectComponent& other,
-                  TransformComponent& otherTransform, RigidBodyComponent* otherBody);
+    void TestPair(const Outer& a, const Other& b);
+    // The inner set in query order, gathered once per step: nothing adds or
+    // moves entities during the stage, so every outer collider meets the
+    // same list.
+    void GatherOthers();
 
     ecs::QueryFilter bodies_;
     ecs::QueryFilter colliders_;
+    std::vector<Other> others_;
 };
 
 // Changes the velocities of the moving sides of a solid contact (normal from

@@ -36,8 +36,11 @@ Contact TestSphereSphere(const ColliderView& a, const ColliderView& b, float dt)
     const SphereShape sa = SphereOf(a, dt);
     const SphereShape sb = SphereOf(b, dt);
     const Vector3 d = sb.centre - sa.centre;
+    const float reach = sa.radius + sb.radius;
+    if (reach >= 0.0f && d.LengthSquared() > reach * reach * 1.0001f)
+        return Contact(); // clearly apart, without the square root
     const float h = d.Length();
-    if (h < 0.00001f || h > sa.radius + sb.radius)
+    if (h < 0.00001f || h > reach)
         return Contact();
     const Vector3 u = Normalize(d);
     return Contact::FromPoints(sa.centre + u * sa.radius, sb.centre - u * sb.radius);
@@ -145,10 +148,20 @@ Contact TestConcaveMeshConcave(const ColliderView& a, const ColliderView& b, flo
     return Contact::Deepest(contacts);
 }
 
+namespace {
+
+// TransformComponent::GetWorldPosition, inline for the pair loop.
+Vector3 WorldPosition(const TransformComponent& t) {
+    const Matrix4x4& m = t.WorldMatrix;
+    return m.m33 < 0.001f ? Vector3() : Vector3(m.m30, m.m31, m.m32);
+}
+
+} // namespace
+
 bool AabbOverlap(const Aabb& boundsA, const TransformComponent& transformA, const Aabb& boundsB,
                  const TransformComponent& transformB) {
-    const Vector3 pa = transformA.GetWorldPosition();
-    const Vector3 pb = transformB.GetWorldPosition();
+    const Vector3 pa = WorldPosition(transformA);
+    const Vector3 pb = WorldPosition(transformB);
     const Vector3 minA = pa + boundsA.mMin, maxA = pa + boundsA.mMax;
     const Vector3 minB = pb + boundsB.mMin, maxB = pb + boundsB.mMax;
     if (minA.x > maxB.x || minB.x > maxA.x)
