@@ -13,21 +13,8 @@ namespace registration {
 
 namespace {
 
-template <class T>
-void RegisterOne(ecs::SystemMgr& mgr) {
-    mgr.RegisterSystem<T>();
-}
-
-template <class T>
-constexpr ecs::TypeId TriggerOf() {
-    if constexpr (requires { typename T::Trigger; })
-        return T::Trigger::record.typeId;
-    else
-        return 0;
-}
-
 // LINE(position, T) adds system T at its place in the run order.
-#define LINE(POSITION, T) SystemLine{POSITION, #T, &T::record, &RegisterOne<T>, TriggerOf<T>()}
+#define LINE(POSITION, T) MakeSystemLine<T>(POSITION, #T)
 
 // Places 1 to 158.
 const std::array kMain{
