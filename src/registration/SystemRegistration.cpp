@@ -15,6 +15,9 @@
 #include "game/ui/PauseSystems.h"
 #include "game/ui/SpriteFades.h"
 #include "game/ui/UIEventSystem.h"
+#include "physics/CollisionSystem.h"
+#include "physics/MouseRaySystem.h"
+#include "physics/PhysicsSystems.h"
 #include "render/CameraSystem.h"
 #include "render/DrawSwap.h"
 #include "render/MeshRenderingSystem.h"
@@ -38,7 +41,14 @@ const std::array kMain{
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(28, MouseRaySystem),
     LINE(33, GameUISystem),
+    LINE(72, PhysicsPreUpdate),
+    LINE(73, PhysicsLoop),
+    LINE(74, PhysicsPlayerInputSystem),
+    LINE(75, PhysicsCalculationSystem),
+    LINE(76, CollisionSystem),
+    LINE(77, PhysicsApplySystem),
     LINE(79, LightSystem),
     LINE(80, CameraSystem),
     LINE(81, MeshRenderingSystem),
