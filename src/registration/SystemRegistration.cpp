@@ -14,6 +14,7 @@
 #include "game/ui/MenuHandlers.h"
 #include "game/ui/PauseSystems.h"
 #include "game/ui/SpriteFades.h"
+#include "game/ui/TooltipSystem.h"
 #include "game/ui/UIEventSystem.h"
 #include "physics/CollisionSystem.h"
 #include "physics/MouseRaySystem.h"
@@ -41,6 +42,7 @@ const std::array kMain{
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(22, TooltipSystem),
     LINE(28, MouseRaySystem),
     LINE(33, GameUISystem),
     LINE(72, PhysicsPreUpdate),

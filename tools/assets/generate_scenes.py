@@ -39,7 +39,9 @@ T = {
     "ObjectiveTitleTag": 0x59F01845C29AD6EE, "ObjectiveListTag": 0x5E33DC38F213838E,
     "ObjectiveSpriteTag": 0x0EFDF081F6100547, "PipeBurstTextTag": 0x64D0ABDDFDA96FA6,
     "PipeBurstSpriteTag": 0xED48935FCF67208E, "SubtitleTextTag": 0xCA174489D98B5168,
-    "SubtitleSpriteTag": 0x1B4BB0843A5799D0,
+    "SubtitleSpriteTag": 0x1B4BB0843A5799D0, "Children": 0xE0F0E25C6C526431, "Parent": 0x4F1EF52BB4BF90E6,
+    "SpriteHover": 0xBF65225077BD8231, "MasterSliderTag": 0x53C46903F031D02A, "BGMSliderTag": 0x490BD6FF5FFD3DFC,
+    "SFXSliderTag": 0x8200429A38E43CDF, "GammaSliderTag": 0x5ED00F9386289CFD, "SettingsButtonTag": 0x02D1DCF6ECC15E98,
 }
 
 # ---------------------------------------------------------------- resource ids
@@ -215,6 +217,36 @@ def title_png(text, colour):
     return png(w, h, 4, pixel), w, h
 
 
+def button_png(hover):
+    # A rounded dark plate with a light rim; brighter while the pointer is on it.
+    w, h = 256, 64
+
+    def pixel(x, y):
+        dx = max(0, max(12 - x, x - (w - 13)))
+        dy = max(0, max(12 - y, y - (h - 13)))
+        r = (dx * dx + dy * dy) ** 0.5
+        if r > 12:
+            return (0, 0, 0, 0)
+        rim = r > 9 or x < 3 or y < 3 or x > w - 4 or y > h - 4
+        if hover:
+            return (250, 220, 140, 255) if rim else (60, 70, 110, 235)
+        return (150, 170, 210, 255) if rim else (20, 26, 48, 220)
+    return png(w, h, 4, pixel)
+
+
+def slider_png(part):
+    if part == "handle":
+        def pixel(x, y):
+            r2 = (x - 16) ** 2 + (y - 16) ** 2
+            return (240, 240, 250, 255) if r2 < 150 else ((120, 130, 160, 255) if r2 < 230 else (0, 0, 0, 0))
+        return png(32, 32, 4, pixel)
+    colour = (70, 150, 230) if part == "fill" else (30, 34, 50)
+
+    def pixel(x, y):
+        return colour + (255,)
+    return png(64, 8, 4, pixel)
+
+
 def panel_png():
     # The dark, slightly blue backing of the HUD panels, with a thin light edge.
     def pixel(x, y):
@@ -281,6 +313,7 @@ class Scene:
         self.textures = []
         self.fonts = []
         self.models = []
+        self.materials = []
         self.next_id = 0
 
     def add(self, archetype, components, entity_id=None):
@@ -313,6 +346,15 @@ class Scene:
             self.fonts.append(path)
         return self.ids.of(path)
 
+    def material(self, path):
+        if path not in self.materials:
+            self.materials.append(path)
+        return self.ids.of(path)
+
+    def mesh(self, model, material="Resources\\Materials\\Default.material"):
+        return ("Mesh", {"MeshID": self.model(model), "mesh_file": model, "Material_id": self.material(material),
+                         "material_file": material})
+
     def model(self, path):
         if path not in self.models:
             self.models.append(path)
@@ -321,19 +363,22 @@ class Scene:
     def to_json(self):
         element = {}
         if self.textures:
-            element["TextureResource"] = self.textures
+            element["class TextureResource"] = self.textures
         if self.fonts:
-            element["FontResource"] = self.fonts
+            element["class FontResource"] = self.fonts
         if self.models:
-            element["ModelResource"] = self.models
+            element["class ModelResource"] = self.models
+        if self.materials:
+            element["class Material_Instance"] = self.materials
         element["Archetypes"] = [{"Local Entities": [
             {"Archetype Name": name, "ComponentGUIDS": [T[n] for n in names], "Entities": entities}
             for name, names, entities in self.groups]}]
         return json.dumps([element], indent=4) + "\n"
 
     # Building blocks.
-    def ui(self, x, y, w, h, sort=0.0, anchor="MiddleCenter", active=True):
-        return ("UI", {"Anchor": anchor, "Vector": vec4(x, y, w, h), "SortOrder": sort, "active": active})
+    def ui(self, x, y, w, h, sort=0.0, anchor="MiddleCenter", active=True, pivot=(0.5, 0.5)):
+        return ("UI", {"Anchor": anchor, "Vector": vec4(x, y, w, h), "Pivot": vec2(*pivot), "SortOrder": sort,
+                       "active": active})
 
     def sprite(self, path, tint=(1.0, 1.0, 1.0, 1.0)):
         return ("Sprite", {"spriteHandle": self.texture(path), "spriteFileName": path, "color": colour(*tint)})
@@ -344,7 +389,7 @@ class Scene:
 
 
 # The text font's atlas (compiled from the font the set-up installs).
-FONT = "Resources\\Fonts\\JosefinSans-Bold.ttf"
+FONT = "Resources\\FontsAtlas\\JosefinSans-Bold.json"
 
 UI = "Resources\\Textures\\UI\\"
 HUD_TEXTURES = {
@@ -357,6 +402,11 @@ HUD_TEXTURES = {
     "HudPanel.png": panel_png,
     "PipeBurst.png": lambda: icon_png("pipe"),
     "HealthBar.png": lambda: bar_png((200, 60, 60)),
+    "MenuButton.png": lambda: button_png(False),
+    "MenuButtonHover.png": lambda: button_png(True),
+    "SliderTrack.png": lambda: slider_png("track"),
+    "SliderFill.png": lambda: slider_png("fill"),
+    "SliderHandle.png": lambda: slider_png("handle"),
 }
 
 
@@ -370,18 +420,58 @@ def logo_scene(ids):
     return s
 
 
-def menu_button(s, label, y, extra):
-    return s.add("Menu Button", [s.ui(-560.0, y, 420.0, 90.0, 2.0), s.text(label, 56.0), ("Button", {})] + extra)
+def button(s, label, x, y, extra, parent, sort=2.0, active=True):
+    """A button plate with its label above it; returns the plate's id."""
+    normal, hover = UI + "MenuButton.png", UI + "MenuButtonHover.png"
+    plate = s.add("Menu Button", [s.ui(x, y, 420.0, 96.0, sort, active=active), s.sprite(normal), ("Button", {}),
+                                  ("SpriteHover", {"normal_sprite_handler": s.texture(normal),
+                                                   "normal_sprite_filename": normal,
+                                                   "onHover_sprite_handler": s.texture(hover),
+                                                   "onHover_sprite_filename": hover}),
+                                  ("Parent", {"m_ParentID": parent})] + extra)
+    s.add("Menu Label", [s.ui(x - 0.28 * len(label) * 48.0, y - 14.0, 0.0, 0.0, sort + 1.0, active=active),
+                         s.text(label, 48.0), ("Parent", {"m_ParentID": parent})])
+    return plate
+
+
+def page(s, page_type, children, active, entity_id):
+    """A page: a full-screen, clear sprite that owns its elements."""
+    s.add("Page", [s.ui(0.0, 0.0, 0.0, 0.0, 0.5, "StretchStretch", active), s.sprite(UI + "HudPanel.png", (1, 1, 1, 0)),
+                   ("Page", {"Page Type": page_type}), ("Children", {"m_ChildrenID": children})], entity_id)
 
 
 def main_menu_scene(ids):
     s = Scene(ids)
-    s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")])
-    s.add("Title", [s.ui(-420.0, 300.0, 900.0, 170.0, 1.0), s.sprite(UI + "MenuTitle.png")])
-    menu_button(s, "START", 60.0, [("ChangeSceneButton", {"Game scene file": "GameScene", "Delay": 1.0})])
-    menu_button(s, "SETTINGS", -60.0, [("ChangeSceneButton", {"Game scene file": "SettingsScene", "Delay": 0.5})])
-    menu_button(s, "CREDITS", -180.0, [("ChangeSceneButton", {"Game scene file": "CreditRoll", "Delay": 0.5})])
-    menu_button(s, "QUIT", -300.0, [("ChangeSceneButton", {"Game scene file": "_Quit", "Delay": 0.5})])
+    s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")], 0)
+    # The main page (1) and the settings page (2) with what they hold.
+    s.next_id = 3
+    first = s.next_id
+    s.add("Title", [s.ui(-420.0, 300.0, 900.0, 170.0, 1.0), s.sprite(UI + "MenuTitle.png"), ("Parent", {"m_ParentID": 1})])
+    button(s, "START", -560.0, 60.0, [("ChangeSceneButton", {"Game scene file": "GameScene", "Delay": 1.0})], 1)
+    button(s, "SETTINGS", -560.0, -60.0, [("PageChangeButton", {"Change to page": "SETTINGS"})], 1)
+    button(s, "CREDITS", -560.0, -180.0, [("ChangeSceneButton", {"Game scene file": "CreditRoll", "Delay": 0.5})], 1)
+    button(s, "QUIT", -560.0, -300.0, [("ChangeSceneButton", {"Game scene file": "_Quit", "Delay": 0.5})], 1)
+    main_children = list(range(first, s.next_id))
+    first = s.next_id
+    s.add("Settings Title", [s.ui(-250.0, 330.0, 0.0, 0.0, 3.0, active=False), s.text("SETTINGS", 80.0),
+                             ("Parent", {"m_ParentID": 2})])
+    track, fill, knob = UI + "SliderTrack.png", UI + "SliderFill.png", UI + "SliderHandle.png"
+    for i, (label, tag) in enumerate([("MASTER", "MasterSliderTag"), ("MUSIC", "BGMSliderTag"),
+                                      ("EFFECTS", "SFXSliderTag"), ("GAMMA", "GammaSliderTag")]):
+        y = 160.0 - 110.0 * i
+        s.add("Settings Label", [s.ui(-560.0, y - 14.0, 0.0, 0.0, 3.0, active=False), s.text(label, 44.0),
+                                 ("Parent", {"m_ParentID": 2})])
+        s.add("Settings Slider", [s.ui(120.0, y, 640.0, 40.0, 3.0, active=False),
+                                  ("Slider", {"backgroundHandle": s.texture(track), "backgroundFileName": track,
+                                              "fillHandle": s.texture(fill), "fillFileName": fill,
+                                              "handleHandle": s.texture(knob), "handleFileName": knob,
+                                              "value": 0.5}),
+                                  ("Button", {}), (tag, None), ("Parent", {"m_ParentID": 2})])
+    button(s, "SAVE", -260.0, -330.0, [("SettingsButtonTag", None)], 2, 3.0, False)
+    button(s, "BACK", 260.0, -330.0, [("PageChangeButton", {"Change to page": "MAIN_MENU"})], 2, 3.0, False)
+    settings_children = list(range(first, s.next_id))
+    page(s, "MAIN_MENU", main_children, True, 1)
+    page(s, "SETTINGS", settings_children, False, 2)
     return s
 
 
@@ -392,8 +482,7 @@ def settings_scene(ids):
     s.add("Camera", [("Transform", {"Position": vec3(0.0, 1.0, 5.0)}), ("Camera", {"fov": 60.0})], 0)
     s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")], 1)
     cube = "Resources\\Models\\Primitives\\Cube.mesh"
-    s.add("Back Box", [("Transform", {"Position": vec3(-2.0, 0.0, 0.0)}),
-                       ("Mesh", {"MeshID": s.model(cube), "mesh_file": cube}), ("MouseClickableTag", None)], 2)
+    s.add("Back Box", [("Transform", {"Position": vec3(-2.0, 0.0, 0.0)}), s.mesh(cube), ("MouseClickableTag", None)], 2)
     s.add("Label", [s.ui(0.0, 380.0, 800.0, 100.0, 1.0), s.text("SETTINGS", 80.0)], 3)
     s.add("Gamma", [("Gamma", {"gamma": 2.2})], 4)
     s.add("Label", [s.ui(-560.0, -380.0, 600.0, 60.0, 1.0), s.text("CLICK THE BOX TO GO BACK", 36.0)], 5)
@@ -411,11 +500,9 @@ def game_scene(ids):
                               ("GameplayCameraTag", None)], 1)
     s.add("Light", [("Transform", {"Position": vec3(0.0, 3.0, 0.0)}), ("Light", {"Intensity": 4.0})], 2)
     # The room: floor and a few crates.
-    s.add("Prop", [("Transform", {"Position": vec3(0.0, 0.0, 0.0), "Scale": vec3(8.0, 1.0, 8.0)}),
-                   ("Mesh", {"MeshID": s.model(plane), "mesh_file": plane})], 3)
+    s.add("Prop", [("Transform", {"Position": vec3(0.0, 0.0, 0.0), "Scale": vec3(8.0, 1.0, 8.0)}), s.mesh(plane)], 3)
     for i, (x, z) in enumerate([(-2.0, -1.0), (1.5, -2.0), (2.5, 1.0)]):
-        s.add("Prop", [("Transform", {"Position": vec3(x, 0.5, z)}),
-                       ("Mesh", {"MeshID": s.model(cube), "mesh_file": cube})], 4 + i)
+        s.add("Prop", [("Transform", {"Position": vec3(x, 0.5, z)}), s.mesh(cube)], 4 + i)
     # The HUD record and its elements.
     s.add("GameplayUIData", [("HudData", {"showProgressBar": True, "progressBarPosition": 0.25, "showHealth": True,
                                           "healthValue": 0.999, "showObjective": True,
@@ -439,14 +526,15 @@ def game_scene(ids):
         ("AsteroidTag", [s.ui(600.0, 380.0, 64.0, 64.0, 6.0, active=False),
                          s.sprite(UI + "VelmoraneUI_AsteroidField.png")]),
         ("BlackoutTag", [s.ui(680.0, 380.0, 64.0, 64.0, 6.0, active=False), s.sprite(UI + "VelmoraneUI_Blackout.png")]),
-        ("TooltipTitleTag", [s.ui(300.0, -60.0, 400.0, 40.0, 21.0, active=False), s.text("", 34.0)]),
-        ("TooltipInfoTag", [s.ui(300.0, -100.0, 400.0, 40.0, 21.0, active=False), s.text("", 28.0)]),
-        ("TooltipHintTag", [s.ui(300.0, -140.0, 400.0, 40.0, 21.0, active=False),
+        ("TooltipTitleTag", [s.ui(250.0, -60.0, 0.0, 0.0, 21.0, active=False), s.text("", 34.0)]),
+        ("TooltipInfoTag", [s.ui(250.0, -100.0, 0.0, 0.0, 21.0, active=False), s.text("", 28.0)]),
+        ("TooltipHintTag", [s.ui(250.0, -140.0, 0.0, 0.0, 21.0, active=False),
                             s.text("", 28.0, (0.9, 0.8, 0.4, 1.0))]),
-        ("TooltipSpriteTag", [s.ui(300.0, -100.0, 200.0, 100.0, 20.0, active=False), s.sprite(panel)]),
-        ("ObjectiveTitleTag", [s.ui(-700.0, 420.0, 400.0, 40.0, 11.0), s.text("", 36.0, (0.9, 0.8, 0.4, 1.0))]),
-        ("ObjectiveListTag", [s.ui(-700.0, 370.0, 400.0, 40.0, 11.0), s.text("", 28.0)]),
-        ("ObjectiveSpriteTag", [s.ui(-700.0, 395.0, 200.0, 100.0, 10.0), s.sprite(panel)]),
+        ("TooltipSpriteTag", [s.ui(200.0, -90.0, 200.0, 100.0, 20.0, active=False, pivot=(1.0, 0.5)),
+                              s.sprite(panel)]),
+        ("ObjectiveTitleTag", [s.ui(-880.0, 420.0, 0.0, 0.0, 11.0), s.text("", 36.0, (0.9, 0.8, 0.4, 1.0))]),
+        ("ObjectiveListTag", [s.ui(-880.0, 370.0, 0.0, 0.0, 11.0), s.text("", 28.0)]),
+        ("ObjectiveSpriteTag", [s.ui(-930.0, 400.0, 200.0, 100.0, 10.0, pivot=(1.0, 0.5)), s.sprite(panel)]),
         ("PipeBurstTextTag", [s.ui(-560.0, 300.0, 80.0, 40.0, 11.0), s.text("", 32.0)]),
         ("PipeBurstSpriteTag", [s.ui(-620.0, 300.0, 48.0, 48.0, 11.0, active=False), s.sprite(UI + "PipeBurst.png")]),
         ("SubtitleTextTag", [s.ui(0.0, 200.0, 0.0, 0.0, 40.0, "BottomCenter"), s.text("", 34.0)]),
@@ -454,20 +542,23 @@ def game_scene(ids):
     ]
     for i, (tag, comps) in enumerate(hud):
         s.add("HUD " + tag, comps + [(tag, None)], 20 + i)
-    # The pause page: hidden until the game pauses.
+    # The pause page (40): hidden until the game pauses, with what it holds.
+    s.next_id = 41
+    first = s.next_id
+    s.add("Pause Label", [s.ui(-200.0, 250.0, 0.0, 0.0, 61.0, active=False), s.text("PAUSED", 90.0),
+                          ("Parent", {"m_ParentID": 40})])
+    button(s, "RESUME", 0.0, 40.0, [("ResumeButtonTag", None)], 40, 61.0, False)
+    button(s, "MAIN MENU", 0.0, -80.0, [("ChangeSceneButton", {"Game scene file": "MainMenu", "Delay": 0.0}),
+                                       ("GameplayTag", None)], 40, 61.0, False)
     s.add("Pause Page", [s.ui(0.0, 0.0, 0.0, 0.0, 60.0, "StretchStretch", active=False),
-                         s.sprite(panel, (1.0, 1.0, 1.0, 0.85)), ("Page", {"Page Type": "PAUSE"})], 40)
-    s.add("Pause Label", [s.ui(0.0, 250.0, 800.0, 120.0, 61.0, active=False), s.text("PAUSED", 90.0)], 41)
-    s.add("Resume Button", [s.ui(0.0, 40.0, 420.0, 90.0, 61.0, active=False), s.text("RESUME", 56.0),
-                            ("Button", {}), ("ResumeButtonTag", None)], 42)
-    s.add("Menu Button", [s.ui(0.0, -80.0, 420.0, 90.0, 61.0, active=False), s.text("MAIN MENU", 56.0),
-                          ("Button", {}), ("ChangeSceneButton", {"Game scene file": "MainMenu", "Delay": 0.0}),
-                          ("GameplayTag", None)], 43)
+                         s.sprite(panel, (1.0, 1.0, 1.0, 0.85)), ("Page", {"Page Type": "PAUSE"}),
+                         ("Children", {"m_ChildrenID": list(range(first, s.next_id))})], 40)
     return s
 
 
 def credits_scene(ids, credits_width, credits_height):
     s = Scene(ids)
+    s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")], 3)
     # The title fades out on the first frame; the roll slides from below the
     # screen to above it over 20 s; the closing line fades in at its end.
     s.add("Title", [s.ui(0.0, 0.0, 900.0, 170.0, 2.0), s.sprite(UI + "MenuTitle.png"),

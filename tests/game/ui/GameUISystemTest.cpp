@@ -1,7 +1,7 @@
 #include "game/ui/GameUISystem.h"
 #include "game/ui/HudText.h"
 
-#include "UiTestWorld.h"
+#include "SceneTestWorld.h"
 #include "components/tags/Tags.h"
 #include "components/ui/HudDataComponent.h"
 #include "components/ui/InteractiveComponents.h"
@@ -14,7 +14,7 @@
 
 namespace {
 
-using uitest::UiWorld;
+using scenetest::UiWorld;
 
 TEST(HudText, PercentagesTruncateTowardZero) {
     const struct {

@@ -1,6 +1,6 @@
 #include "game/ui/ImageScrollingSystem.h"
 
-#include "UiTestWorld.h"
+#include "SceneTestWorld.h"
 #include "components/events/SoundEvents.h"
 #include "components/events/UiEvents.h"
 #include "components/tags/Tags.h"
@@ -17,8 +17,8 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct ScrollWorld : uitest::UiWorld {
-    uitest::EventLog log;
+struct ScrollWorld : scenetest::UiWorld {
+    scenetest::EventLog log;
     ImageScrollingSystem* scrolling = nullptr;
     ecs::EntityId roll = ecs::kNoEntity;
     ecs::EntityId back = ecs::kNoEntity;

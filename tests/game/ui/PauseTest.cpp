@@ -1,7 +1,7 @@
 #include "game/ui/PauseSystems.h"
 #include "game/ui/scenes/Scenes.h"
 
-#include "UiTestWorld.h"
+#include "SceneTestWorld.h"
 #include "components/events/SoundEvents.h"
 #include "components/events/StoryEvents.h"
 #include "components/events/UiEvents.h"
@@ -20,8 +20,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The game scene on a test world, its pause handlers registered.
-struct PauseWorld : uitest::UiWorld {
-    uitest::EventLog log;
+struct PauseWorld : scenetest::UiWorld {
+    scenetest::EventLog log;
     Tarnex::SceneManager scenes{Tarnex::SceneManager::GameScene};
     bool focused = true;
     std::unique_ptr<Tarnex::GameScene> game;

@@ -1,6 +1,6 @@
 #include "game/ui/scenes/Scenes.h"
 
-#include "UiTestWorld.h"
+#include "SceneTestWorld.h"
 #include "components/scene/SceneFiles.h"
 #include "components/settings/SettingComponents.h"
 #include "components/tags/Tags.h"
@@ -31,11 +31,11 @@ TEST(SceneContent, EveryShippedSceneLoadsWithItsEntitiesAndNoWarning) {
         const char* file;
         std::size_t entities;
     } scenes[] = {
-        {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 6}, {Tarnex::kSettingsSceneFile, 6},
-        {Tarnex::kGameSceneFile, 30},    {Tarnex::kCreditsSceneFile, 3},  {Tarnex::kEndingSceneFile, 3},
+        {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 25}, {Tarnex::kSettingsSceneFile, 6},
+        {Tarnex::kGameSceneFile, 32},    {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 3},
     };
     for (const auto& s : scenes) {
-        uitest::UiWorld world;
+        scenetest::UiWorld world;
         int elements = 0;
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
@@ -50,7 +50,7 @@ TEST(SceneContent, EveryShippedSceneLoadsWithItsEntitiesAndNoWarning) {
 }
 
 TEST(SceneContent, TheSettingsRoomHasItsWayBackAndItsGammaWhereTheSceneLooksForThem) {
-    uitest::UiWorld world;
+    scenetest::UiWorld world;
     LoadSceneFile(world, platform::NormalisePath(Tarnex::kSettingsSceneFile), nullptr);
     EXPECT_TRUE(world.HasComponents<MouseClickableTag>(2));
     ASSERT_NE(world.GetComponent<GammaComponent>(4), nullptr);
@@ -58,7 +58,7 @@ TEST(SceneContent, TheSettingsRoomHasItsWayBackAndItsGammaWhereTheSceneLooksForT
 }
 
 TEST(SceneContent, TheShipHasAHudRecordEveryHudElementAndAPausePage) {
-    uitest::UiWorld world;
+    scenetest::UiWorld world;
     LoadSceneFile(world, platform::NormalisePath(Tarnex::kGameSceneFile), nullptr);
     const auto* d = world.GetComponent<GameplayUIDataComponent>(10);
     ASSERT_NE(d, nullptr);

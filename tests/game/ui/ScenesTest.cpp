@@ -1,6 +1,6 @@
 #include "game/ui/scenes/Scenes.h"
 
-#include "UiTestWorld.h"
+#include "SceneTestWorld.h"
 #include "components/events/SoundEvents.h"
 #include "components/events/StoryEvents.h"
 #include "components/events/UiEvents.h"
@@ -21,8 +21,8 @@ using Lines = std::vector<std::string>;
 using Tarnex::SceneManager;
 
 // Scenes on a test world, with their own manager, bus and focus.
-struct SceneWorld : uitest::UiWorld {
-    uitest::EventLog log;
+struct SceneWorld : scenetest::UiWorld {
+    scenetest::EventLog log;
     SceneManager scenes{SceneManager::Logo};
     Event::EventBus bus;
     bool focused = true;

@@ -1,6 +1,6 @@
 #include "game/ui/TooltipText.h"
 
-#include "UiTestWorld.h"
+#include "SceneTestWorld.h"
 #include "components/gameplay/DoorComponents.h"
 #include "components/gameplay/PuzzleComponents.h"
 #include "components/gameplay/RepairComponents.h"
@@ -21,7 +21,7 @@ std::string Lines(const std::optional<TooltipLines>& t) {
 }
 
 TEST(TooltipText, CubesNameTheirKindValueAndPrompt) {
-    uitest::UiWorld w;
+    scenetest::UiWorld w;
     const struct {
         Cube::Cubetype type;
         float value;
@@ -55,7 +55,7 @@ TEST(TooltipText, BrokenPipesShowHowFarTheyAreFixed) {
     EXPECT_EQ(Tarnex::FixedPercent(0.0f, 0.0f), 100); // no repair time: fixed, not a division by zero
     EXPECT_EQ(Tarnex::FixedPercent(-1.0f, 0.5f), 100);
 
-    uitest::UiWorld w;
+    scenetest::UiWorld w;
     const ecs::EntityId pipe = w.Make<FixableObjComponent>([](FixableObjComponent& f) {
         f.broken = true;
         f.fix_time = 4.0f;
@@ -67,7 +67,7 @@ TEST(TooltipText, BrokenPipesShowHowFarTheyAreFixed) {
 }
 
 TEST(TooltipText, SwitchesLeversAndLightsSayWhatCanBeDone) {
-    uitest::UiWorld w;
+    scenetest::UiWorld w;
     const ecs::EntityId sw = w.Make<SwitchComponent>([](SwitchComponent& s) {
         s.name = "Airlock";
         s.action = "Open";
@@ -90,7 +90,7 @@ TEST(TooltipText, SwitchesLeversAndLightsSayWhatCanBeDone) {
 }
 
 TEST(TooltipText, MachinesAndTheirPanelsDescribeTheMachineState) {
-    uitest::UiWorld w;
+    scenetest::UiWorld w;
     const ecs::EntityId generator = w.Make<ResCubeMachineComponent>([](ResCubeMachineComponent& m) {
         m.outputCubeType = Cube::FuelCell;
         m._requirementsFulfilled = true;
@@ -125,6 +125,68 @@ TEST(TooltipText, MachinesAndTheirPanelsDescribeTheMachineState) {
               "Ion Converter | Press button when needle is in the hotspot | [F] Press Button");
     w.Get<ResCubeMachineComponent>(converter)._requirementsFulfilled = false;
     EXPECT_EQ(Lines(BuildTooltipLines(w, gauge, false)), "Ion Converter | Produce a Battery cube | (Missing Food Crates)");
+}
+
+} // namespace
+
+#include "game/ui/TooltipSystem.h"
+#include "components/engine/CameraComponent.h"
+#include "components/physics/CollisionObjectComponent.h"
+#include "components/ui/HudDataComponent.h"
+
+namespace {
+
+// A camera at the origin looking down -z, and objects placed along its view.
+struct PickWorld : scenetest::UiWorld {
+    TooltipSystem* tooltips = nullptr;
+    ecs::EntityId data = ecs::kNoEntity;
+    PickWorld() {
+        tooltips = systemMgr->RegisterSystem<TooltipSystem>();
+        tooltips->input = &input;
+        Make<TransformComponent, CameraComponent>();
+        data = Make<GameplayUIDataComponent>();
+    }
+    template <class... Cs, class F>
+    ecs::EntityId At(float z, F&& init) {
+        return Make<TransformComponent, Cs...>([&](TransformComponent& t, Cs&... cs) {
+            t.Position = Vector3(0.0f, 0.0f, z);
+            t.WorldMatrix = Matrix4x4::Translation(t.Position);
+            init(cs...);
+        });
+    }
+    std::string Shown() {
+        const auto& d = Get<GameplayUIDataComponent>(data);
+        return d.showTooltip ? d.tooltipTitle : "(hidden)";
+    }
+};
+
+TEST(TooltipSystem, CubesAndLeversComeFirstThenTheNearestOtherObjectWithinReach) {
+    PickWorld w;
+    const ecs::EntityId cube = w.At<CollisionObjectComponent, ResourseCubeComponent>(
+        -2.5f, [](CollisionObjectComponent&, ResourseCubeComponent& c) { c.Type = ResourseCubeComponent::Battery; });
+    w.At<ResCubeMachineComponent>(-1.5f, [](ResCubeMachineComponent& m) { m.outputCubeType = ResourseCubeComponent::FuelCell; });
+    w.tooltips->Update();
+    EXPECT_EQ(w.tooltips->_hoveredEntity, cube); // the cube, though the machine is nearer
+    EXPECT_EQ(w.Shown(), "Battery Cube");
+
+    w.Get<TransformComponent>(cube).WorldMatrix = Matrix4x4::Translation(Vector3(0.0f, 0.0f, -3.6f)); // out of reach
+    w.At<SwitchComponent>(-1.2f, [](SwitchComponent& s) { s.name = "Hatch"; });
+    w.tooltips->Update();
+    EXPECT_EQ(w.Shown(), "Hatch"); // its near face at 0.7 beats the machine's at 1.0
+}
+
+TEST(TooltipSystem, NothingInReachOrADisabledSwitchHidesTheTooltip) {
+    PickWorld w;
+    const ecs::EntityId sw = w.At<SwitchComponent>(-1.5f, [](SwitchComponent& s) { s.name = "Hatch"; });
+    w.tooltips->Update();
+    EXPECT_EQ(w.Shown(), "Hatch");
+    w.Get<SwitchComponent>(sw).enabled = false; // the last tooltip does not stay on screen
+    w.tooltips->Update();
+    EXPECT_EQ(w.Shown(), "(hidden)");
+    w.Get<SwitchComponent>(sw).enabled = true;
+    w.Get<TransformComponent>(sw).WorldMatrix = Matrix4x4::Translation(Vector3(0.0f, 0.0f, -3.5f)); // face at 3.0
+    w.tooltips->Update();
+    EXPECT_EQ(w.Shown(), "(hidden)");
 }
 
 } // namespace

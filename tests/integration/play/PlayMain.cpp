@@ -13,6 +13,8 @@
 
 #include "core/main/GameMain.h"
 
+#include "audio/SoundEventRecorder.h"
+
 #include "components/tags/Tags.h"
 #include "components/ui/ChangeSceneButton.h"
 #include "components/ui/InteractiveComponents.h"
@@ -102,16 +104,13 @@ std::optional<Picture> ReadPng(const fs::path& path) {
     return p;
 }
 
-// Distinct colours in a picture, up to a limit: a black (or one-colour)
-// frame is never a good screenshot.
-int DistinctColours(const Picture& p, int limit) {
-    std::vector<std::uint32_t> seen;
-    for (std::size_t i = 0; i + 2 < p.rgb.size() && static_cast<int>(seen.size()) < limit; i += 3) {
-        const std::uint32_t c = (std::uint32_t{p.rgb[i]} << 16) | (std::uint32_t{p.rgb[i + 1]} << 8) | p.rgb[i + 2];
-        if (std::find(seen.begin(), seen.end(), c) == seen.end())
-            seen.push_back(c);
-    }
-    return static_cast<int>(seen.size());
+// The share of pixels that differ from the first pixel's colour: a black (or
+// one-colour) frame is never a good screenshot.
+double ShareNotLikeTheCorner(const Picture& p) {
+    std::size_t other = 0;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        other += p.rgb[i] != p.rgb[0] || p.rgb[i + 1] != p.rgb[1] || p.rgb[i + 2] != p.rgb[2];
+    return p.rgb.empty() ? 0.0 : static_cast<double>(other) / static_cast<double>(p.rgb.size() / 3);
 }
 
 // ---- the script ----
@@ -145,6 +144,7 @@ private:
         Tarnex::SceneServices services;
         services.isFocused = [this] { return m_Replay.IsWindowFocused(); };
         Tarnex::InstallScenes(Tarnex::g_SceneManager, services);
+        m_Sounds = std::make_unique<SoundEventRecorder>(ecs::g_World.eventMgr);
         BuildScript();
         std::printf("PLAY: start-up took %.3f s of CPU before the first frame\n", CpuSeconds());
     }
@@ -185,11 +185,12 @@ private:
         const fs::path shot = m_Options.shots / (name + ".png");
         WritePng(shot, p);
         std::cout << "PLAY: screenshot " << shot.string() << std::endl;
-        if (DistinctColours(p, 8) < 8)
-            Fail("screenshot " + name + " shows fewer than 8 colours");
+        if (ShareNotLikeTheCorner(p) < 0.005)
+            Fail("screenshot " + name + " is (nearly) one colour");
         const fs::path reference = m_Options.references / (name + ".png");
         if (m_Options.update) {
             WritePng(reference, p);
+            SameRenderer(); // notes the renderer the references come from
             return;
         }
         const std::optional<Picture> expected = ReadPng(reference);
@@ -275,6 +276,18 @@ private:
             });
         return found;
     }
+    std::function<bool(ecs::EntityId)> PageButton(page_details::page_t page) const {
+        return [page](ecs::EntityId id) {
+            const auto* b = ecs::g_World.GetComponent<PageChangeButton>(id);
+            return b != nullptr && b->page == page;
+        };
+    }
+    bool Asked(const std::string& event, const std::string& path) const {
+        for (const std::string& p : m_Sounds->Paths(event))
+            if (p == path)
+                return true;
+        return false;
+    }
     std::function<bool(ecs::EntityId)> SceneButton(SceneManager::Scene scene) const {
         return [scene](ecs::EntityId id) {
             const auto* b = ecs::g_World.GetComponent<ChangeSceneButton>(id);
@@ -333,6 +346,10 @@ private:
             std::printf("PLAY: the logo scene lasted %.2f s of game time\n", seconds);
             Check(seconds > 2.5 && seconds < 4.0, "the logo did not last about 3 s");
         });
+        Do("menu music", [this] {
+            Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\BGM_MainMenu.wav"),
+                  "the main menu did not fade its music in");
+        });
         WaitFrames("menu music fades in", 90);
         Shot("menu");
         Click("click Start", SceneButton(SceneManager::GameScene));
@@ -350,6 +367,7 @@ private:
                     shown = shown || (page.page == page_details::PAUSE && ui.active);
                 });
             Check(shown, "Escape: the pause page is not shown");
+            Check(m_Sounds->Count("Sound_PauseAll") > 0, "Escape: the sound was not paused");
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_F, 0});
         });
         WaitFrames("hold F while paused", 2);
@@ -369,10 +387,19 @@ private:
         Click("click Main Menu", SceneButton(SceneManager::MainMenu));
         InScene("back in the menu", SceneManager::MainMenu);
         WaitFrames("menu settles", 30);
+        Click("click Settings", PageButton(page_details::SETTINGS));
+        WaitFrames("settings page shows", 40);
+        Shot("settings");
+        Click("click Back", PageButton(page_details::MAIN_MENU));
+        WaitFrames("main page shows", 40);
         Click("click Credits", SceneButton(SceneManager::CreditRoll));
         InScene("credit roll", SceneManager::CreditRoll);
         WaitFrames("credits scroll", 420);
         Shot("credits");
+        Do("credits song", [this] {
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Credits\\S_P_A_C_E.ogg"),
+                  "the credits song was not played");
+        });
         InScene("credits return to the menu", SceneManager::MainMenu);
         WaitFrames("menu settles", 30);
         Click("click Quit", SceneButton(SceneManager::Quit));
@@ -383,6 +410,7 @@ private:
 
     Options m_Options;
     Tarnex::ReplayInputDevices m_Replay;
+    std::unique_ptr<SoundEventRecorder> m_Sounds;
     std::uint64_t m_Nanos = 0;
     std::vector<std::pair<std::string, Step>> m_Steps;
     std::size_t m_Step = 0;
