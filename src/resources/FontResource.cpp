@@ -11,9 +11,16 @@
 
 #include <algorithm>
 #include <iostream>
+#include <limits>
 #include <utility>
 
 namespace {
+
+// A JSON number as a float; numbers beyond the float range take its limit.
+float ToFloat(double v) {
+    return static_cast<float>(std::clamp(v, -static_cast<double>(std::numeric_limits<float>::max()),
+                                         static_cast<double>(std::numeric_limits<float>::max())));
+}
 
 signed char KeyOf(std::int64_t codePoint) { return static_cast<signed char>(codePoint & 0xFF); }
 
@@ -80,17 +87,17 @@ FontResource::FontResource(std::string path, QEL::_GUID id) : Resource(std::move
             FontGlyph& glyph = glyphs[KeyOf(*unicode)];
             glyph = FontGlyph{};
             if (const rapidjson::Value* advance = Number(element, "advance"))
-                glyph.advance = static_cast<float>(advance->GetDouble());
+                glyph.advance = ToFloat(advance->GetDouble());
             double b[4];
             if (Bounds(Member(element, "planeBounds"), b)) {
-                glyph.bearing = Vector2(static_cast<float>(b[0]), static_cast<float>(b[3]));
-                glyph.size = Vector2(static_cast<float>(b[2] - b[0]), static_cast<float>(b[3] - b[1]));
+                glyph.bearing = Vector2(ToFloat(b[0]), ToFloat(b[3]));
+                glyph.size = Vector2(ToFloat(b[2] - b[0]), ToFloat(b[3] - b[1]));
             }
             // An atlas of zero size would give infinite coordinates: the
             // rectangle stays zero then.
             if (Bounds(Member(element, "atlasBounds"), b) && atlasSize.x > 0.0f && atlasSize.y > 0.0f) {
-                glyph.textureRect = {static_cast<float>(b[0] / atlasSize.x), static_cast<float>(b[1] / atlasSize.y),
-                                     static_cast<float>(b[2] / atlasSize.x), static_cast<float>(b[3] / atlasSize.y)};
+                glyph.textureRect = {ToFloat(b[0] / atlasSize.x), ToFloat(b[1] / atlasSize.y),
+                                     ToFloat(b[2] / atlasSize.x), ToFloat(b[3] / atlasSize.y)};
             }
         }
     }
@@ -102,7 +109,7 @@ FontResource::FontResource(std::string path, QEL::_GUID id) : Resource(std::move
             const std::optional<std::int64_t> second = CodePoint(pair, "unicode2");
             if (!first || !second)
                 continue;
-            glyphs[KeyOf(*first)].kerning[KeyOf(*second)] = static_cast<float>(NumberOr(pair, "advance", 0.0));
+            glyphs[KeyOf(*first)].kerning[KeyOf(*second)] = ToFloat(NumberOr(pair, "advance", 0.0));
         }
     }
 

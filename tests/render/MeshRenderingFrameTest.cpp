@@ -20,9 +20,7 @@ protected:
         RenderFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        world->componentMgr->RegisterComponent<TransformComponent>();
-        world->componentMgr->RegisterComponent<CameraComponent>();
-        world->componentMgr->RegisterComponent<LightComponent>();
+        RegisterComponents<TransformComponent, CameraComponent, LightComponent>();
         cameras = AddSystem<CameraSystem>();
         frame = AddSystem<MeshRenderingSystem>();
     }

@@ -88,6 +88,13 @@ protected:
         testsupport::GlErrors();
     }
 
+    // Registers the component types in order (the transform first, as the
+    // game's table has it).
+    template <class... Cs>
+    void RegisterComponents() {
+        (world->componentMgr->RegisterComponent<Cs>(), ...);
+    }
+
     // Registers T and returns the system (its constructor's lines dropped).
     template <class T>
     T* AddSystem() {

@@ -30,12 +30,8 @@ protected:
         RenderFrameTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        world->componentMgr->RegisterComponent<TransformComponent>();
-        world->componentMgr->RegisterComponent<CameraComponent>();
-        world->componentMgr->RegisterComponent<UIComponent>();
-        world->componentMgr->RegisterComponent<SpriteComponent>();
-        world->componentMgr->RegisterComponent<SliderComponent>();
-        world->componentMgr->RegisterComponent<TextComponent>();
+        RegisterComponents<TransformComponent, CameraComponent, UIComponent, SpriteComponent, SliderComponent,
+                           TextComponent>();
         frame = AddSystem<MeshRenderingSystem>();
         ui = AddSystem<UIRenderingSystem>();
         camera = Create<TransformComponent, CameraComponent>();

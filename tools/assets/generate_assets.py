@@ -393,11 +393,40 @@ def write_sounds(res):
           wav(render(0.14, click(990, 0.07, second=660))))
 
 
+def slider_bar(width, height, light):
+    """A rounded horizontal bar: the track (dark) or the fill (light) of a slider."""
+    r = height / 2.0
+
+    def pixel(x, y):
+        cx = min(max(x + 0.5, r), width - r)
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - r)
+        alpha = max(0.0, min(1.0, r - d)) * 255
+        shade = 1.0 - 0.25 * abs(y + 0.5 - r) / r
+        base = (230, 240, 250) if light else (38, 44, 56)
+        return tuple(c * shade for c in base) + (alpha,)
+    return pixel
+
+
+def slider_knob(size):
+    """A round knob with a darker rim."""
+    r = size / 2.0
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+        alpha = max(0.0, min(1.0, r - d)) * 255
+        grey = 235 if d < r - 3 else 150
+        return (grey, grey, grey, alpha)
+    return pixel
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     res = os.path.join(content, "Resources")
     write(os.path.join(res, "Textures", "Checker.png"), png(64, 64, 3, checker))
     write(os.path.join(res, "Textures", "SceneLoading.png"), png(320, 180, 3, scene_loading(320, 180)))
+    write(os.path.join(res, "Textures", "UI", "SliderTrack.png"), png(256, 32, 4, slider_bar(256, 32, False)))
+    write(os.path.join(res, "Textures", "UI", "SliderFill.png"), png(256, 32, 4, slider_bar(256, 32, True)))
+    write(os.path.join(res, "Textures", "UI", "SliderKnob.png"), png(32, 32, 4, slider_knob(32)))
     write(os.path.join(res, "Textures", "Panels", "HullPanel.png"), png(256, 128, 4, hull_panel))
     write(os.path.join(res, "Textures", "Panels", "HullPanel.meta"),
           '[\n    {\n        "ColorSpace": "GammaSpace",\n        "Compression": "DXT5"\n    }\n]\n')

@@ -234,19 +234,6 @@ def button_png(hover):
     return png(w, h, 4, pixel)
 
 
-def slider_png(part):
-    if part == "handle":
-        def pixel(x, y):
-            r2 = (x - 16) ** 2 + (y - 16) ** 2
-            return (240, 240, 250, 255) if r2 < 150 else ((120, 130, 160, 255) if r2 < 230 else (0, 0, 0, 0))
-        return png(32, 32, 4, pixel)
-    colour = (70, 150, 230) if part == "fill" else (30, 34, 50)
-
-    def pixel(x, y):
-        return colour + (255,)
-    return png(64, 8, 4, pixel)
-
-
 def panel_png():
     # The dark, slightly blue backing of the HUD panels, with a thin light edge.
     def pixel(x, y):
@@ -404,9 +391,6 @@ HUD_TEXTURES = {
     "HealthBar.png": lambda: bar_png((200, 60, 60)),
     "MenuButton.png": lambda: button_png(False),
     "MenuButtonHover.png": lambda: button_png(True),
-    "SliderTrack.png": lambda: slider_png("track"),
-    "SliderFill.png": lambda: slider_png("fill"),
-    "SliderHandle.png": lambda: slider_png("handle"),
 }
 
 
@@ -455,7 +439,7 @@ def main_menu_scene(ids):
     first = s.next_id
     s.add("Settings Title", [s.ui(-250.0, 330.0, 0.0, 0.0, 3.0, active=False), s.text("SETTINGS", 80.0),
                              ("Parent", {"m_ParentID": 2})])
-    track, fill, knob = UI + "SliderTrack.png", UI + "SliderFill.png", UI + "SliderHandle.png"
+    track, fill, knob = UI + "SliderTrack.png", UI + "SliderFill.png", UI + "SliderKnob.png"
     for i, (label, tag) in enumerate([("MASTER", "MasterSliderTag"), ("MUSIC", "BGMSliderTag"),
                                       ("EFFECTS", "SFXSliderTag"), ("GAMMA", "GammaSliderTag")]):
         y = 160.0 - 110.0 * i
