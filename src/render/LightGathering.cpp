@@ -1,5 +1,6 @@
 #include "render/LightGathering.h"
 
+#include "components/engine/CameraComponent.h"
 #include "core/transform/TransformComponent.h"
 
 #include <algorithm>
@@ -14,19 +15,6 @@ std::array<std::pair<float, float>, 6> CascadeSlices(float zNear, float zFar) {
     return slices;
 }
 
-std::array<Vector4, 8> FrustumCornersWorldSpace(const Matrix4x4& projection, const Matrix4x4& view) {
-    const Matrix4x4 inverse = Matrix4x4::Inverse(projection * view);
-    std::array<Vector4, 8> corners;
-    std::size_t n = 0;
-    for (int i = 0; i < 2; ++i)
-        for (int j = 0; j < 2; ++j)
-            for (int k = 0; k < 2; ++k) {
-                const Vector4 p = inverse * Vector4(2.0f * i - 1.0f, 2.0f * j - 1.0f, 2.0f * k - 1.0f, 1.0f);
-                corners[n++] = Vector4(p.x / p.w, p.y / p.w, p.z / p.w, 1.0f);
-            }
-    return corners;
-}
-
 Matrix4x4 ComputeLightSpaceMatrix(LightComponent& light, const TransformComponent& transform, const Matrix4x4& view,
                                   float nearPlane, float farPlane, float aspect) {
     const Vector3 forward = transform.Forward();
@@ -37,12 +25,15 @@ Matrix4x4 ComputeLightSpaceMatrix(LightComponent& light, const TransformComponen
                Matrix4x4::LookAt(transform.Position - forward, transform.Position, Vector3(0.0f, 1.0f, 0.0f));
     }
     const Matrix4x4 projection = Matrix4x4::Perspective(60.0f, aspect, nearPlane, farPlane);
-    const std::array<Vector4, 8> corners = FrustumCornersWorldSpace(projection, view);
+    const std::array<Vector4, 8> corners = GetFrustumCornersWorldSpace(projection, view);
     Vector3 centre(0.0f, 0.0f, 0.0f);
     for (const Vector4& c : corners)
         centre = centre + Vector3(c.x, c.y, c.z);
     centre = centre * (1.0f / 8.0f);
-    const Matrix4x4 lightView = Matrix4x4::LookAt(centre + forward, centre, Vector3(0.0f, 1.0f, 0.0f));
+    // The view looks the way the light shines (from centre - forward), as
+    // the spot light's does; looking back from centre + forward would make
+    // the faces turned to the light the ones in shadow.
+    const Matrix4x4 lightView = Matrix4x4::LookAt(centre - forward, centre, Vector3(0.0f, 1.0f, 0.0f));
 
     constexpr float kMax = std::numeric_limits<float>::max();
     float minX = kMax, minY = kMax, minZ = kMax;

@@ -65,7 +65,3 @@ std::array<Matrix4x4, 6> PointLightMatrices(const Vector3& position);
 // arrays and the shadow array hold 30). Returns the new count.
 int GatherLight(LightArrays& arrays, std::vector<Matrix4x4>& matrices, int count, const TransformComponent& transform,
                 LightComponent& light, const LightCamera& camera, float aspect);
-
-// World-space corners of the view volume of projection x view: x slowest,
-// z fastest, each divided by its w.
-std::array<Vector4, 8> FrustumCornersWorldSpace(const Matrix4x4& projection, const Matrix4x4& view);

@@ -33,13 +33,6 @@ void Upload(GLuint buffer, const void* data, GLsizeiptr bytes) {
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
 }
 
-template <class... Cs>
-ecs::QueryFilter Query() {
-    ecs::QueryFilter filter;
-    ecs::SetSignatureBits<Cs...>(filter.required);
-    return filter;
-}
-
 const std::array<std::string, 5>& CascadeUniformNames() {
     static const std::array<std::string, 5> names = [] {
         std::array<std::string, 5> n;
@@ -79,8 +72,9 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     const LightCamera lightCamera{camera.view, camera.zNear, camera.zFar};
     lightSpaceMatrices.clear();
     int count = 0;
-    ecs::QueryFilter filter = Query<TransformComponent, LightComponent>();
-    ecs::ForEachEntity<TransformComponent, LightComponent>(
+    ecs::QueryFilter filter;
+    if (BuildPassQuery<TransformComponent, LightComponent>(filter))
+        ecs::ForEachEntity<TransformComponent, LightComponent>(
         archetypes, filter, [&](ecs::EntityId, TransformComponent& transform, LightComponent& light) {
             count = GatherLight(lights, lightSpaceMatrices, count, transform, light, lightCamera, aspect);
         });
@@ -224,8 +218,9 @@ void ScenePasses::RenderSkybox(ecs::ArchetypeMgr& archetypes, const PassCamera& 
 
     bool speeding = false;
     bool moving = false;
-    ecs::QueryFilter filter = Query<EnvironmentMapMoveComponent>();
-    ecs::ForEachEntity<EnvironmentMapMoveComponent>(archetypes, filter,
+    ecs::QueryFilter filter;
+    if (BuildPassQuery<EnvironmentMapMoveComponent>(filter))
+        ecs::ForEachEntity<EnvironmentMapMoveComponent>(archetypes, filter,
                                                     [&](ecs::EntityId, EnvironmentMapMoveComponent& move) {
                                                         speeding = move.ShipSpeeding;
                                                         moving = move.ShipMove;
@@ -299,6 +294,9 @@ void ScenePasses::RenderParticles(ecs::ArchetypeMgr& archetypes, const PassCamer
     glEnable(GL_DEPTH_TEST);
     CheckGLError();
     glDepthMask(GL_FALSE);
+    // Billboards face the camera whatever the winding of the quad.
+    CheckGLError();
+    glDisable(GL_CULL_FACE);
 
     ShaderResource* particle = ShaderMgr::GetShader(ShaderMgr::kParticle);
     if (particle != nullptr) {
@@ -307,8 +305,9 @@ void ScenePasses::RenderParticles(ecs::ArchetypeMgr& archetypes, const PassCamer
         particle->SetMat4("view", camera.view);
         particle->SetVec3("camRight", camera.right);
         particle->SetVec3("camUp", camera.up);
-        ecs::QueryFilter filter = Query<ParticleSystemComponent>();
-        ecs::ForEachEntity<ParticleSystemComponent>(
+        ecs::QueryFilter filter;
+        if (BuildPassQuery<ParticleSystemComponent>(filter))
+            ecs::ForEachEntity<ParticleSystemComponent>(
             archetypes, filter, [&](ecs::EntityId id, ParticleSystemComponent& emitter) {
                 if (archetypes.entityMgr == nullptr)
                     return;
@@ -320,6 +319,8 @@ void ScenePasses::RenderParticles(ecs::ArchetypeMgr& archetypes, const PassCamer
             });
     }
 
+    CheckGLError();
+    glEnable(GL_CULL_FACE);
     CheckGLError();
     glDepthMask(GL_TRUE);
     CheckGLError();
@@ -365,6 +366,10 @@ void ScenePasses::RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebuffe
         return;
     CheckGLError();
     glDisable(GL_DEPTH_TEST);
+    // The screen quad turns clockwise: with culling on, no step would draw.
+    // Like the depth test, culling is on again at the next frame's start.
+    CheckGLError();
+    glDisable(GL_CULL_FACE);
     ScreenQuadMesh->instanced = false;
 
     ShaderResource* prefilter = ShaderMgr::GetShader(ShaderMgr::kPrefilterBloom);

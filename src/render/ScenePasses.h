@@ -13,12 +13,26 @@
 #include <utility>
 #include <vector>
 
+#include "ecs/ComponentMgr.h"
+#include "ecs/QueryFilter.h"
+
 class FrameBufferMgr;
 class ModelResource;
 class ShaderResource;
 struct ParticleSystemComponent;
 namespace ecs {
 class ArchetypeMgr;
+}
+
+// Builds a query of the listed component types; false (and nothing to walk)
+// while one of them has no component bit, as in a world that never
+// registered it.
+template <class... Cs>
+bool BuildPassQuery(ecs::QueryFilter& filter) {
+    if (((ecs::RecordOf<Cs>().index >= ecs::kSignatureBits) || ...))
+        return false;
+    ecs::SetSignatureBits<Cs...>(filter.required);
+    return true;
 }
 
 // What the passes read of the camera they draw for.

@@ -1,6 +1,7 @@
 // Light gathering into the arrays and light-space matrices, and the cascades.
 #include "render/LightGathering.h"
 
+#include "components/engine/CameraComponent.h"
 #include "core/transform/TransformComponent.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +100,7 @@ TEST(LightGathering, CascadeMatricesMapTheirSliceIntoTheUnitBox) {
     for (std::size_t k = 0; k < 6; ++k) {
         EXPECT_EQ(cascades[k], ComputeLightSpaceMatrix(sun, t, camera.view, slices[k].first, slices[k].second, 16.0f / 9.0f));
         // Every corner of the slice's frustum falls inside x, y in [-1, 1].
-        const auto corners = FrustumCornersWorldSpace(
+        const auto corners = GetFrustumCornersWorldSpace(
             Matrix4x4::Perspective(60.0f, 16.0f / 9.0f, slices[k].first, slices[k].second), camera.view);
         for (const Vector4& corner : corners) {
             const Vector4 p = cascades[k] * corner;
@@ -110,11 +111,17 @@ TEST(LightGathering, CascadeMatricesMapTheirSliceIntoTheUnitBox) {
     EXPECT_NE(cascades[0], cascades[5]);
 }
 
-TEST(LightGathering, FrustumCornersOfIdentityAreTheUnitCube) {
-    const auto c = FrustumCornersWorldSpace(Matrix4x4::Identity(), Matrix4x4::Identity());
-    EXPECT_EQ(c[0], Vector4(-1, -1, -1, 1));
-    EXPECT_EQ(c[1], Vector4(-1, -1, 1, 1));
-    EXPECT_EQ(c[7], Vector4(1, 1, 1, 1));
+TEST(LightGathering, CascadeDepthGrowsAwayFromTheLight) {
+    // A sun shining straight down: of two points in the first slice, the
+    // higher one is nearer the light and must have the smaller depth, or the
+    // faces turned to the light would be the shadowed ones.
+    LightComponent sun = Light(LightType::Directional);
+    const TransformComponent t = At(Vector3(0, 0, 0), Quaternion::FromAxisAngle(-90.0f, Vector3(1, 0, 0)));
+    ASSERT_NEAR(t.Forward().y, -1.0f, 1e-5f);
+    const auto cascades = GetCascadeLightSpaceMatrices(sun, t, LightCamera{}, 1.0f);
+    const Vector4 high = cascades[0] * Vector4(0.0f, -1.0f, -5.0f, 1.0f);
+    const Vector4 low = cascades[0] * Vector4(0.0f, -3.0f, -5.0f, 1.0f);
+    EXPECT_LT(high.z / high.w, low.z / low.w);
 }
 
 } // namespace

@@ -202,6 +202,113 @@ def particle_sprite(x, y):
     return (255, 240, 200, a)
 
 
+# Type ids of the components the test scene uses (the component table's).
+TYPE_IDS = {
+    "Transform": 0xF859F1802C36DCDC, "Name": 0xD25119DE9C162176, "Camera": 0xAD80BDD0C1B344B0,
+    "Mesh": 0x4A68AA7492F13603, "Light": 0x1BF3BB95F7834472, "Particles": 0x4A1F110468ADEB9B,
+}
+
+
+def guid_json(text):
+    """A resource id in the reflected form of the readers."""
+    d = text.replace("-", "")
+    data4 = [int(d[16 + 2 * i:18 + 2 * i], 16) for i in range(8)]
+    return {"Data1": int(d[0:8], 16), "Data2": int(d[8:12], 16), "Data3": int(d[12:16], 16), "Data4": data4}
+
+
+def axis_angle(axis, degrees):
+    n = math.sqrt(sum(c * c for c in axis))
+    h = math.radians(degrees) / 2
+    return {"x": axis[0] / n * math.sin(h), "y": axis[1] / n * math.sin(h), "z": axis[2] / n * math.sin(h),
+            "w": math.cos(h)}
+
+
+def vec(x, y, z):
+    return {"x": x, "y": y, "z": z}
+
+
+def render_test_scene(res):
+    """A floor, three resource cubes, one light of each type and a spark
+    emitter, seen by one camera: the scene the renderer's picture test draws.
+    Needs the id table, so it is written once the content tool has given the
+    models, materials and sprite their ids."""
+    import json
+    table_path = os.path.join(res, "ResourceIds.json")
+    if not os.path.exists(table_path):
+        return
+    with open(table_path) as f:
+        ids = json.load(f)
+    needed = ["Resources/Models/Primitives/Cube.mesh", "Resources/Models/Primitives/Plane.mesh",
+              "Resources/Textures/Particles/Spark.png"] + ["Resources/Materials/%s.material" % m[0] for m in MATERIALS]
+    if any(n not in ids for n in needed):
+        return
+    cube, plane = ids[needed[0]], ids[needed[1]]
+
+    def transform(position, rotation=None, scale=(1, 1, 1)):
+        t = {"GUID": TYPE_IDS["Transform"], "Position": vec(*position), "Scale": vec(*scale)}
+        t["Rotation"] = rotation or {"x": 0, "y": 0, "z": 0, "w": 1}
+        return t
+
+    def name(text):
+        return {"GUID": TYPE_IDS["Name"], "Entity Name": text}
+
+    def mesh(model, material):
+        return {"GUID": TYPE_IDS["Mesh"], "MeshID": guid_json(model),
+                "Material_id": guid_json(ids["Resources/Materials/%s.material" % material]),
+                "mesh_file": [k for k, v in ids.items() if v == model][0],
+                "material_file": "Resources/Materials/%s.material" % material}
+
+    def light(kind, colour, intensity, rng=10.0):
+        return {"GUID": TYPE_IDS["Light"], "LightType": kind, "Color": {"r": colour[0], "g": colour[1],
+                "b": colour[2], "a": 1.0}, "Intensity": intensity, "Range": rng}
+
+    entities = {
+        "Camera": [(0, [transform((0, 2.2, 6.5), axis_angle((1, 0, 0), -18)), name("camera"),
+                        {"GUID": TYPE_IDS["Camera"], "fov": 60.0, "zNear": 0.1, "zFar": 1000.0,
+                         "perspective": True, "active": True}])],
+        "Props": [
+            (1, [transform((0, -0.5, 0), scale=(12, 1, 12)), name("floor"), mesh(plane, "Default")]),
+            (2, [transform((-2, 0, 0), axis_angle((0, 1, 0), 25)), name("water cube"), mesh(cube, "Rescube_Water")]),
+            (3, [transform((0, 0, -1)), name("fuel cube"), mesh(cube, "Rescube_Fuel")]),
+            (4, [transform((2, 0, 0), axis_angle((0, 1, 0), -30)), name("food cube"), mesh(cube, "TEX_Rescube_Food")]),
+        ],
+        "Lights": [
+            (5, [transform((0, 6, 0), axis_angle((1, -0.3, 0), -60)), name("sun"),
+                 light("Directional", (0.9, 0.9, 1.0), 1.5)]),
+            (6, [transform((-1, 1.5, 2)), name("lamp"), light("Point", (1.0, 0.8, 0.6), 6.0)]),
+            (7, [transform((2, 3, 1), axis_angle((1, 0, 0), -90)), name("spot"),
+                 light("Spot", (0.6, 0.8, 1.0), 12.0, 8.0)]),
+            (8, [transform((0, 2, -3)), name("panel"), light("Rect", (1.0, 1.0, 1.0), 2.0)]),
+        ],
+        "Sparks": [(9, [transform((0, 0.8, 1)), name("sparks"), {
+            "GUID": TYPE_IDS["Particles"], "renderMode": 0,
+            "SpriteID          ": guid_json(ids["Resources/Textures/Particles/Spark.png"]),
+            "SizeOfParticles": vec(0.1, 0.1, 0.1), "SizeOfParticlesMin": 0.0, "SizeOfParticlesMax": 0.1,
+            "MinParticleColor     ": {"r": 1.0, "g": 0.6, "b": 0.2, "a": 1.0},
+            "MaxParticleColor     ": {"r": 1.0, "g": 0.9, "b": 0.5, "a": 1.0},
+            "EndingSize     ": vec(1, 1, 1), "EndingVel     ": vec(0, 0, 0),
+            "startAlpha     ": 1.0, "middleAlpha     ": 0.8, "endAlpha     ": 0.0,
+            "velocity           ": vec(0, -2, 0), "Min_velocityRandomLimit": vec(-1, -1, -1),
+            "Max_velocityRandomLimit": vec(1, 1, 1), "Offset              ": vec(0, 0, 0),
+            "Min_OffsetRandomLimit   ": vec(-0.6, -0.3, -0.3), "Max_OffsetRandomLimit   ": vec(0.6, 0.3, 0.3),
+            "lifetime   ": 2.0, "Minlifetime   ": 0.0, "Maxlifetime   ": 1.0,
+            "burst        ": True, "burstAmount        ": 3.0, "delay        ": 0.0, "active        ": True}])],
+    }
+    components = {"Camera": ["Transform", "Name", "Camera"], "Props": ["Transform", "Name", "Mesh"],
+                  "Lights": ["Transform", "Name", "Light"], "Sparks": ["Transform", "Name", "Particles"]}
+    archetypes = []
+    for arch, rows in entities.items():
+        archetypes.append({"Archetype Name": arch, "ComponentGUIDS": [TYPE_IDS[c] for c in components[arch]],
+                           "Entities": [{"EntityID": i, "ComponentsData": data} for i, data in rows]})
+    root = [{
+        "class ModelResource": needed[0:2],
+        "class Material_Instance": needed[3:],
+        "class TextureResource": [needed[2]],
+        "Archetypes": [{"Local Entities": archetypes}],
+    }]
+    write(os.path.join(res, "Scene", "RenderTest.scene"), json.dumps(root, indent=2) + "\n")
+
+
 CUBE_OBJ = """# A cube one world unit wide, centred on the origin.
 o Cube
 v -0.5 -0.5  0.5
@@ -436,6 +543,7 @@ def main():
               png(512, 512, 3, starfield(512, 7 + 6 * face)))
     write_materials(res)
     write(os.path.join(res, "Textures", "Particles", "Spark.png"), png(32, 32, 4, particle_sprite))
+    render_test_scene(res)
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
