@@ -75,6 +75,53 @@ TEST_F(SoundEventsTest, ALoopAskedForTwicePlaysOnceWhileOneShotsOverlap) {
     EXPECT_EQ(sound.ChannelsOf(shot).size(), 2u);
 }
 
+TEST_F(SoundEventsTest, Only3DOneShotsCarryTheirOwnRollOffAndDistancesTheOthersUseInverseFrom1To500) {
+    const Vector3 at(3.0f, 0.0f, -4.0f);
+    const Vector3 moving(0.0f, 0.0f, 2.0f);
+    const struct {
+        const char* event;
+        std::function<void(const Path&)> emit;
+        audio::ModeFlags mode;
+        float minDistance, maxDistance;
+        int loopCount;
+    } cases[] = {
+        {"one-shot", [&](const Path& p) { sound.world.Emit<Sound3D_PlayOneShot>(p, SoundType::SFX, at, moving, RollOff::Linear, 2.0f, 30.0f); },
+         audio::kModeLoopOff | audio::kMode3D | audio::kModeLinearRollOff, 2.0f, 30.0f, 1},
+        {"loop", [&](const Path& p) { sound.world.Emit<Sound3D_PlayLoop>(p, SoundType::SFX, at, moving); },
+         audio::kModeLoopNormal | audio::kMode3D | audio::kModeInverseRollOff, 1.0f, 500.0f, -1},
+        {"fade-in one-shot", [&](const Path& p) { sound.world.Emit<Sound3D_FadeInOneShotSound>(p, SoundType::SFX, 1.0f, at, moving); },
+         audio::kModeLoopOff | audio::kMode3D | audio::kModeInverseRollOff, 1.0f, 500.0f, 1},
+        {"fade-in loop", [&](const Path& p) { sound.world.Emit<Sound3D_FadeInLoopSound>(p, SoundType::SFX, 1.0f, at, moving); },
+         audio::kModeLoopNormal | audio::kMode3D | audio::kModeInverseRollOff, 1.0f, 500.0f, -1}};
+    int number = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        const std::string path = Sine(number++, 1.0f);
+        c.emit(Path(path));
+        const std::vector<audio::Channel> channels = sound.ChannelsOf(path);
+        ASSERT_EQ(channels.size(), 1u);
+        audio::ModeFlags mode = 0;
+        float minDistance = 0.0f;
+        float maxDistance = 0.0f;
+        int loopCount = 0;
+        audio::Vector position;
+        audio::Vector velocity;
+        channels[0].GetMode(&mode);
+        channels[0].Get3DMinMaxDistance(&minDistance, &maxDistance);
+        channels[0].GetLoopCount(&loopCount);
+        channels[0].Get3DAttributes(&position, &velocity);
+        EXPECT_EQ(mode, c.mode);
+        EXPECT_EQ(minDistance, c.minDistance);
+        EXPECT_EQ(maxDistance, c.maxDistance);
+        EXPECT_EQ(loopCount, c.loopCount);
+        EXPECT_EQ(position.x, 3.0f);
+        EXPECT_EQ(position.z, -4.0f);
+        EXPECT_EQ(velocity.z, 2.0f);
+        sound.Render(kRate * 6 / 5); // longer than the one-second file
+        EXPECT_EQ(sound.IsPlaying(path), c.loopCount == -1) << "a one-shot plays once";
+    }
+}
+
 TEST_F(SoundEventsTest, AFadedOutSoundLeavesTheRecordsAtTheUpdateAfterItsEnd) {
     const std::string loop = Sine(1, 1.0f);
     sound.world.Emit<Sound2D_PlayLoop>(Path(loop), SoundType::SFX);

@@ -18,8 +18,11 @@ fail() {
   exit 1
 }
 
-# Line-buffered, so that every line is in the log as soon as it is printed.
-SDL_AUDIODRIVER=dummy stdbuf -oL -eL "$game" >"$log" 2>&1 &
+# Line-buffered, so that every line is in the log as soon as it is printed
+# (stdbuf preloads its library, which an AddressSanitizer build accepts only
+# with the link-order check off).
+ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" \
+  SDL_AUDIODRIVER=dummy stdbuf -oL -eL "$game" >"$log" 2>&1 &
 pid=$!
 # The last start-up line is the last shader's; the scene loop follows it.
 for _ in $(seq 1 300); do
