@@ -17,6 +17,8 @@ import tempfile
 import wave
 import zlib
 
+from ui_assets import write_ui_assets
+
 
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -547,6 +549,7 @@ def main():
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
+    write_ui_assets(res, png, write, GLYPHS_5X7)
     write_sounds(res)
 
 

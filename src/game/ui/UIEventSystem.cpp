@@ -8,20 +8,13 @@
 #include "core/math/MathUtils.h"
 #include "ecs/EntityLoop.h"
 #include "game/ui/UiQueries.h"
+#include "render/UIRenderingSystem.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iostream>
 
 namespace ui {
-
-void CollectActiveUIEntities(ecs::ArchetypeMgr& archetypes, ecs::QueryFilter& filter,
-                             std::vector<ecs::EntityId>& out) {
-    ecs::ForEachEntity<UIComponent>(archetypes, filter, [&](ecs::EntityId id, UIComponent& ui) {
-        if (ui.active)
-            out.push_back(id);
-    });
-}
 
 ScreenArea WindowArea() {
     if (!g_Window)
@@ -82,7 +75,7 @@ void UIEventSystem::Update() {
     ecs::SetSignatureBits<UIComponent>(filter.required);
     ecs::SetSignatureBits<SpriteComponent, SliderComponent, TextComponent>(filter.anyOf);
     entities_.clear();
-    ui::CollectActiveUIEntities(*archetypeMgr, filter, entities_);
+    CollectActiveUIEntities(*archetypeMgr, filter, entities_); // the UI renderer's collection
     std::stable_sort(entities_.begin(), entities_.end(), [&](ecs::EntityId a, ecs::EntityId b) {
         return GetComponent<UIComponent>(a)->SortOrder > GetComponent<UIComponent>(b)->SortOrder;
     });

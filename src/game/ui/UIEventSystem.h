@@ -14,11 +14,6 @@ inline constexpr const char* kClickSound = "Resources\\Sounds\\UISFX\\MainMenuBa
 
 namespace ui {
 
-// Appends the id of every active entity of the filter's archetypes whose
-// UIComponent is active (archetypes in query order, entities in row order).
-void CollectActiveUIEntities(ecs::ArchetypeMgr& archetypes, ecs::QueryFilter& filter,
-                             std::vector<ecs::EntityId>& out);
-
 // The window's client area on the screen, in pixels.
 struct ScreenArea {
     float x = 0.0f, y = 0.0f, width = 0.0f, height = 0.0f;

@@ -76,13 +76,15 @@ TEST_F(Selection, DownSelectsTheTopWithTheHoverSoundAndConfirmPresses) {
     EXPECT_EQ(Selected(), top);
     EXPECT_TRUE(Highlighted(top));
     EXPECT_EQ(sounds, std::vector<std::string>{kHover});
+    Pad(29);
+    EXPECT_EQ(presses, std::vector<ecs::EntityId>{top});
     Pad(2);
     EXPECT_EQ(Selected(), middle);
     EXPECT_FALSE(Highlighted(top));
     EXPECT_TRUE(Highlighted(middle));
     Pad(29);
-    EXPECT_EQ(presses, std::vector<ecs::EntityId>{middle});
-    EXPECT_EQ(sounds.size(), 2u);
+    EXPECT_EQ(presses, (std::vector<ecs::EntityId>{top, middle}));
+    EXPECT_EQ(sounds.size(), 2u) << "a confirm plays no hover sound";
 }
 
 TEST_F(Selection, UpFromNothingSelectsTheBottomAndBJumpsToTheLast) {

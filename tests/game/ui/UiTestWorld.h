@@ -47,6 +47,58 @@ private:
     std::uint64_t now_ = 0;
 };
 
+template <class... Cs>
+void RegisterComponents(ecs::World& w) {
+    ((w.componentMgr->FindRecord(ecs::RecordOf<Cs>().typeId) == nullptr ? (void)w.componentMgr->RegisterComponent<Cs>()
+                                                                         : (void)0),
+     ...);
+}
+template <class... Es>
+void RegisterEvents(ecs::World& w) {
+    ((w.eventMgr->GetChannel<Es>() == nullptr ? (void)w.eventMgr->RegisterEvent<Es>() : (void)0), ...);
+}
+
+inline void ResetInput() {
+    Tarnex::InputSystem& in = Tarnex::g_InputSystem;
+    in.keyStates.clear();
+    in.previousKeyStates.clear();
+    in.padStates.clear();
+    in.previousPadStates.clear();
+    in.mousePosition = Vector2(0.0f, 0.0f);
+    in.mouseDelta = Vector2(0.0f, 0.0f);
+}
+// One input frame: the previous maps take the current ones, then the
+// given keys (virtual keys) get their states.
+inline void Keys(std::vector<std::pair<std::int32_t, std::int32_t>> states) {
+    Tarnex::InputSystem& in = Tarnex::g_InputSystem;
+    in.previousKeyStates = in.keyStates;
+    in.previousPadStates = in.padStates;
+    in.padStates.clear();
+    for (auto& [key, state] : in.keyStates)
+        state = state == 0 ? 0 : 2;
+    for (const auto& [key, state] : states)
+        in.keyStates[key] = state;
+}
+
+// Every component and event the interface systems use (those already there are kept).
+inline void RegisterUiTypes(ecs::World& w) {
+    RegisterComponents<SpriteComponent, UIComponent, TextComponent, ButtonComponent, SliderComponent,
+                       SpriteHoverComponent, UICheckBoxComponent, PageComponent, PageChangeButton, ChangeSceneButton,
+                       ControllerSelectionComponent, ChildrenComponent, ParentComponent, SpriteFadeComponent,
+                       SpriteFadeInComponent, SpriteFadeOutComponent, SpriteScrollComponent, LoadingScreenComponent,
+                       BlinkTransitionComponent, GameOverComponent, SpriteBeginFadeTag, FlashingTag, FadeInTag,
+                       FadeOutTag, LoadingScreenTag, ShipHealthSliderTag, ShipProgressBarTag, GameplayTag, PopUpMenu,
+                       OpenPopUpButton, ClosePopUpButton, HoveredBoxTag, HoveredCheckBoxTag, InvertXTag, InvertYTag,
+                       GameOverTag, ScrollTag, ResumeButtonTag, ObjectiveTag, GammaSliderTag, ExposureSliderTag,
+                       SFXSliderTag, BGMSliderTag, MasterSliderTag, VoiceSliderTag, SensitivitySliderTag>(w);
+    RegisterEvents<Sound2D_PlayOneShot, UIButtonPressEvent, UIButtonHoverEvent, UIPageChangeEvent, UIChangeSceneEvent,
+                   UIShowPageEvent, UIHidPageEvent, UIOpenPopUpEvent, UIClosePopUpEvent, UIShowHoveredBoxEvent,
+                   UIHideHoveredBoxEvent, UIShowHoveredCheckBoxEvent, UIHideHoveredCheckBoxEvent,
+                   UICheckBoxChangeEvent, UIOnHoverEvent, UIOffHoverEvent, SpriteRootFadeBegin, SpriteFadeCompleted,
+                   SpriteTriggerFadeInTransition, SpriteTriggerFadeOutTransition, LoadingScreenEvent,
+                   TriggerHealthGlowEvent, OffHealthGlowEvent>(w);
+}
+
 // A world with every component and event the interface systems use, and a
 // record of the one-shot sounds they ask for.
 class UiWorld : public testing::Test {
@@ -57,23 +109,7 @@ protected:
 
     void SetUp() override {
         w.Init();
-        RegisterComponents<SpriteComponent, UIComponent, TextComponent, ButtonComponent, SliderComponent,
-                           SpriteHoverComponent, UICheckBoxComponent, PageComponent, PageChangeButton,
-                           ChangeSceneButton, ControllerSelectionComponent, ChildrenComponent, ParentComponent,
-                           SpriteFadeComponent, SpriteFadeInComponent, SpriteFadeOutComponent, SpriteScrollComponent,
-                           LoadingScreenComponent, BlinkTransitionComponent, GameOverComponent, SpriteBeginFadeTag,
-                           FlashingTag, FadeInTag, FadeOutTag, LoadingScreenTag, ShipHealthSliderTag,
-                           ShipProgressBarTag, GameplayTag, PopUpMenu, OpenPopUpButton, ClosePopUpButton,
-                           HoveredBoxTag, HoveredCheckBoxTag, InvertXTag, InvertYTag, GameOverTag, ScrollTag,
-                           ResumeButtonTag, ObjectiveTag, GammaSliderTag, ExposureSliderTag, SFXSliderTag,
-                           BGMSliderTag, MasterSliderTag, VoiceSliderTag, SensitivitySliderTag>();
-        RegisterEvents<Sound2D_PlayOneShot, UIButtonPressEvent, UIButtonHoverEvent, UIPageChangeEvent,
-                       UIChangeSceneEvent, UIShowPageEvent, UIHidPageEvent, UIOpenPopUpEvent, UIClosePopUpEvent,
-                       UIShowHoveredBoxEvent, UIHideHoveredBoxEvent, UIShowHoveredCheckBoxEvent,
-                       UIHideHoveredCheckBoxEvent, UICheckBoxChangeEvent, UIOnHoverEvent, UIOffHoverEvent,
-                       SpriteRootFadeBegin, SpriteFadeCompleted, SpriteTriggerFadeInTransition,
-                       SpriteTriggerFadeOutTransition, LoadingScreenEvent, TriggerHealthGlowEvent,
-                       OffHealthGlowEvent>();
+        RegisterUiTypes(w);
         w.eventMgr->GetChannel<Sound2D_PlayOneShot>()->Attach(
             +[](void* self, std::filesystem::path path, SoundType type) {
                 static_cast<UiWorld*>(self)->sounds.push_back(path.string() + "|" +
@@ -89,37 +125,6 @@ protected:
     void TearDown() override {
         SetGameActive(true);
         ResetInput();
-    }
-
-    static void ResetInput() {
-        Tarnex::InputSystem& in = Tarnex::g_InputSystem;
-        in.keyStates.clear();
-        in.previousKeyStates.clear();
-        in.padStates.clear();
-        in.previousPadStates.clear();
-        in.mousePosition = Vector2(0.0f, 0.0f);
-        in.mouseDelta = Vector2(0.0f, 0.0f);
-    }
-    // One input frame: the previous maps take the current ones, then the
-    // given keys (virtual keys) get their states.
-    static void Keys(std::vector<std::pair<std::int32_t, std::int32_t>> states) {
-        Tarnex::InputSystem& in = Tarnex::g_InputSystem;
-        in.previousKeyStates = in.keyStates;
-        in.previousPadStates = in.padStates;
-        in.padStates.clear();
-        for (auto& [key, state] : in.keyStates)
-            state = state == 0 ? 0 : 2;
-        for (const auto& [key, state] : states)
-            in.keyStates[key] = state;
-    }
-
-    template <class... Cs>
-    void RegisterComponents() {
-        (w.componentMgr->RegisterComponent<Cs>(), ...);
-    }
-    template <class... Es>
-    void RegisterEvents() {
-        (w.eventMgr->RegisterEvent<Es>(), ...);
     }
 
     // A new entity with default components Cs...
@@ -154,6 +159,7 @@ protected:
         return e != nullptr && e->active && e->archetype != nullptr;
     }
     bool Active(ecs::EntityId id) { return Get<UIComponent>(id).active; }
+    static void Keys(std::vector<std::pair<std::int32_t, std::int32_t>> states) { uitest::Keys(std::move(states)); }
 };
 
 } // namespace uitest
