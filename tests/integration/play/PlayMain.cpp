@@ -58,9 +58,11 @@ struct Options {
     bool timing = false;
 };
 
-double CpuSeconds() {
+// CPU seconds of the whole process (Mesa's worker threads included), or of
+// the main thread alone.
+double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
@@ -332,7 +334,8 @@ private:
             Tap("skip the logo", Tarnex::KEY_A);
             InScene("main menu", SceneManager::MainMenu);
             Do("time the first menu frame", [] {
-                std::printf("PLAY: start-up to the first main-menu frame took %.3f s of CPU\n", CpuSeconds());
+                std::printf("PLAY: start-up to the first main-menu frame took %.3f s of CPU (%.3f s on the main thread)\n",
+                            CpuSeconds(), CpuSeconds(CLOCK_THREAD_CPUTIME_ID));
             });
             Do("quit", [] { Tarnex::g_SceneManager.SetNextScene(SceneManager::Quit); });
             return;
