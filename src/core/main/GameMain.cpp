@@ -26,6 +26,7 @@
 #include "resources/PrefabPreload.h"
 #include "resources/ResourceMgr.h"
 #include "resources/ShaderMgr.h"
+#include "resources/TextureResource.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -188,6 +189,8 @@ int GameMain() {
     g_ResourceMgr.InitResourceDatabase();
     g_ResourceMgr.InstallReferenceSeam();
     g_ResourceMgr.LoadEnvironmentMapsFromFolder(".png", "CompiledResources\\EnvironmentMaps\\Skybox-Space\\");
+    // The loading picture is ready before the first scene asks for it.
+    g_ResourceMgr.LoadResource<TextureResource>(Tarnex::kSceneLoadingPicture);
     // ECS: the world with its built-in types, then the game's component types,
     // event channels and systems, then the level-script systems.
     ecs::g_World.Init();
