@@ -2,7 +2,6 @@
 // spark emitter) read from its file, drawn by the camera and mesh-rendering
 // systems, and compared with its stored picture.
 #include "RenderTestSupport.h"
-#include "StoredPicture.h"
 
 #include "components/scene/SceneFiles.h"
 #include "core/math/Random.h"
@@ -14,6 +13,7 @@
 #include "render/CameraSystem.h"
 #include "render/MeshRenderingSystem.h"
 #include "resources/ResourceMgr.h"
+#include "support/StoredPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +71,8 @@ TEST_F(RenderTestSceneTest, TheSceneLoadsWithoutWarningsAndDrawsItsStoredPicture
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, rendertest::kWidth, rendertest::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    rendertest::ExpectMatchesStored(rendertest::TopFirst(picture), kData / "RenderTestScene.png");
+    testsupport::ExpectMatchesStored(testsupport::TopFirst(picture, rendertest::kWidth, rendertest::kHeight),
+                                     rendertest::kWidth, rendertest::kHeight, kData / "RenderTestScene.png");
 
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();

@@ -1,10 +1,10 @@
 // The UI fixture scene read from its file and drawn at 640 x 360, compared
 // with its stored picture; and distance-field text read back.
-#include "StoredPicture.h"
 #include "UITestSupport.h"
 
 #include "components/scene/SceneFiles.h"
 #include "resources/FontResource.h"
+#include "support/StoredPicture.h"
 
 #include <gmock/gmock.h>
 #include <rapidjson/document.h>
@@ -22,13 +22,19 @@ namespace {
 using ::testing::ElementsAre;
 using rendertest::kHeight;
 using rendertest::kWidth;
-using rendertest::ExpectMatchesStored;
-using rendertest::TopFirst;
 using rendertest::UIFrameTest;
 
 // Tests run in content/; the fixture lies beside these tests.
 const fs::path kData = fs::path("..") / "tests" / "render" / "data";
 constexpr const char* kFont = "Resources/FontsAtlas/JosefinSans-Bold.json";
+
+std::vector<std::uint8_t> TopFirst(const std::vector<std::uint8_t>& bottomFirst) {
+    return testsupport::TopFirst(bottomFirst, kWidth, kHeight);
+}
+
+void ExpectMatchesStored(const std::vector<std::uint8_t>& picture, const fs::path& stored) {
+    testsupport::ExpectMatchesStored(picture, kWidth, kHeight, stored);
+}
 
 class UIFixtureTest : public UIFrameTest {
 protected:
