@@ -37,7 +37,7 @@ void CollisionSystem::ForEachEntity(float dt) {
             if (collider.Type == ColliderType::NONE || (collider.IsStatic && !body.IsKinematic))
                 return;
             collider.IsChecked = true;
-            ForEachOtherEntity(Outer{id, collider, transform, body, dt});
+            ForEachOtherEntity(Outer{id, collider, transform, body, dt, WorldBounds(collider.Bounds, transform)});
         });
 }
 
@@ -57,7 +57,8 @@ void CollisionSystem::GatherOthers() {
             const ecs::Entity& r = records[id];
             if (!r.active || r.archetype != &arch)
                 continue;
-            others_.push_back({id, &colliders[r.row], &transforms[r.row], bodies != nullptr ? &bodies[r.row] : nullptr});
+            others_.push_back({id, &colliders[r.row], &transforms[r.row], bodies != nullptr ? &bodies[r.row] : nullptr,
+                               WorldBounds(colliders[r.row].Bounds, transforms[r.row])});
         }
     });
 }
@@ -66,8 +67,13 @@ void CollisionSystem::ForEachOtherEntity(const Outer& a) {
     const ecs::Entity* records = archetypeMgr->entityMgr->entities.data();
     for (const Other& b : others_) {
         // A handler of an earlier contact may have destroyed it.
-        if (records[b.id].active)
-            TestPair(a, b);
+        if (!records[b.id].active)
+            continue;
+        // Bounds and transforms stand still during the stage, so a pair whose
+        // test would stop at its bounds pre-test is passed over here at once.
+        if (UsesBoundsPreTest(a.collider.Type, b.collider->Type) && !WorldBoundsOverlap(a.world, b.world))
+            continue;
+        TestPair(a, b);
     }
 }
 

@@ -29,6 +29,7 @@ private:
         TransformComponent& transform;
         RigidBodyComponent& body;
         float dt;
+        Aabb world; // bounds at the world position
     };
     // One entity of the inner set; its body is null when it has none.
     struct Other {
@@ -36,6 +37,7 @@ private:
         CollisionObjectComponent* collider;
         TransformComponent* transform;
         RigidBodyComponent* body;
+        Aabb world; // bounds at the world position
     };
     void ForEachEntity(float dt);
     void ForEachOtherEntity(const Outer& a);

@@ -158,19 +158,30 @@ Vector3 WorldPosition(const TransformComponent& t) {
 
 } // namespace
 
-bool AabbOverlap(const Aabb& boundsA, const TransformComponent& transformA, const Aabb& boundsB,
-                 const TransformComponent& transformB) {
-    const Vector3 pa = WorldPosition(transformA);
-    const Vector3 pb = WorldPosition(transformB);
-    const Vector3 minA = pa + boundsA.mMin, maxA = pa + boundsA.mMax;
-    const Vector3 minB = pb + boundsB.mMin, maxB = pb + boundsB.mMax;
-    if (minA.x > maxB.x || minB.x > maxA.x)
+Aabb WorldBounds(const Aabb& bounds, const TransformComponent& transform) {
+    const Vector3 p = WorldPosition(transform);
+    return {p + bounds.mMin, p + bounds.mMax};
+}
+
+bool WorldBoundsOverlap(const Aabb& a, const Aabb& b) {
+    if (a.mMin.x > b.mMax.x || b.mMin.x > a.mMax.x)
         return false;
-    if (minA.y > maxB.y || minB.y > maxA.y)
+    if (a.mMin.y > b.mMax.y || b.mMin.y > a.mMax.y)
         return false;
-    if (minA.z > maxB.z || minB.z > maxA.z)
+    if (a.mMin.z > b.mMax.z || b.mMin.z > a.mMax.z)
         return false;
     return true;
+}
+
+bool AabbOverlap(const Aabb& boundsA, const TransformComponent& transformA, const Aabb& boundsB,
+                 const TransformComponent& transformB) {
+    return WorldBoundsOverlap(WorldBounds(boundsA, transformA), WorldBounds(boundsB, transformB));
+}
+
+bool UsesBoundsPreTest(ColliderType a, ColliderType b) {
+    if (a == ColliderType::NONE || b == ColliderType::NONE || a == ColliderType::PLANE || b == ColliderType::PLANE)
+        return false;
+    return !(a == ColliderType::SPHERE && b == ColliderType::SPHERE);
 }
 
 Contact TestColliderPair(const ColliderView& a, const ColliderView& b, float dt) {
@@ -185,7 +196,7 @@ Contact TestColliderPair(const ColliderView& a, const ColliderView& b, float dt)
         // Boxes meet planes through their support point like meshes do.
         return TestMeshPlane(a, b, dt);
     }
-    if (ta == ColliderType::SPHERE && tb == ColliderType::SPHERE)
+    if (!UsesBoundsPreTest(ta, tb))
         return TestSphereSphere(a, b, dt);
     if (!AabbOverlap(a.collider.Bounds, a.transform, b.collider.Bounds, b.transform))
         return Contact();

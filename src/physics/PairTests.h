@@ -32,6 +32,13 @@ Contact TestConcaveMeshConcave(const ColliderView& a, const ColliderView& b, flo
 // overlap; touching boxes overlap.
 bool AabbOverlap(const Aabb& boundsA, const TransformComponent& transformA, const Aabb& boundsB,
                  const TransformComponent& transformB);
+// The same in two steps: the bounds placed at the world position, and the
+// overlap of two placed boxes.
+Aabb WorldBounds(const Aabb& bounds, const TransformComponent& transform);
+bool WorldBoundsOverlap(const Aabb& a, const Aabb& b);
+// Whether the pair test of these two kinds starts with AabbOverlap (every
+// pair but those with NONE or a PLANE and two spheres).
+bool UsesBoundsPreTest(ColliderType a, ColliderType b);
 
 // Chooses the test by the two collider types; pairs tested by GJK must pass
 // AabbOverlap first. Two planes never collide; a pair with NONE gives the zero
