@@ -244,16 +244,15 @@ void ScenePasses::RenderSkybox(ecs::ArchetypeMgr& archetypes, const PassCamera& 
         view.m33 = 1.0f;
         sky->SetMat4("view", view);
         sky->SetMat4("projection", camera.projection);
-        // Without an environment map there is no sky to show: the cube would
-        // sample whatever cube map is bound (black) over the clear colour.
         const auto& maps = g_ResourceMgr.GetResources<EnvironmentMapResource>();
-        if (!maps.empty() && SkyboxCubeMesh != nullptr) {
+        if (!maps.empty()) {
             CheckGLError();
             glActiveTexture(GL_TEXTURE0);
             CheckGLError();
             glBindTexture(GL_TEXTURE_CUBE_MAP, maps.begin()->second->GetCubeMap());
-            SkyboxCubeMesh->Draw();
         }
+        if (SkyboxCubeMesh != nullptr)
+            SkyboxCubeMesh->Draw();
     }
     CheckGLError();
     glDepthFunc(GL_LESS);

@@ -55,8 +55,10 @@ TEST_F(MeshFrameTest, EveryActiveCameraIsRenderedAndTheLastVisitedIsTheOneGather
     const ecs::EntityId inactiveEntity = AddCamera({0, 0, 1, 1}, {4, 0, 0});
     Get<CameraComponent>(switchedOff).active = false;
     world->entityMgr->entities[inactiveEntity].active = false;
-    for (ecs::EntityId id : {red, green, switchedOff, inactiveEntity})
+    for (ecs::EntityId id : {red, green, switchedOff, inactiveEntity}) {
+        Get<CameraComponent>(id).perspective = false; // no sky over the clear colour
         Mark(id);
+    }
 
     frame->FindActiveCamera();
     EXPECT_EQ(frame->activeCamera, &Get<CameraComponent>(green));
