@@ -7,10 +7,14 @@
 #include "core/transform/TransformSystems.h"
 #include "game/ui/BlinkAndScroll.h"
 #include "game/ui/ControllerSelection.h"
+#include "game/ui/GameUISystem.h"
+#include "game/ui/ImageScrollingSystem.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MainMenuSettingsSystem.h"
 #include "game/ui/MenuHandlers.h"
+#include "game/ui/PauseSystems.h"
 #include "game/ui/SpriteFades.h"
+#include "game/ui/TooltipSystem.h"
 #include "game/ui/UIEventSystem.h"
 #include "physics/CollisionSystem.h"
 #include "physics/MouseRaySystem.h"
@@ -38,7 +42,9 @@ const std::array kMain{
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(22, TooltipSystem),
     LINE(28, MouseRaySystem),
+    LINE(33, GameUISystem),
     LINE(72, PhysicsPreUpdate),
     LINE(73, PhysicsLoop),
     LINE(74, PhysicsPlayerInputSystem),
@@ -64,6 +70,7 @@ const std::array kMain{
     LINE(97, SpriteScrollSystem),
     LINE(98, HandleLoadingScreen),
     LINE(99, LoadingScreenSystem),
+    LINE(100, ImageScrollingSystem),
     LINE(101, BlinkTransitionUpdateSystem),
     LINE(104, UIRenderingSystem),
     LINE(105, UIEventSystem),
@@ -118,6 +125,8 @@ const std::array kMain{
     LINE(154, Sound_HandleStopAllSound),
     LINE(155, Sound_HandleFadeOutAllSound),
     LINE(156, Sound_HandleFadeOutSound),
+    LINE(157, HandlePauseGame),
+    LINE(158, HandleUnpauseGame),
 };
 
 // Places 159 to 196.
