@@ -23,20 +23,15 @@ constexpr float kFarthest = 100000.0f;
 
 float Axis(const Vector3& v, int i) { return i == 0 ? v.x : (i == 1 ? v.y : v.z); }
 
+Vector3 CameraPosition(CameraComponent& camera, const TransformComponent&) { return camera.GetPosition(); }
+
+Vector3 CameraMouseRay(CameraComponent& camera, const TransformComponent&) {
+    return camera.ScreenPointToRay().XYZ();
+}
+
 } // namespace
 
 void SetMouseRaySource(const MouseRaySource& source) { g_RaySource = source; }
-const MouseRaySource& GetMouseRaySource() { return g_RaySource; }
-
-Vector3 CameraPositionFromView(CameraComponent& camera, const TransformComponent&) {
-    const Matrix4x4 inverse = Matrix4x4::Inverse(camera.view);
-    return {inverse.m30, inverse.m31, inverse.m32};
-}
-
-Vector3 CameraForwardFromView(CameraComponent& camera, const TransformComponent&) {
-    const Matrix4x4 inverse = Matrix4x4::Inverse(camera.view);
-    return Normalize(-Vector3(inverse.m20, inverse.m21, inverse.m22));
-}
 
 MouseRaySystem::MouseRaySystem() { ecs::SetSignatureBits<TransformComponent, CameraComponent>(cameras_.required); }
 
@@ -50,10 +45,10 @@ void MouseRaySystem::Update() {
 
 void MouseRaySystem::CastFromCamera(CameraComponent& camera, const TransformComponent& cameraTransform) {
     const MouseRaySource& source = g_RaySource;
-    const Vector3 direction = (source.direction != nullptr ? source.direction : &CameraForwardFromView)(
+    const Vector3 direction = (source.direction != nullptr ? source.direction : &CameraMouseRay)(
         camera, cameraTransform);
     const Vector3 origin =
-        (source.origin != nullptr ? source.origin : &CameraPositionFromView)(camera, cameraTransform);
+        (source.origin != nullptr ? source.origin : &CameraPosition)(camera, cameraTransform);
     ecs::ForEachEntity<TransformComponent>(*archetypeMgr, record.filter,
                                            [&](ecs::EntityId id, TransformComponent& transform) {
                                                TestObject(id, transform, origin, direction);

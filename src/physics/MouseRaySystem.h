@@ -9,21 +9,15 @@
 
 #include <vector>
 
-// Where picking takes a camera's mouse ray from: the ray's origin (the
-// camera position) and its unit direction through the mouse pointer.
-// The default reads the camera's view matrix and aims at the centre of the
-// view, which is where the pointer is while the cursor is locked.
+// Where picking takes a camera's mouse ray from: the ray's origin and its
+// unit direction. By default the camera's own: GetPosition and
+// ScreenPointToRay (through the mouse pointer in the window). Tests replace it.
 struct MouseRaySource {
     Vector3 (*origin)(CameraComponent& camera, const TransformComponent& transform) = nullptr;
     Vector3 (*direction)(CameraComponent& camera, const TransformComponent& transform) = nullptr;
 };
-// Replaces the source; a member left null falls back to the default.
+// Replaces the source; a member left null falls back to the camera's own.
 void SetMouseRaySource(const MouseRaySource& source);
-const MouseRaySource& GetMouseRaySource();
-// The default's two halves: the position and the normalised forward vector
-// of the inverse view matrix.
-Vector3 CameraPositionFromView(CameraComponent& camera, const TransformComponent& transform);
-Vector3 CameraForwardFromView(CameraComponent& camera, const TransformComponent& transform);
 
 // Every frame, a ray from each camera through the mouse pointer against a box
 // around every active entity tagged MouseClickableTag: every box the ray

@@ -109,7 +109,8 @@ TEST_F(MouseRayTest, EveryCameraCastsItsOwnRay) {
 
     // Another ray source: the mouse ray of the camera, here aimed off to the side.
     events.Clear();
-    SetMouseRaySource({nullptr, +[](CameraComponent&, const TransformComponent&) { return Vector3(1, 0, 0); }});
+    SetMouseRaySource({+[](CameraComponent& c, const TransformComponent&) { return c.GetPosition(); },
+                       +[](CameraComponent&, const TransformComponent&) { return Vector3(1, 0, 0); }});
     Pick();
     EXPECT_TRUE(events.picks.empty());
 }

@@ -93,6 +93,9 @@ protected:
         w.systemMgr->RegisterSystem<PhysicsApplySystem>();
         events.Clear();
         ResetInput();
+        // The cursor at the centre of every view, whatever window the process has.
+        SetMouseRaySource({+[](CameraComponent& c, const TransformComponent&) { return c.GetPosition(); },
+                           +[](CameraComponent& c, const TransformComponent&) { return Normalize(c.GetForward()); }});
     }
     void TearDown() override {
         SetGameActive(true);
