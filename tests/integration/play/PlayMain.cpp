@@ -14,6 +14,7 @@
 #include "core/main/GameMain.h"
 
 #include "audio/SoundEventRecorder.h"
+#include "audio/SoundSystem.h"
 
 #include "components/tags/Tags.h"
 #include "components/ui/ChangeSceneButton.h"
@@ -24,7 +25,10 @@
 #include "core/input/InputSystem.h"
 #include "core/input/ReplayInputDevices.h"
 #include "core/scene/SceneManager.h"
+#include "ecs/SystemMgr.h"
 #include "ecs/World.h"
+#include "resources/ResourceMgr.h"
+#include "resources/SoundResource.h"
 #include "game/ui/UiQuery.h"
 #include "game/ui/scenes/Scenes.h"
 
@@ -354,6 +358,13 @@ private:
                   "the main menu did not fade its music in");
         });
         WaitFrames("menu music fades in", 90);
+        Do("menu music plays", [this] {
+            const SoundResource* music = g_ResourceMgr.FindResource<SoundResource>(
+                g_ResourceMgr.LoadResource<SoundResource>("Resources\\Sounds\\Milestone3\\BGM_MainMenu.wav"));
+            SoundSystem* sounds = ecs::g_World.systemMgr->GetSystem<SoundSystem>();
+            Check(music != nullptr && sounds != nullptr && sounds->IsSoundPlaying(music->GetSound()),
+                  "the layer does not report the menu music's channel playing");
+        });
         Shot("menu");
         Click("click Start", SceneButton(SceneManager::GameScene));
         InScene("game scene", SceneManager::GameScene);
