@@ -237,7 +237,7 @@ bool FontWalk::Check(std::string& why) {
     if (lineHeight <= 0)
         return Fail(why, "ascent is not above descent");
     // Glyphs are drawn scaled to the line height: none may be vastly larger.
-    m_LargestBox = 64 * lineHeight;
+    m_LargestBox = 8 * lineHeight;
 
     // Character map records, and the map the reader will choose (its last match).
     const std::uint64_t records = U16(cmap->offset + 2);
