@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,15 +63,20 @@ public:
 
     // Calls the handlers of exactly E (not of its bases or derived classes)
     // with this very object, so a handler sees what earlier ones changed.
-    // The handler list is copied first: a handler subscribed during the call
-    // runs from the next publish on, and every handler called stays alive
-    // until the publish ends. A type nobody subscribed to gets an empty list.
+    // Only the handlers subscribed when the publish starts are called: one
+    // subscribed during the call runs from the next publish on. Handlers are
+    // never removed and the list of a type stays where it is (map nodes do
+    // not move), so the walk goes by index without copying the list; a
+    // subscription during the call may move the list's elements, but not the
+    // handler objects they own. A type nobody subscribed to gets an empty list.
     template <class E>
         requires(!std::is_const_v<E>)
     void Publish(E& event) {
         static_assert(std::is_base_of_v<Event, E>, "bus events derive from Event::Event");
-        const HandlerList handlers = m_Subscribers[std::type_index(typeid(E))];
-        for (const std::shared_ptr<BaseFunctionHandler>& handler : handlers) {
+        const HandlerList& handlers = m_Subscribers[std::type_index(typeid(E))];
+        const std::size_t count = handlers.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            BaseFunctionHandler* handler = handlers[i].get();
             if (handler) handler->Call(event);
         }
     }

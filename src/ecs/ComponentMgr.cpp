@@ -1,13 +1,28 @@
 #include "ecs/ComponentMgr.h"
 
 #include <iostream>
+#include <unordered_map>
 
 namespace ecs {
 
+namespace {
+// How many live managers hold each record. Records are process-wide, so a
+// record's index is given back only when the last of them goes.
+std::unordered_map<const ComponentTypeRecord*, int>& RecordUsers() {
+    static std::unordered_map<const ComponentTypeRecord*, int> users;
+    return users;
+}
+} // namespace
+
 ComponentMgr::~ComponentMgr() {
-    for (auto& [record, index] : registered_)
-        if (record->index == index)
+    auto& users = RecordUsers();
+    for (auto& [record, index] : registered_) {
+        auto it = users.find(record);
+        if (it != users.end() && --it->second == 0) {
+            users.erase(it);
             record->index = kUnassignedComponentIndex;
+        }
+    }
 }
 
 bool ComponentMgr::Register(ComponentTypeRecord& record, std::shared_ptr<ICreator> creator) {
@@ -42,6 +57,7 @@ bool ComponentMgr::Register(ComponentTypeRecord& record, std::shared_ptr<ICreato
     typeRecords[record.typeId] = &record;
     recordsByBit_[id] = &record;
     registered_.emplace_back(&record, id);
+    ++RecordUsers()[&record];
     return true;
 }
 

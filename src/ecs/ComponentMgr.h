@@ -16,9 +16,11 @@ namespace ecs {
 // signature bits), keeps each type's pool creator and record, and one mask per
 // special kind.
 //
-// A record's index belongs to the component manager that registered it last;
-// when that manager goes away it gives the index back (256), so worlds made
-// one after another (as tests do) do not see each other's bits.
+// A record's index belongs to the component manager that registered it last.
+// Records are shared by the whole process: when the last manager that
+// registered a record goes away the index is given back (256), so worlds made
+// one after another (as tests do) do not see each other's bits, while a world
+// that is still alive keeps the bits it uses.
 class ComponentMgr {
 public:
     ComponentMgr() = default;

@@ -21,6 +21,8 @@ struct Listener {
 namespace details {
 struct EventBase {
     virtual ~EventBase() = default;
+    // The instances of the listeners, in call order (for checks of the lists).
+    virtual std::vector<const void*> ListenerInstances() const = 0;
 };
 } // namespace details
 
@@ -46,6 +48,14 @@ public:
             const ListenerType l = listeners[i];
             l.function(l.instance, payload...);
         }
+    }
+
+    std::vector<const void*> ListenerInstances() const override {
+        std::vector<const void*> instances;
+        instances.reserve(listeners.size());
+        for (const ListenerType& l : listeners)
+            instances.push_back(l.instance);
+        return instances;
     }
 
     std::vector<ListenerType> listeners;

@@ -15,6 +15,7 @@ struct Entity {
     std::uint64_t nextFree = 0;       // next id of the free list while free; kNoEntity while in use
     std::uint64_t row = kNoRow;       // row in the archetype's columns; kNoRow while free
     std::uint64_t reuseCount = 0;     // raised each time the id is handed out as a local id
+    std::uint64_t lifetime = 0;       // raised each time the id is handed out at all (local or global)
     bool active = false;              // handed out and not marked destroyed
     Archetype* archetype = nullptr;   // null exactly while the id is free
 };

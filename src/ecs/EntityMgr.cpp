@@ -55,6 +55,7 @@ Entity* EntityMgr::CreateEntity() {
     Entity& e = entities[id];
     e.nextFree = kNoEntity;
     ++e.reuseCount;
+    ++e.lifetime;
     e.active = true;
     ++localCount;
     return &e;
@@ -75,6 +76,7 @@ Entity* EntityMgr::Claim(EntityId id, bool local) {
     e.nextFree = kNoEntity;
     if (local)
         ++e.reuseCount;
+    ++e.lifetime;
     e.active = true;
     ++(IsLocalId(id) ? localCount : globalCount);
     return &e;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "ecs/ComponentTypeRecord.h"
@@ -48,6 +49,22 @@ public:
         PendingComponentChange& e = entries_[slot - 1];
         e.add.insert(e.add.end(), add.begin(), add.end());
         e.remove.insert(e.remove.end(), remove.begin(), remove.end());
+    }
+
+    // Forgets the entity's entry, if it has one; the others keep their order.
+    void Drop(EntityId entity) {
+        if (entity >= kEntityCount || slot_[entity] == 0)
+            return;
+        const std::size_t at = slot_[entity] - 1;
+        slot_[entity] = 0;
+        entries_[at].add.clear();
+        entries_[at].remove.clear();
+        // The emptied entry moves behind the live ones, keeping its storage.
+        for (std::size_t i = at; i + 1 < size_; ++i) {
+            std::swap(entries_[i], entries_[i + 1]);
+            slot_[entries_[i].entity] = static_cast<std::uint32_t>(i + 1);
+        }
+        --size_;
     }
 
     // Hands every entry over: `out` receives them (the first `count` are

@@ -57,9 +57,12 @@ void PrefabMgr::RemoveInstance(EntityId entity) {
     if (e == nullptr || e->archetype == nullptr)
         return;
     const PrefabInstance* link = e->archetype->componentArray.Get<PrefabInstance>(e->row);
-    if (link == nullptr)
-        return;
-    auto t = templatesByKey.find(link->prefab_id);
+    if (link != nullptr)
+        RemoveInstanceOf(entity, link->prefab_id);
+}
+
+void PrefabMgr::RemoveInstanceOf(EntityId entity, std::uint64_t prefabKey) {
+    auto t = templatesByKey.find(prefabKey);
     if (t == templatesByKey.end())
         return;
     auto list = instances.find(t->second);

@@ -30,6 +30,9 @@ public:
     EntityId Instantiate(EntityId templateId);
     // Erases every occurrence of the entity from its template's instance list.
     void RemoveInstance(EntityId entity);
+    // The same for an entity that no longer carries its PrefabInstance: the
+    // template is the one of the given prefab key.
+    void RemoveInstanceOf(EntityId entity, std::uint64_t prefabKey);
 
     // The instance archetype of a template archetype: its types in column
     // order without the Prefab and Identity kinds, plus PrefabInstance.

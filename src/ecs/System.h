@@ -142,11 +142,122 @@ void SetBits(Signature& s, ComponentList<Cs...>) {
     SetSignatureBits<Cs...>(s);
 }
 
+// Whether T declares anything named like a system form, whatever its
+// signature (also an overload set or a template): the name is then ambiguous
+// between T and the probe beside it.
+#define VEL_ECS_MEMBER_PROBE(NAME)                                                   \
+    struct Probe##NAME {                                                             \
+        void NAME();                                                                 \
+    };                                                                               \
+    template <class T>                                                               \
+    struct Probed##NAME : T, Probe##NAME {};                                         \
+    template <class T>                                                               \
+    concept Declares##NAME = !requires { &Probed##NAME<T>::NAME; };
+VEL_ECS_MEMBER_PROBE(Update)
+VEL_ECS_MEMBER_PROBE(UpdateEntity)
+VEL_ECS_MEMBER_PROBE(Tail)
+VEL_ECS_MEMBER_PROBE(PreUpdate)
+VEL_ECS_MEMBER_PROBE(PostUpdate)
+VEL_ECS_MEMBER_PROBE(Exit)
+VEL_ECS_MEMBER_PROBE(Handler)
+#undef VEL_ECS_MEMBER_PROBE
+
+template <class T>
+concept HasPreUpdate = requires(T& t) { t.PreUpdate(); };
+template <class T>
+concept HasPostUpdate = requires(T& t) { t.PostUpdate(); };
+template <class T>
+concept HasExit = requires(T& t) { t.Exit(); };
+
+// UpdateEntity: one non-overloaded member function returning void, taking
+// the entity id first or not, then each component by reference (a copy
+// would update nothing).
+template <class M>
+struct UpdateEntityForm {
+    static constexpr bool ok = false;
+};
+template <class C, class... A>
+struct UpdateEntityForm<void (C::*)(A...)> {
+    template <class P>
+    static constexpr bool IsComponent =
+        std::is_lvalue_reference_v<P> && !std::is_same_v<std::remove_cvref_t<P>, EntityId>;
+    template <class First, class... Rest>
+    static constexpr bool Check() {
+        if constexpr (std::is_same_v<First, EntityId> || std::is_same_v<First, const EntityId>)
+            return (IsComponent<Rest> && ...);
+        else
+            return IsComponent<First> && (IsComponent<Rest> && ...);
+    }
+    static constexpr bool ok = [] {
+        if constexpr (sizeof...(A) == 0)
+            return false;
+        else
+            return Check<A...>();
+    }();
+};
+template <class T>
+constexpr bool UpdateEntityFormOk() {
+    if constexpr (requires { &T::UpdateEntity; })
+        return UpdateEntityForm<decltype(&T::UpdateEntity)>::ok;
+    else
+        return false;
+}
+
+// Handler: a member function pointer (static constexpr auto Handler = &T::On...).
+template <class T>
+constexpr bool HandlerFormOk() {
+    if constexpr (requires { T::Handler; })
+        return std::is_member_function_pointer_v<std::remove_cvref_t<decltype(T::Handler)>>;
+    else
+        return false;
+}
+
+// Compile-time checks of a system type's members: a member named like a
+// system form must have a signature of that form, and must be one the
+// system's kind runs. Each failure names the member; the compiler's
+// instantiation note names the system (SystemMembersOf<T>).
+template <class T, SystemKind kind>
+struct SystemMembersOf {
+    static constexpr bool runs = kind == SystemKind::PerFrame || kind == SystemKind::SoundSubSystem;
+    static constexpr bool handles = kind == SystemKind::EventHandler || kind == SystemKind::PhysicsSubSystem;
+
+    static_assert(!DeclaresUpdate<T> || HasUpdate<T>,
+                  "system member Update has a signature no system form accepts (the form is void Update())");
+    static_assert(!DeclaresUpdateEntity<T> || UpdateEntityFormOk<T>(),
+                  "system member UpdateEntity has a signature no system form accepts (the form is "
+                  "void UpdateEntity([ecs::EntityId,] Component&...), one function, each component by reference)");
+    static_assert(!DeclaresTail<T> || HasTail<T>,
+                  "system member Tail has a signature no system form accepts (the form is void Tail())");
+    static_assert(!DeclaresPreUpdate<T> || HasPreUpdate<T>,
+                  "system member PreUpdate has a signature no system form accepts (the form is void PreUpdate())");
+    static_assert(!DeclaresPostUpdate<T> || HasPostUpdate<T>,
+                  "system member PostUpdate has a signature no system form accepts (the form is void PostUpdate())");
+    static_assert(!DeclaresExit<T> || HasExit<T>,
+                  "system member Exit has a signature no system form accepts (the form is void Exit())");
+    static_assert(!DeclaresHandler<T> || HandlerFormOk<T>(),
+                  "system member Handler has a form no system accepts (the form is "
+                  "static constexpr auto Handler = &System::OnEvent;)");
+    static_assert(!(DeclaresUpdate<T> && DeclaresUpdateEntity<T>),
+                  "system declares both Update and UpdateEntity; only one of them would run");
+    static_assert(runs || !(DeclaresUpdate<T> || DeclaresUpdateEntity<T> || DeclaresTail<T>),
+                  "system member Update, UpdateEntity or Tail is never run: an event handler or physics "
+                  "stage system runs only its Handler");
+    static_assert(handles || !DeclaresHandler<T>,
+                  "system member Handler is never called: only an event handler or physics stage system "
+                  "is attached by its Handler");
+    static_assert(!handles || DeclaresHandler<T>,
+                  "system member Handler is missing: an event handler or physics stage system needs "
+                  "static constexpr auto Handler = &System::OnEvent;");
+    static constexpr bool checked = true;
+};
+
 } // namespace details
 
 // The class that is created for a system type T.
 template <class T>
 class SystemFinal final : public T {
+    static_assert(details::SystemMembersOf<T, T::kSystemKind>::checked);
+
 public:
     using T::T;
 

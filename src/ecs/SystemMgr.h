@@ -14,9 +14,16 @@ namespace ecs {
 
 namespace details {
 
+// Every listener a system attaches carries the system as its SystemBase, the
+// pointer the system list holds.
+template <class T>
+SystemFinal<T>* SystemOf(void* instance) {
+    return static_cast<SystemFinal<T>*>(static_cast<SystemBase*>(instance));
+}
+
 template <class T, class... Args>
 void CallHandler(void* instance, Args... payload) {
-    T* system = static_cast<SystemFinal<T>*>(instance);
+    T* system = SystemOf<T>(instance);
     (system->*T::Handler)(payload...);
 }
 
@@ -121,19 +128,19 @@ T* SystemMgr::RegisterSystem() {
         OnUpdate.Attach(&CallSystemRun, runInstance);
     } else if constexpr (kind == SystemKind::EventHandler) {
         auto* channel = world->eventMgr->GetChannel<typename T::Trigger>();
-        channel->Attach(details::HandlerListenerFor<T>(channel), raw);
+        channel->Attach(details::HandlerListenerFor<T>(channel), runInstance);
     } else if constexpr (kind == SystemKind::SoundSubSystem) {
         (owner->*T::OwnerList).Attach(&CallSystemRun, runInstance);
     } else {
         auto* channel = &(owner->*T::OwnerList);
-        channel->Attach(details::HandlerListenerFor<T>(channel), raw);
+        channel->Attach(details::HandlerListenerFor<T>(channel), runInstance);
     }
-    if constexpr (requires(T& t) { t.PreUpdate(); })
-        OnPreUpdate.Attach(+[](void* s) { static_cast<SystemFinal<T>*>(s)->PreUpdate(); }, raw);
-    if constexpr (requires(T& t) { t.PostUpdate(); })
-        OnPostUpdate.Attach(+[](void* s) { static_cast<SystemFinal<T>*>(s)->PostUpdate(); }, raw);
-    if constexpr (requires(T& t) { t.Exit(); })
-        OnExit.Attach(+[](void* s) { static_cast<SystemFinal<T>*>(s)->Exit(); }, raw);
+    if constexpr (details::HasPreUpdate<T>)
+        OnPreUpdate.Attach(+[](void* s) { details::SystemOf<T>(s)->PreUpdate(); }, runInstance);
+    if constexpr (details::HasPostUpdate<T>)
+        OnPostUpdate.Attach(+[](void* s) { details::SystemOf<T>(s)->PostUpdate(); }, runInstance);
+    if constexpr (details::HasExit<T>)
+        OnExit.Attach(+[](void* s) { details::SystemOf<T>(s)->Exit(); }, runInstance);
 
     systems.emplace_back(T::record.typeId, std::move(system));
     return raw;

@@ -103,12 +103,19 @@ void World::ApplyPendingComponentChanges() {
             Entity* e = entityMgr->GetEntity(id);
             if (e == nullptr || e->archetype == nullptr)
                 continue; // the id is free: nothing to change
-            if (e->archetype->HasComponents<PrefabInstance>()) {
-                prefabMgr->RemoveInstance(id);
+            // A structural change makes a prefab instance an ordinary entity.
+            // It leaves its template's list only once it has moved: a move
+            // refused because the target archetype is full keeps both.
+            Archetype* before = e->archetype;
+            const PrefabInstance* link = before->componentArray.Get<PrefabInstance>(e->row);
+            const bool instance = link != nullptr;
+            const std::uint64_t prefabKey = instance ? link->prefab_id : 0;
+            if (instance)
                 change.remove.push_back(instanceType);
-            }
             if (archetypeMgr->ApplyComponentChanges(id, change.add, change.remove) && e->active)
-                DestroyEntity(id);
+                DestroyEntity(id); // unlists the instance itself
+            else if (instance && e->archetype != before)
+                prefabMgr->RemoveInstanceOf(id, prefabKey);
         }
         for (std::size_t i = 0; i < count; ++i) {
             batch[i].add.clear();
@@ -134,6 +141,9 @@ void World::DestroyPendingEntities() {
             continue;
         e->archetype->RemoveEntitySilently(id, e->row);
         entityMgr->DestroyEntity(id);
+        // Changes still queued for the id (a flush that stopped at its pass
+        // bound leaves some) belonged to this entity, not to the id's next owner.
+        pendingComponentChanges.Drop(id);
     }
     batch.clear();
     if (spareDestroy_.empty())

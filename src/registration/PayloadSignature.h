@@ -35,6 +35,7 @@ struct PayloadToken;
 
 VEL_PAYLOAD_TOKEN(std::uint64_t, "u64");
 VEL_PAYLOAD_TOKEN(float, "float");
+VEL_PAYLOAD_TOKEN(int, "int");
 VEL_PAYLOAD_TOKEN(bool, "bool");
 VEL_PAYLOAD_TOKEN(std::string, "string");
 VEL_PAYLOAD_TOKEN(std::filesystem::path, "path");

@@ -1,7 +1,21 @@
 #include "registration/SystemRegistration.h"
 
+#include "audio/SoundHandlers.h"
+#include "audio/SoundSubSystems.h"
+#include "audio/SoundSystem.h"
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "game/ui/BlinkAndScroll.h"
+#include "game/ui/ControllerSelection.h"
+#include "game/ui/LoadingScreen.h"
+#include "game/ui/MainMenuSettingsSystem.h"
+#include "game/ui/MenuHandlers.h"
+#include "game/ui/SpriteFades.h"
+#include "game/ui/UIEventSystem.h"
+#include "render/CameraSystem.h"
+#include "render/DrawSwap.h"
+#include "render/MeshRenderingSystem.h"
+#include "render/UIRenderingSystem.h"
 #include "resources/ResourceMgr_EntityCreated.h"
 
 #include <array>
@@ -10,29 +24,90 @@ namespace registration {
 
 namespace {
 
-template <class T>
-void RegisterOne(ecs::SystemMgr& mgr) {
-    mgr.RegisterSystem<T>();
-}
-
-template <class T>
-constexpr ecs::TypeId TriggerOf() {
-    if constexpr (requires { typename T::Trigger; })
-        return T::Trigger::record.typeId;
-    else
-        return 0;
-}
-
 // LINE(position, T) adds system T at its place in the run order.
-#define LINE(POSITION, T) SystemLine{POSITION, #T, &T::record, &RegisterOne<T>, TriggerOf<T>()}
+#define LINE(POSITION, T) MakeSystemLine<T>(POSITION, #T)
 
 // Places 1 to 158.
 const std::array kMain{
+    LINE(1, DrawSwap),
     LINE(2, ResourceMgr_EntityCreated),
     LINE(3, HierarchyDeletionSystem),
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(79, LightSystem),
+    LINE(80, CameraSystem),
+    LINE(81, MeshRenderingSystem),
+    LINE(84, FadeOutSystem),
+    LINE(85, FadeInSystem),
+    LINE(86, SpriteHandleRootFadeBegin),
+    LINE(87, SpriteHandleFadeComplete),
+    LINE(88, HandleFlashingSpriteComplete),
+    LINE(89, SpriteHandleFadeInTransition),
+    LINE(90, SpriteHandleFadeOutTransition),
+    LINE(91, HandleHealthGlowTriggered),
+    LINE(92, HandleOffHealthGlow),
+    LINE(93, SpriteFadeSystem),
+    LINE(94, SpriteFadeInTransition),
+    LINE(95, SpriteFadeOutTransition),
+    LINE(96, FadeOutChangeScene),
+    LINE(97, SpriteScrollSystem),
+    LINE(98, HandleLoadingScreen),
+    LINE(99, LoadingScreenSystem),
+    LINE(101, BlinkTransitionUpdateSystem),
+    LINE(104, UIRenderingSystem),
+    LINE(105, UIEventSystem),
+    LINE(106, UIButtonPressDispatcher),
+    LINE(107, UIHandlePageChange),
+    LINE(108, UIHandleChangeScene),
+    LINE(109, UIHandleOpenPopUp),
+    LINE(110, UIHandleClosePopUp),
+    LINE(111, UIHandleHidPage),
+    LINE(112, UIHandleShowPage),
+    LINE(113, UIHandleShowHoveredBox),
+    LINE(114, UIHandleHideHoveredBox),
+    LINE(115, UIHandleShowHoveredCheckBox),
+    LINE(116, UIHandleHideHoveredCheckBox),
+    LINE(117, UIHandleCheckBoxChange),
+    LINE(118, UIHandleOnHover),
+    LINE(119, UIHandleOffHover),
+    LINE(120, ControllerSelectionHandleOpenPopUp),
+    LINE(121, ControllerSelectionHandleClosePopUp),
+    LINE(122, ControllerSelectionHandleGameOver),
+    LINE(123, ControllerSelectionSystem),
+    LINE(124, ControllerSelectionClearHandler),
+    LINE(125, MainMenuSettingsSystem),
+    LINE(126, SoundSystem),
+    LINE(127, Sound_Setting),
+    LINE(128, Sound2D_EntityLoop),
+    LINE(129, Sound2D_EntityOneShot),
+    LINE(130, Sound3D_EntityLoop),
+    LINE(131, Sound3D_EntityOneShot),
+    LINE(132, Sound3D_EntityListenerUpdate),
+    LINE(133, Sound3D_EntityUpdatePosition),
+    LINE(134, Sound_EntityStop),
+    LINE(135, Sound_EntityMute),
+    LINE(136, Sound_EntityUnMute),
+    LINE(137, Sound_EntityPause),
+    LINE(138, Sound_EntityUnPause),
+    LINE(139, Sound2D_HandlePlayOneShot),
+    LINE(140, Sound2D_HandlePlayLoop),
+    LINE(141, Sound2D_HandleFadeInOneShotSound),
+    LINE(142, Sound2D_HandleFadeInLoopSound),
+    LINE(143, Sound3D_HandlePlayOneShot),
+    LINE(144, Sound3D_HandlePlayLoop),
+    LINE(145, Sound3D_HandleFadeInOneShotSound),
+    LINE(146, Sound3D_HandleFadeInLoopSound),
+    LINE(147, Sound_HandleStopSound),
+    LINE(148, Sound_HandleMuteSound),
+    LINE(149, Sound_HandleUnMuteSound),
+    LINE(150, Sound_HandlePauseSound),
+    LINE(151, Sound_HandleUnPauseSound),
+    LINE(152, Sound_HandleUnPauseAll),
+    LINE(153, Sound_HandlePauseAll),
+    LINE(154, Sound_HandleStopAllSound),
+    LINE(155, Sound_HandleFadeOutAllSound),
+    LINE(156, Sound_HandleFadeOutSound),
 };
 
 // Places 159 to 196.

@@ -101,8 +101,42 @@ TEST_F(EventBusTest, PublishingAnUnsubscribedTypeLeavesAnEmptyList) {
     EXPECT_TRUE(bus.FindHandlers<Tarnex::CollideEvent>()->empty());
 }
 
-TEST(EventBusGlobalTest, GetEventBusIsOneProcessWideBus) {
-    EXPECT_EQ(&Event::GetEventBus(), &Event::GetEventBus());
+namespace {
+
+// A publish walks the list itself: it holds no copy of it (the input poll
+// publishes 256 key events a frame), and handlers that subscribe during the
+// call, growing the list many times over, neither run in it nor disturb it.
+struct GrowingListener {
+    Event::EventBus* bus;
+    std::vector<std::string>* log;
+    std::vector<Listener>* late;
+    long seenUseCount = 0;
+    bool grown = false;
+    void OnPing(Ping& ping) {
+        seenUseCount = bus->FindHandlers<Ping>()->front().use_count();
+        if (!grown)
+            for (Listener& l : *late)
+                bus->Subscribe(&l, &Listener::OnPing);
+        grown = true;
+        log->push_back("grow:" + std::to_string(ping.Value));
+    }
+};
+
+} // namespace
+
+TEST_F(EventBusTest, PublishUsesTheListInPlaceWhileItGrows) {
+    std::vector<Listener> late(40, Listener{"late", &log, &bus});
+    GrowingListener grow{&bus, &log, &late};
+    bus.Subscribe(&grow, &GrowingListener::OnPing);
+    bus.Subscribe(&a, &Listener::OnPing);
+    bus.Publish(Ping(1));
+    EXPECT_EQ(grow.seenUseCount, 1) << "the handler list was copied for the publish";
+    EXPECT_EQ(log, (std::vector<std::string>{"grow:1", "a:1"}));
+    EXPECT_EQ(bus.FindHandlers<Ping>()->size(), 42u);
+    log.clear();
+    bus.Publish(Ping(2));
+    EXPECT_EQ(log.size(), 42u);
+    EXPECT_EQ(log[1], "a:2");
 }
 
 TEST(BusEventsTest, TypeNumbersAndDescriptions) {

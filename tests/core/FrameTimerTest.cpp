@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -72,12 +74,16 @@ TEST_F(FrameTimerTest, InactiveGameStopsGameTimeButNotRawTime) {
     EXPECT_DOUBLE_EQ(timer.GetScaledDelta(), 0.025);
 }
 
-TEST(FrameTimerGlobalTest, ProcessTimerRunsOnTheRealClockAndTheGameStartsActive) {
+// The process timer reads the real clock in the right unit: a 30 ms pause is
+// a delta of 30 ms, not of 30 s or 30 us (nor nothing).
+TEST(FrameTimerGlobalTest, ProcessTimerMeasuresRealSecondsAndTheGameStartsActive) {
     EXPECT_TRUE(IsGameActive());
     FrameTimer& timer = GetFrameTimer();
-    EXPECT_EQ(&timer, &GetFrameTimer());
-    const double total = timer.GetTotalTime();
     timer.Tick();
-    EXPECT_GE(timer.GetDelta(), 0.0);
-    EXPECT_GE(timer.GetTotalTime(), total);
+    const double total = timer.GetTotalTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(30));
+    timer.Tick();
+    EXPECT_GE(timer.GetDelta(), 0.030);
+    EXPECT_LT(timer.GetDelta(), 10.0);
+    EXPECT_DOUBLE_EQ(timer.GetTotalTime(), total + timer.GetDelta());
 }

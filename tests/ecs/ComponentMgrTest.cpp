@@ -34,6 +34,8 @@ ECS_COMPONENT_RECORD(LateData, ::ecs::ComponentKind::Data, 0x7E57D00000000001ull
 
 namespace {
 
+using ecs::EntityId;
+
 template <int... Ns>
 void RegisterFillers(ecs::ComponentMgr& m, std::integer_sequence<int, Ns...>) {
     (m.RegisterComponent<Filler<Ns>>(), ...);
@@ -99,6 +101,20 @@ TEST(ComponentMgr, TheManagerGivesItsIndicesBackWhenItGoes) {
     EXPECT_EQ(ecs::RecordOf<LateData>().index, ecs::kUnassignedComponentIndex);
     ecs::Signature s;
     EXPECT_THROW(ecs::SetSignatureBits<LateData>(s), std::out_of_range);
+}
+
+// Records are process-wide: a second world that goes away while the first
+// lives must leave the bits the first one uses.
+TEST(ComponentMgr, ASecondWorldGoingAwayLeavesTheFirstWorldsBits) {
+    ecstest::TestWorld first;
+    const EntityId e = first.Make<TestP>();
+    const std::uint64_t bit = ecs::RecordOf<TestQ>().index;
+    { ecstest::TestWorld second; }
+    EXPECT_EQ(ecs::RecordOf<TestQ>().index, bit);
+    first.QueueAdd<TestQ>(e);
+    EXPECT_NO_THROW(first.Flush());
+    EXPECT_TRUE((first.HasComponents<TestP, TestQ>(e)));
+    EXPECT_NO_THROW((first.Arch<TestQ, TestTag>()));
 }
 
 TEST(ComponentMgr, The257thTypeOfAnyKindThrowsBeforeAnythingChanges) {

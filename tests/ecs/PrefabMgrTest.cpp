@@ -110,4 +110,26 @@ TEST_F(PrefabFixture, RemoveInstanceOfAnUnknownKeyRemovesNothing) {
     EXPECT_THAT(w.prefabMgr->instances[templ], testing::ElementsAre(e));
 }
 
+TEST_F(PrefabFixture, AMoveRefusedBecauseTheTargetIsFullKeepsTheInstanceListed) {
+    const EntityId e = w.prefabMgr->Instantiate(templ);
+    ecs::Archetype* full = w.Arch<TestP, TestOwning, TestQ>();
+    while (!full->componentArray.IsFull())
+        ASSERT_NE(full->CreateEntity(), nullptr);
+    w.QueueAdd<TestQ>(e);
+    testing::internal::CaptureStderr();
+    w.Flush();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("is full"));
+    EXPECT_TRUE(w.HasComponents<PrefabInstance>(e)) << "the entity stayed where it was";
+    EXPECT_THAT(w.prefabMgr->instances[templ], testing::ElementsAre(e)) << "and stays its template's instance";
+
+    // Once there is room the same change moves it and unlists it.
+    w.DestroyEntity(full->entities.front());
+    w.Flush();
+    w.QueueAdd<TestQ>(e);
+    w.Flush();
+    EXPECT_FALSE(w.HasComponents<PrefabInstance>(e));
+    EXPECT_TRUE(w.HasComponents<TestQ>(e));
+    EXPECT_TRUE(w.prefabMgr->instances[templ].empty());
+}
+
 } // namespace

@@ -199,4 +199,43 @@ TEST_F(FlushFixture, EndlessRequeueingStopsAfterTheBoundWithAWarningAndWaits) {
     EXPECT_FALSE(w.pendingComponentChanges.empty()) << "the rest is kept, not lost";
 }
 
+TEST_F(FlushFixture, ChangesLeftByTheBoundForAFreedIdDoNotReachItsNextOwner) {
+    const EntityId e = w.Make<TestP>();
+    ChainListener forever{&w, {}, 1};
+    w.eventMgr->GetChannel<ecs::EntityMovedIn>()->Attach(&ChainListener::OnMovedIn, &forever);
+    w.QueueAdd<TestTag>(e);
+    w.DestroyEntity(e); // marked: its changes are still applied, then it is freed
+    testing::internal::CaptureStderr();
+    w.Flush();
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("wait for the next flush"));
+    EXPECT_TRUE(w.entityMgr->IsFree(e));
+    EXPECT_EQ(w.pendingComponentChanges.Find(e), nullptr);
+    EXPECT_TRUE(w.pendingComponentChanges.empty());
+
+    forever.requeueForever = 0;
+    const EntityId next = w.Make<TestP>();
+    ASSERT_EQ(next, e) << "the freed id is handed out again";
+    w.Flush();
+    EXPECT_EQ(w.ArchetypeOf(next), w.Arch<TestP>()) << "no change of the old owner lands on the new one";
+}
+
+TEST(PendingChangeMap, DropForgetsOneEntryAndKeepsTheOthersInOrder) {
+    ecs::PendingChangeMap m;
+    for (EntityId id : {7u, 3u, 9u, 5u})
+        m.Queue(id, {id}, {});
+    m.Drop(3);
+    m.Drop(3);    // nothing left to drop
+    m.Drop(4000); // no such id
+    std::vector<EntityId> order;
+    for (const auto& c : m)
+        order.push_back(c.entity);
+    EXPECT_EQ(order, (std::vector<EntityId>{7, 9, 5}));
+    ASSERT_NE(m.Find(5), nullptr);
+    EXPECT_EQ(m.Find(5)->add, (std::vector<ecs::TypeId>{5}));
+    EXPECT_EQ(m.Find(3), nullptr);
+    m.Queue(3, {1}, {2});
+    EXPECT_EQ(m.size(), 4u);
+    EXPECT_EQ(m.Find(3)->remove, (std::vector<ecs::TypeId>{2}));
+}
+
 } // namespace

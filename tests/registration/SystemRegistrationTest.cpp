@@ -1,3 +1,4 @@
+#include "RunOrderCheck.h"
 #include "TableData.h"
 
 #include "ecs/World.h"
@@ -15,32 +16,9 @@
 
 namespace {
 
-struct Row {
-    int position;
-    std::string type;
-    std::string name;
-    int kind;
-    std::string trigger;
-    std::vector<std::string> phases;
-    std::vector<std::string> required, excluded, anyOf;
-    std::string turn;
-};
-
-std::vector<Row> SystemTable() {
-    std::vector<Row> rows;
-    for (const auto& c : regtest::ReadTable("systems.tsv"))
-        rows.push_back({std::stoi(c.at(0)), c.at(1), c.at(2), std::stoi(c.at(3)), c.at(4), regtest::SplitList(c.at(5)),
-                        regtest::SplitList(c.at(6)), regtest::SplitList(c.at(7)), regtest::SplitList(c.at(8)),
-                        c.at(9)});
-    return rows;
-}
-
-std::map<std::string, std::uint64_t> ComponentBits() {
-    std::map<std::string, std::uint64_t> bits;
-    for (const auto& c : regtest::ReadTable("components.tsv"))
-        bits[c.at(1)] = std::stoull(c.at(0));
-    return bits;
-}
+using Row = regtest::SystemRow;
+using regtest::ComponentBits;
+using regtest::SystemTable;
 
 std::vector<int> ListenersOf(const std::vector<Row>& rows, const std::string& event) {
     std::vector<int> positions;
@@ -99,56 +77,50 @@ TEST(SystemTable, TheRunOrderTableIsWhole) {
                 EXPECT_TRUE(bits.contains(c)) << r.type << ": " << c;
 }
 
-ecs::Signature SignatureOf(const std::vector<std::string>& names) {
-    static const auto bits = ComponentBits();
-    ecs::Signature s;
-    for (const std::string& n : names)
-        s.Set(bits.at(n));
-    return s;
+// Every registered line, in registration order.
+std::vector<registration::SystemLine> RegisteredLines() {
+    std::vector<registration::SystemLine> lines;
+    for (const auto& line : registration::MainSystemList())
+        lines.push_back(line);
+    for (const auto& line : registration::LevelScriptSystemList())
+        lines.push_back(line);
+    return lines;
 }
 
-// The type id of the event a handler row listens to; 0 for the other rows.
-ecs::TypeId TriggerId(const std::string& trigger) {
-    if (trigger == "-" || trigger == "SoundSystem" || trigger == "calculation" || trigger == "collision" ||
-        trigger == "apply")
-        return 0;
-    const std::string name = trigger.substr(0, trigger.find(' '));
-    const std::map<std::string, ecs::TypeId> builtins{
-        {"ecs::EntityCreated", ecs::EntityCreated::record.typeId},
-        {"ecs::EntityDestroyed", ecs::EntityDestroyed::record.typeId},
-        {"ecs::EntityMovedIn", ecs::EntityMovedIn::record.typeId},
-        {"ecs::EntityMovedOut", ecs::EntityMovedOut::record.typeId}};
-    if (auto it = builtins.find(name); it != builtins.end())
-        return it->second;
-    for (const registration::EventSlot& slot : registration::GameEventRegistrationOrder())
-        if (slot.typeName == name && slot.record)
-            return slot.record->typeId;
-    ADD_FAILURE() << "no event type " << name;
-    return 0;
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& l : lines)
+        text += l + "\n";
+    return text;
 }
+
+// Set when the last system of the table lands: from then on every row must
+// be registered.
+constexpr bool kWholeTable = false;
 
 // The registered systems are the table's rows, in the table's order, each as
-// its row describes it; the rows not yet built are simply not there.
-TEST(SystemTable, RegisteredSystemsFollowTheTableInOrder) {
+// its row describes it in every column the registration decides (kind,
+// trigger, phase members, query bits, turn), and every list they join (the
+// per-frame list, the phase lists, SoundSystem's sub-list, PhysicsLoop's
+// stage channels and the listener lists of all 94 channels) holds exactly the
+// registered rows the table puts there, in order. Rows not yet built are
+// simply not there.
+TEST(SystemTable, RegisteredSystemsFollowTheTableInEveryColumn) {
     const auto rows = SystemTable();
-    std::vector<const registration::SystemLine*> lines;
-    for (const auto& line : registration::MainSystemList()) {
+    for (const auto& line : registration::MainSystemList())
         EXPECT_LE(line.position, 158) << line.typeName;
-        lines.push_back(&line);
-    }
-    for (const auto& line : registration::LevelScriptSystemList()) {
+    for (const auto& line : registration::LevelScriptSystemList())
         EXPECT_GE(line.position, 159) << line.typeName;
-        lines.push_back(&line);
-    }
+    const auto lines = RegisteredLines();
     int previous = 0;
-    for (const registration::SystemLine* line : lines) {
-        ASSERT_GT(line->position, previous) << line->typeName << " is out of the run order";
-        previous = line->position;
-        const Row& row = rows.at(line->position - 1);
-        EXPECT_EQ(line->typeName, row.type);
-        EXPECT_STREQ(line->record->name, row.name.c_str()) << row.type;
-        EXPECT_EQ(static_cast<int>(line->record->kind), row.kind) << row.type;
+    for (const registration::SystemLine& line : lines) {
+        ASSERT_GT(line.position, previous) << line.typeName << " is out of the run order";
+        previous = line.position;
     }
+    if (kWholeTable)
+        EXPECT_EQ(lines.size(), rows.size()) << "every row of the table is registered";
+    else
+        EXPECT_LT(lines.size(), rows.size()) << "all rows are registered: set kWholeTable";
 
     ecs::World world;
     world.Init();
@@ -157,29 +129,8 @@ TEST(SystemTable, RegisteredSystemsFollowTheTableInOrder) {
     registration::RegisterAllSystems(*world.systemMgr);
     registration::RegisterLevelScriptSystems(*world.systemMgr);
 
-    const auto& systems = world.systemMgr->systems;
-    ASSERT_EQ(systems.size(), lines.size());
-    std::size_t perFrame = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const Row& row = rows.at(lines[i]->position - 1);
-        SCOPED_TRACE(row.type);
-        EXPECT_EQ(systems[i].first, lines[i]->record->typeId);
-        EXPECT_EQ(lines[i]->trigger, TriggerId(row.trigger));
-        if (row.turn == "query") { // only a query turn reads the record's bits
-            const ecs::QueryFilter& filter = lines[i]->record->filter;
-            EXPECT_EQ(filter.required, SignatureOf(row.required));
-            ecs::Signature excluded = filter.excluded;
-            excluded.Reset(2); // queries add the prefab-template bit themselves
-            EXPECT_EQ(excluded, SignatureOf(row.excluded));
-            EXPECT_EQ(filter.anyOf, SignatureOf(row.anyOf));
-        }
-        if (row.kind == 0) {
-            ASSERT_LT(perFrame, world.systemMgr->OnUpdate.listeners.size());
-            EXPECT_EQ(world.systemMgr->OnUpdate.listeners[perFrame].instance, systems[i].second.get());
-            ++perFrame;
-        }
-    }
-    EXPECT_EQ(world.systemMgr->OnUpdate.listeners.size(), perFrame);
+    const auto differences = regtest::RunOrderCheck(rows, lines, world).Differences();
+    EXPECT_TRUE(differences.empty()) << Joined(differences);
 }
 
 } // namespace

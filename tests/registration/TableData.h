@@ -10,7 +10,15 @@ namespace regtest {
 
 // The tables checked in beside these tests: tab-separated rows, '#' starts a
 // comment line.
-inline std::filesystem::path DataDir() { return std::filesystem::path(__FILE__).parent_path() / "data"; }
+// The path of this header is relative when the build hands the compiler
+// relative paths (ccache with a base folder does); the tests then find the
+// tables from their working folder, content/.
+inline std::filesystem::path DataDir() {
+    const std::filesystem::path beside = std::filesystem::path(__FILE__).parent_path() / "data";
+    if (beside.is_absolute() || std::filesystem::exists(beside / "systems.tsv"))
+        return beside;
+    return std::filesystem::current_path().parent_path() / "tests" / "registration" / "data";
+}
 
 inline std::vector<std::vector<std::string>> ReadTable(const std::string& file) {
     std::ifstream in(DataDir() / file);

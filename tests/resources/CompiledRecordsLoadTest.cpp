@@ -58,6 +58,13 @@ TEST_F(CompiledRecordsLoadTest, EveryRecordLoads) {
             const std::string text = testsupport::ReadFile(meta);
             doc.Parse(text.c_str(), text.size());
             ASSERT_TRUE(doc.IsArray() && doc.Size() == 1 && doc[0].HasMember("ColorSpace")) << meta;
+        } else if (record.source.rfind("Resources/FontsAtlas/", 0) == 0) {
+            // A font atlas layout, made from the font of the same name.
+            rapidjson::Document layout;
+            const std::string text = testsupport::ReadFile(record.compiled);
+            layout.Parse(text.c_str(), text.size());
+            ASSERT_TRUE(layout.IsObject() && layout.HasMember("glyphs") && layout["glyphs"].IsArray());
+            EXPECT_EQ(layout["glyphs"].Size(), 95u) << "code points 32 to 126";
         } else {
             EXPECT_EQ(testsupport::ReadFile(record.compiled), testsupport::ReadFile(record.source))
                 << "copied as it is";

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <unordered_set>
+#include <cstdint>
+#include <unordered_map>
 
 #include "components/engine/TimerComponent.h"
 #include "ecs/System.h"
@@ -17,5 +18,6 @@ struct UpdateTimerSystem : ecs::SystemBase {
     static bool Advance(TimerComponent& timer, float step);
 
 private:
-    std::unordered_set<ecs::EntityId> reported_; // timers whose FixedDT was reported
+    // Entities whose FixedDT was reported, with the lifetime of their id then.
+    std::unordered_map<ecs::EntityId, std::uint64_t> reported_;
 };

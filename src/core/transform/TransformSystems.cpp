@@ -10,10 +10,17 @@ void UpdateTransformSystem::UpdateEntity(TransformComponent& transform) {
     }
 }
 
+// The system walks the roots itself (its update is a direct one), so its
+// query is its own rather than the record's.
+HierarchyTransformSystem::HierarchyTransformSystem() {
+    ecs::SetSignatureBits<ChildrenComponent, TransformComponent>(roots_.required);
+    ecs::SetSignatureBits<ParentComponent>(roots_.excluded);
+}
+
 template <class F>
 void HierarchyTransformSystem::ForEachRoot(F&& f) {
     ecs::ForEachEntity<TransformComponent, ChildrenComponent>(
-        *archetypeMgr, record.filter, [&](ecs::EntityId id, TransformComponent& t, ChildrenComponent& c) {
+        *archetypeMgr, roots_, [&](ecs::EntityId id, TransformComponent& t, ChildrenComponent& c) {
             path_.assign(1, id);
             f(id, t, c);
         });

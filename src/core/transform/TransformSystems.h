@@ -22,8 +22,7 @@ struct UpdateTransformSystem : ecs::SystemBase {
 struct HierarchyTransformSystem : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("HierarchyTransformSystem"),
                       "HierarchyTransformSystem");
-    using Required = ecs::ComponentList<ChildrenComponent, TransformComponent>;
-    using Excluded = ecs::ComponentList<ParentComponent>;
+    HierarchyTransformSystem();
 
     void Update();
     void Tail();
@@ -38,6 +37,7 @@ private:
     bool OnPath(ecs::EntityId parent, ecs::EntityId child);
     void Report(ecs::EntityId parent, ecs::EntityId child, const char* problem);
 
+    ecs::QueryFilter roots_;                          // ChildrenComponent and TransformComponent, no ParentComponent
     std::vector<ecs::EntityId> path_;                 // the entities of the current walk
     std::unordered_set<std::uint64_t> reported_;      // (parent, child) pairs already reported
 };

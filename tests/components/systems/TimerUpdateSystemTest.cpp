@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/FrameTimer.h"
 #include "ecs/SystemMgr.h"
@@ -32,6 +34,42 @@ TEST(UpdateTimerSystem, FixedStepsOfOneFrame) {
         EXPECT_EQ(UpdateTimerSystem::Advance(t, c.step), c.steps) << c.fixedDt;
         EXPECT_NEAR(t.CurrentTime, c.expectedCurrent, 1e-5f) << c.fixedDt;
         EXPECT_EQ(t.UpdateCount, c.expectedCount) << c.fixedDt;
+    }
+}
+
+// Many steps in one frame are counted at once, with the count the step-by-step
+// subtraction gives and the remainder below FixedDT.
+TEST(UpdateTimerSystem, ManyStepsAreCountedByDivision) {
+    struct Case {
+        float fixedDt, step;
+    };
+    const Case cases[] = {{1e-6f, 0.1f}, {1e-7f, 0.05f}, {3e-5f, 0.016f}, {0.001f, 1.0f}, {1.0f / 60.0f, 0.1f}};
+    for (const Case& c : cases) {
+        TimerComponent t;
+        t.FixedDT = c.fixedDt;
+        ASSERT_TRUE(UpdateTimerSystem::Advance(t, c.step)) << c.fixedDt;
+        const double exact = static_cast<double>(c.step) / static_cast<double>(c.fixedDt);
+        EXPECT_NEAR(static_cast<double>(t.UpdateCount), std::floor(exact), 1.0) << c.fixedDt;
+        EXPECT_GE(t.CurrentTime, 0.0f) << c.fixedDt;
+        EXPECT_LT(t.CurrentTime, c.fixedDt) << c.fixedDt;
+        EXPECT_NEAR(static_cast<double>(t.UpdateCount) * c.fixedDt + t.CurrentTime, c.step, 1e-6) << c.fixedDt;
+    }
+    // Where the subtraction loop is short, division gives its very result.
+    for (float fixed : {0.5f, 0.1f, 1.0f / 60.0f, 0.03f}) {
+        for (float step : {0.7f, 0.25f, 0.1f, 0.333f}) {
+            float current = 0.013f + step;
+            std::uint32_t count = 0;
+            while (current >= fixed) {
+                current -= fixed;
+                ++count;
+            }
+            TimerComponent t;
+            t.FixedDT = fixed;
+            t.CurrentTime = 0.013f;
+            UpdateTimerSystem::Advance(t, step);
+            EXPECT_EQ(t.UpdateCount, count) << fixed << " " << step;
+            EXPECT_NEAR(t.CurrentTime, current, 1e-6f) << fixed << " " << step;
+        }
     }
 }
 
@@ -76,6 +114,23 @@ TEST_F(TimerSystemFixture, ActiveTimersAdvanceByTheScaledStepOthersFreeze) {
     w.systemMgr->OnUpdate.Emit();
     EXPECT_EQ(Timer(active).CurrentTime, before) << "timers freeze while the game is not active";
     EXPECT_EQ(Timer(active).UpdateCount, 3u);
+}
+
+TEST_F(TimerSystemFixture, ABadFixedDtIsReportedOncePerEntityLifetime) {
+    GetFrameTimer().Tick();
+    testing::internal::CaptureStderr();
+    w.systemMgr->OnUpdate.Emit();
+    w.systemMgr->OnUpdate.Emit();
+    w.DestroyEntity(broken);
+    w.Flush();
+    auto* a = w.archetypeMgr->GetOrCreateArchetype<TimerComponent>();
+    ASSERT_EQ(a->CreateEntity()->id, broken) << "the id is handed out again";
+    Timer(broken).FixedDT = -1.0f;
+    w.systemMgr->OnUpdate.Emit();
+    w.systemMgr->OnUpdate.Emit();
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 2) << err;
+    EXPECT_THAT(err, testing::HasSubstr("Fixed DT of -1"));
 }
 
 } // namespace
