@@ -37,6 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const float values[] = {settings.GetAmbientLight(), settings.GetExposure(),      settings.GetGamma(),
                             settings.GetSFXVolume(),    settings.GetNarrationVolume(), settings.GetBGMVolume(),
                             settings.GetMasterVolume(), settings.GetThumbSensitivity()};
+    if (text.find('\0') != std::string::npos)
+        Check(settings.ToJsonText() == Tarnex::Settings("unused.json").ToJsonText(), "a text with a NUL was read");
     for (float v : values)
         Check(std::isfinite(v), "a value is not finite");
     Check(settings.GetGamma() > 0.0f, "gamma is not above 0");

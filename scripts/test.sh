@@ -15,7 +15,10 @@ scripts/build.sh build-test -DVEL_WERROR=$werror -DCMAKE_BUILD_TYPE=RelWithDebIn
 "${XVFB[@]}" ctest --test-dir build-test --output-on-failure -j "$jobs"
 
 scripts/build.sh build-asan -DVEL_WERROR=$werror -DVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVEL_BUILD_BENCH=OFF
-ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# Leaks are found too; those of libraries outside our code (the system's
+# message bus under SDL's video start, Mesa's GL modules) are suppressed.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   "${XVFB[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 if compgen -G "fuzz/*.cpp" >/dev/null; then
@@ -25,6 +28,8 @@ if compgen -G "fuzz/*.cpp" >/dev/null; then
     name=$(basename "$f" .cpp)
     corpus=fuzz/corpus/$name
     mkdir -p build-fuzz/corpus/$name
+    # The font check starts from the fonts set-up fetched (not committed).
+    if [ "$name" = font_file_fuzz ]; then cp content/Resources/Fonts/*.ttf build-fuzz/corpus/$name/ 2>/dev/null || true; fi
     echo "Fuzzing $name for 20 s"
     (cd content && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=../fuzz/ubsan.supp \
        ../build-fuzz/fuzz/$name -max_total_time=20 -rss_limit_mb=2048 \

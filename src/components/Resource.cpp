@@ -12,6 +12,8 @@ Resource::~Resource() {
 
 void Resource::AddReference() {
     ++_ref_count;
+    if (LoadFailed)
+        return;
     // One write, so the two lines stay whole while the sound-loading worker
     // logs beside the main thread.
     std::cout << ("Resource: " + CompiledFilePath + " is loaded.\n RefCount: " + std::to_string(_ref_count) + "\n");

@@ -1,5 +1,6 @@
 #include "platform/GLContext.h"
 
+#include "platform/LeakCheck.h"
 #include "platform/SdlVideo.h"
 #include "platform/WindowRegistry.h"
 
@@ -38,7 +39,10 @@ GLContextHandle CreateGLContext(DeviceContext dc, int major, int minor, GLProfil
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, 0);
     }
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, 0);
-    return SDL_GL_CreateContext(rec->sdl);
+    GLContextHandle context = SDL_GL_CreateContext(rec->sdl);
+    if (context != nullptr)
+        KeepGlDriverMapped();
+    return context;
 }
 
 bool MakeGLContextCurrent(DeviceContext dc, GLContextHandle context) {

@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include "platform/LeakCheck.h"
 #include "platform/SdlVideo.h"
 #include "platform/Text.h"
 #include "platform/WindowRegistry.h"
@@ -165,6 +166,7 @@ WindowHandle CreateWindow(std::uint32_t exStyle, const std::string& className, c
         std::cerr << "Window could not be created: " << SDL_GetError() << std::endl;
         return kNoWindow;
     }
+    KeepGlDriverMapped(); // SDL probes GL with a context of its own on the first window
     const WindowHandle handle = g_NextHandle++;
     detail::WindowRecord rec;
     rec.sdl = sdl;

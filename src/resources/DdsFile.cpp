@@ -46,10 +46,13 @@ bool ParseDds(const std::uint8_t* data, std::size_t size, DdsImage& image) {
     std::uint64_t offset = 0;
     std::uint64_t width = image.width, height = image.height;
     for (std::uint32_t level = 0; level < levelCount && width != 0 && height != 0; ++level) {
-        const std::uint64_t levelBytes = ((width + 3) / 4) * ((height + 3) / 4) * blockBytes;
-        if (levelBytes > dataBytes - offset) {
+        // Sides below 2^32 give block counts below 2^60, whose product with the
+        // block size can still wrap: compare counts, not bytes.
+        const std::uint64_t blocks = ((width + 3) / 4) * ((height + 3) / 4);
+        if (blocks > (dataBytes - offset) / blockBytes) {
             break;
         }
+        const std::uint64_t levelBytes = blocks * blockBytes;
         image.levels.push_back({static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height),
                                 static_cast<std::size_t>(offset), static_cast<std::size_t>(levelBytes)});
         offset += levelBytes;

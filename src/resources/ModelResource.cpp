@@ -24,6 +24,7 @@ void ModelResource::LoadModelFile(const std::string& path) {
     std::ifstream file(platform::ToFilesystemPath(path), std::ios::binary);
     if (!file) {
         std::cout << "Cannot open Model file!: " << path << "\n";
+        LoadFailed = true;
         return;
     }
     const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
@@ -31,6 +32,7 @@ void ModelResource::LoadModelFile(const std::string& path) {
     ModelFileData model = ParseModelFile(bytes.data(), bytes.size());
     if (!model.rejectReason.empty()) {
         std::cout << "Corrupt Model file!: " << path << " (" << model.rejectReason << ")\n";
+        LoadFailed = true;
         return;
     }
     for (ModelMeshData& data : model.meshes) {

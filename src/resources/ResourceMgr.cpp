@@ -248,7 +248,19 @@ void ResourceMgr::InitResourceDatabase() {
     }
     const JsonFileReader reader(kRecordFilePath);
     std::cout << "...Processing " << kRecordFilePath << " .\n";
-    ReadResourceRecords(reader.Root(), m_Records);
+    const rapidjson::Value& root = reader.Root();
+    const int taken = ReadResourceRecords(root, m_Records);
+    // A file that did not parse has had its line already.
+    if (reader.Parsed() && !root.IsArray()) {
+        std::cerr << "Compiled resource records \"" << kRecordFilePath
+                  << "\" are not a JSON array; no compiled resource is known" << std::endl;
+    } else if (root.IsArray() && static_cast<rapidjson::SizeType>(taken) != root.Size()) {
+        std::cerr << "Compiled resource records \"" << kRecordFilePath << "\": " << root.Size() - taken << " of "
+                  << root.Size()
+                  << " entries are not {\"ResourceFileData\": {\"ResourceFilePath\", \"CompiledResourceFilePath\", "
+                     "\"DateTimeModified\"}} objects of texts; skipped"
+                  << std::endl;
+    }
     std::cout << "...Completed Processing " << kRecordFilePath << " .\n";
 }
 
@@ -303,7 +315,13 @@ void ResourceMgr::LoadResources(const rapidjson::Value& manifest) {
     }
     for (const rapidjson::Value& path : manifest[ResourceListName<T>()].GetArray()) {
         if (path.IsString()) {
-            LoadResource<T>(std::string(path.GetString()));
+            const std::string name(path.GetString(), path.GetStringLength());
+            if (!name.empty() && !ResolveCompiledPath(name)) {
+                std::cerr << ("Resource: " + name + " in the \"" + ResourceListName<T>() +
+                              "\" list has no compiled record; not loaded.\n");
+                continue;
+            }
+            LoadResource<T>(name);
         }
     }
 }

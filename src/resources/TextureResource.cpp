@@ -7,9 +7,11 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,15 @@ std::string Extension(const std::string& path) {
     return path.substr(dot);
 }
 
+// The largest side a decoded image may claim: what GL takes, and never more
+// than kMaxImageSide.
+int LargestImageSide() {
+    GLint largest = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
+    return largest > 0 ? std::min(static_cast<int>(largest), TextureResource::kMaxImageSide)
+                       : TextureResource::kMaxImageSide;
+}
+
 } // namespace
 
 TextureResource::TextureResource(std::string path, QEL::_GUID id) : Resource(path, id), m_Path(std::move(path)) {
@@ -78,17 +89,32 @@ void TextureResource::CreateTexture() {
     CheckGLError();
     glBindTexture(GL_TEXTURE_2D, m_TextureId);
 
+    // The header is read first: an image that claims more pixels than a
+    // texture may have is refused before anything is decoded or allocated.
     // The decoder is asked for exactly the channels the upload format names.
     const std::string file = platform::NormalisePath(m_Path);
     stbi_uc* pixels = nullptr;
-    if (stbi_info(file.c_str(), &m_Width, &m_Height, &m_ChannelCount) != 0) {
-        int decodedChannels = 0;
-        pixels = stbi_load(file.c_str(), &m_Width, &m_Height, &decodedChannels, FormatFor(m_ChannelCount).channels);
+    std::string refusal;
+    int width = 0, height = 0, channels = 0;
+    if (stbi_info(file.c_str(), &width, &height, &channels) != 0) {
+        const int largest = LargestImageSide();
+        if (width > largest || height > largest) {
+            refusal = " Its header claims " + std::to_string(width) + " x " + std::to_string(height) +
+                      " pixels; a side may have at most " + std::to_string(largest) + ".";
+        } else {
+            int decodedChannels = 0;
+            pixels = stbi_load(file.c_str(), &width, &height, &decodedChannels, FormatFor(channels).channels);
+        }
     }
     if (pixels == nullptr) {
-        std::cerr << "ERROR: Couldn't create texture " << m_Path << "!";
+        std::cerr << "ERROR: Couldn't create texture " << m_Path << "!" << refusal << std::endl;
         m_Path.clear();
         m_ChannelCount = 0;
+        m_Width = m_Height = 0;
+    } else {
+        m_Width = width;
+        m_Height = height;
+        m_ChannelCount = channels;
     }
     const UploadFormat format = FormatFor(m_ChannelCount);
     m_PixelFormat = format.clientFormat;
@@ -102,20 +128,23 @@ void TextureResource::CreateTexture() {
         glTexParameteri(GL_TEXTURE_2D, name, value);
     }
 
-    // Rows are packed as decoded (an RGB row of odd width is not a multiple of 4).
-    GLint alignment = 4;
-    CheckGLError();
-    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    CheckGLError();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    CheckGLError();
-    glTexImage2D(GL_TEXTURE_2D, 0, format.internalFormat, m_Width, m_Height, 0, format.clientFormat,
-                 GL_UNSIGNED_BYTE, pixels);
-    CheckGLError();
-    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
-    CheckGLError();
-    glGenerateMipmap(GL_TEXTURE_2D);
-    CheckGLError();
+    // An image that did not decode leaves the texture without storage.
+    if (pixels != nullptr) {
+        // Rows are packed as decoded (an RGB row of odd width is not a multiple of 4).
+        GLint alignment = 4;
+        CheckGLError();
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+        CheckGLError();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        CheckGLError();
+        glTexImage2D(GL_TEXTURE_2D, 0, format.internalFormat, m_Width, m_Height, 0, format.clientFormat,
+                     GL_UNSIGNED_BYTE, pixels);
+        CheckGLError();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+        CheckGLError();
+        glGenerateMipmap(GL_TEXTURE_2D);
+        CheckGLError();
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     stbi_image_free(pixels);
 }

@@ -12,6 +12,13 @@
 // deleted in the destructor, both on the main thread with the context current.
 class TextureResource : public Resource {
 public:
+    // A decoded image whose header claims a side longer than this (or than
+    // GL's largest texture) is refused unread.
+    static constexpr int kMaxImageSide = 8192;
+
+    // An image stb_image cannot decode, or one whose header claims too many
+    // pixels, prints one line naming the file and leaves the texture without
+    // storage (0 x 0).
     TextureResource(std::string path, QEL::_GUID id);
     // Prints "Deleting TextureResource <path>" and "TextureResource deleted
     // successfully" on standard error around deleting the texture.

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 #include <rttr/registration>
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace reader_test {
 
@@ -172,6 +175,62 @@ TEST(JsonFileReader, MissingFileIsNullSilentlyAndBadTextIsNullWithALine) {
     JsonFileReader good(dir.Path().string() + "\\Scene\\good.scene");
     ASSERT_TRUE(good.Root().IsObject());
     EXPECT_EQ(good.Root()["a"].Size(), 2u);
+}
+
+TEST(JsonFileReader, NulBeforeTheEndIsAMalformedFile) {
+    testsupport::TempDir dir;
+    const std::pair<const char*, std::string> cases[] = {
+        {"after the root", std::string(R"({"Gamma": 1.5})") + '\0' + "garbage"},
+        {"at the very end", std::string(R"({"Gamma": 1.5})") + '\0'},
+        {"inside a text", std::string(R"({"Gamma": "a)") + '\0' + R"(b"})"},
+    };
+    for (const auto& [what, text] : cases) {
+        const std::string path = dir.Write(std::string(what) + ".json", text).string();
+        testing::internal::CaptureStderr();
+        JsonFileReader reader(path);
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(reader.Root().IsNull()) << what;
+        EXPECT_FALSE(reader.Parsed()) << what;
+        const std::string offset = "(offset " + std::to_string(text.find('\0')) + ")";
+        EXPECT_EQ(err, "JSON parse error in \"" + path + "\": NUL character before the end of the text " + offset + "\n")
+            << what;
+    }
+}
+
+TEST(JsonFileReader, ReadsRegularFilesUpToTheLimitOnly) {
+    testsupport::TempDir dir;
+    const std::filesystem::path fifo = dir.Path() / "pipe.json";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path zero = dir.Path() / "zero.json";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    std::filesystem::create_directories(dir.Path() / "folder.json");
+    // Sparse: one byte over the limit costs no disk.
+    const std::filesystem::path huge = dir.Write("huge.json", "[]");
+    std::filesystem::resize_file(huge, JsonFileReader::kMaxJsonFileBytes + 1);
+    const std::filesystem::path atLimit = dir.Write("limit.json", "[]");
+    std::filesystem::resize_file(atLimit, 4096);
+
+    const std::pair<std::filesystem::path, std::string> refused[] = {
+        {fifo, "is a pipe, not a regular file"},
+        {zero, "is a device, not a regular file"},
+        {dir.Path() / "folder.json", "is a folder, not a regular file"},
+        {huge, "holds 268435457 bytes, more than the 268435456 allowed"},
+    };
+    for (const auto& [path, what] : refused) {
+        testing::internal::CaptureStderr();
+        JsonFileReader reader(path.string());
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "JSON file \"" + path.string() + "\" " + what + "; read as empty\n");
+        EXPECT_TRUE(reader.Root().IsNull()) << what;
+        EXPECT_FALSE(reader.Opened()) << what;
+    }
+
+    // Padding NULs after a valid root make the file malformed as well.
+    testing::internal::CaptureStderr();
+    JsonFileReader padded(atLimit.string());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("NUL character"), std::string::npos);
+    EXPECT_TRUE(padded.Opened());
+    EXPECT_TRUE(padded.Root().IsNull());
 }
 
 } // namespace

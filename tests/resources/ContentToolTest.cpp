@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <rapidjson/document.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
@@ -229,6 +230,37 @@ TEST_F(ContentToolTest, BrokenSourceIsNamedAndTheRestStillCompiles) {
     const std::map<std::string, std::string> records = Records();
     EXPECT_EQ(records.count("Resources/Models/Broken.obj"), 0u);
     EXPECT_EQ(records.count("Resources/Models/Box.mesh"), 1u);
+}
+
+TEST_F(ContentToolTest, DeepOrNulBrokenJsonIsNamedAndTheToolEndsWithAnError) {
+    const std::size_t depth = 1000000; // deep enough to overflow a recursive parser's stack
+    const std::string deep = std::string(depth, '[') + std::string(depth, ']');
+    dir.Write("Resources/Models/Deep.mesh", deep);
+    dir.Write("Resources/Textures/UI/Packed.meta", "[" + deep + "]");
+    dir.Write("Resources/Models/Nul.mesh", std::string(R"({"Primitive": "Cube"})") + '\0' + "garbage");
+    const ToolRun run = RunTool();
+    ASSERT_TRUE(WIFEXITED(run.status)) << "the tool died: " << run.status;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    EXPECT_NE(run.output.find("error: Resources/Models/Deep.mesh: a mesh description must be a JSON object"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("error: Resources/Textures/UI/Packed.png: Packed.meta: a texture side file must be a JSON array"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("error: Resources/Models/Nul.mesh: JSON parse error: NUL character before the end "
+                              "of the text (offset 21)"),
+              std::string::npos)
+        << run.output;
+
+    // The id table is read the same way: a deep one is warned about and replaced.
+    ASSERT_TRUE(WIFEXITED(run.status));
+    dir.Write("Resources/Models/Deep.mesh", R"({"Primitive": "Cube"})");
+    dir.Write("Resources/Models/Nul.mesh", R"({"Primitive": "Cube"})");
+    dir.Write("Resources/Textures/UI/Packed.meta", "[]");
+    dir.Write("Resources/ResourceIds.json", deep);
+    const ToolRun again = RunTool();
+    ASSERT_TRUE(WIFEXITED(again.status)) << "the tool died: " << again.status;
+    EXPECT_NE(again.output.find("ResourceIds.json is not a JSON object of ids"), std::string::npos) << again.output;
 }
 
 // Reads the vertex positions and normals of a compiled model.

@@ -97,6 +97,12 @@ TEST(DdsFileTest, BadFilesAreRejected) {
         {"code not starting with D", Dds(16, 16, 1, "ATI1")},
         {"no data for level 0", Dds(16, 16, 1, "DXT1", 8)},
         {"zero width", Dds(0, 16, 1, "DXT1", 64)},
+        // Block counts whose byte size wraps a 64-bit product to 0 (DXT5) or
+        // claims far more than the file holds (DXT1).
+        {"largest sides, DXT5", Dds(4294967295u, 4294967295u, 1, "DXT5", 64)},
+        {"largest sides, DXT1", Dds(4294967295u, 4294967295u, 1, "DXT1", 64)},
+        {"largest sides, many levels", Dds(4294967295u, 4294967295u, 32, "DXT5", 4096)},
+        {"wide and flat", Dds(4294967295u, 4, 1, "DXT5", 64)},
     };
     for (const Case& c : cases) {
         bool ok = true;

@@ -68,10 +68,15 @@ TEST_F(ModelResourceTest, FilesGoodTruncatedAndCorrupt) {
         if (const std::size_t at = expected.find("{}"); at != std::string::npos) {
             expected.replace(at, 2, path);
         }
+        // A corrupt file is not then called loaded when the manager counts it.
+        if (expected.find("Corrupt") == std::string::npos)
+            expected += "Resource: " + path + " is loaded.\n RefCount: 1\n";
         testing::internal::CaptureStdout();
         {
             ModelResource model(path, QEL::_GUID{});
             EXPECT_EQ(model.GetMeshes().size(), c.meshes) << c.name;
+            model.AddReference();
+            EXPECT_EQ(model._ref_count, 1u) << c.name;
         }
         const std::string out = testing::internal::GetCapturedStdout();
         EXPECT_EQ(out, expected + "Unloading Resource: " + path + "\n") << c.name;

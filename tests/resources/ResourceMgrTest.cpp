@@ -11,9 +11,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace fs = std::filesystem;
 using restest::CapturedOutput;
@@ -45,7 +47,14 @@ TEST(ResourceDatabaseTest, MissingRecordFileIsCreatedEmptyWithTheProgressLines) 
 }
 
 TEST(ResourceDatabaseTest, UnreadableRecordFileLeavesTheDatabaseEmpty) {
-    for (const char* text : {"{\"ResourceFileData\": {}}", "not json", ""}) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"{\"ResourceFileData\": {}}", "are not a JSON array; no compiled resource is known\n"},
+        {"{}", "are not a JSON array; no compiled resource is known\n"},
+        {"[{\"x\":1}]", "\": 1 of 1 entries are not {\"ResourceFileData\""},
+        {"not json", "JSON parse error"},
+        {"", "JSON parse error"},
+    };
+    for (const auto& [text, line] : cases) {
         testsupport::TempDir dir;
         dir.Write("CompiledResources/CompiledResourceRecords.json", text);
         restest::ScopedWorkingDirectory cwd(dir.Path());
@@ -54,6 +63,8 @@ TEST(ResourceDatabaseTest, UnreadableRecordFileLeavesTheDatabaseEmpty) {
         mgr.InitResourceDatabase();
         const auto [out, err] = output.Take();
         EXPECT_THAT(out, HasSubstr("...Completed Processing")) << text;
+        EXPECT_THAT(err, HasSubstr(line)) << text;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line: " << err;
         EXPECT_TRUE(mgr.GetRecords().empty()) << text;
         EXPECT_EQ(testsupport::ReadFile(dir.Path() / "CompiledResources/CompiledResourceRecords.json"), text)
             << "an existing file is never rewritten";

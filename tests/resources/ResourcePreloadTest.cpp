@@ -200,7 +200,10 @@ TEST_F(ResourcePreloadTest, ElementsWithoutUsableListsDoNothing) {
     const rapidjson::Document mixed = Manifest(R"({"class SoundResource": [1, null, ["x"], "Resources/Sounds/Beep.wav", "", "Resources/Sounds/None.wav"]})");
     CapturedOutput output;
     mgr.PreloadResources(mixed);
-    EXPECT_EQ(output.Take().first, "Resources \n" + LoadLines(kBeep, 1));
+    const auto [out, err] = output.Take();
+    EXPECT_EQ(out, "Resources \n" + LoadLines(kBeep, 1));
+    EXPECT_EQ(err, "Resource: Resources/Sounds/None.wav in the \"class SoundResource\" list has no compiled record; "
+                   "not loaded.\n");
 }
 
 TEST_F(ResourcePreloadTest, SkyboxFolderLoadsEveryEntryWhosePathHoldsTheFilter) {

@@ -117,8 +117,9 @@ TEST_F(TextureResourceTest, UndecodableImageIsReportedAndLeavesAnEmptyTexture) {
     testing::internal::CaptureStderr();
     {
         TextureResource texture(path, QEL::_GUID{});
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Couldn't create texture " + path + "!");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Couldn't create texture " + path + "!\n");
         EXPECT_NE(texture.GetTextureId(), 0u) << "the GL texture still exists";
+        EXPECT_EQ(LevelParameter(texture.GetTextureId(), 0, GL_TEXTURE_WIDTH), 0) << "without storage";
         EXPECT_EQ(texture.GetPath(), "");
         EXPECT_EQ(texture.GetPixelFormat(), static_cast<GLenum>(GL_RGBA));
         EXPECT_TRUE(GlErrors().empty());
@@ -126,6 +127,51 @@ TEST_F(TextureResourceTest, UndecodableImageIsReportedAndLeavesAnEmptyTexture) {
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
               "Deleting TextureResource \nTextureResource deleted successfully\n");
+}
+
+// A PNG signature and an IHDR chunk claiming width x height RGBA pixels, and
+// no image data (33 bytes).
+std::string PngHeaderOnly(std::uint32_t width, std::uint32_t height) {
+    std::string bytes("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+    for (const std::uint32_t side : {width, height})
+        for (int shift = 24; shift >= 0; shift -= 8)
+            bytes.push_back(static_cast<char>((side >> shift) & 0xff));
+    bytes += std::string("\x08\x06\0\0\0", 5);
+    bytes += std::string(4, '\0'); // the checksum, which the decoder does not check
+    return bytes;
+}
+
+TEST_F(TextureResourceTest, ImagesClaimingTooManyPixelsAreRefusedUnread) {
+    struct Case {
+        const char* name;
+        std::uint32_t width, height;
+        const char* line; // after "ERROR: Couldn't create texture <path>!"
+    };
+    const std::vector<Case> cases = {
+        {"bomb", 16384, 16384, " Its header claims 16384 x 16384 pixels; a side may have at most 8192."},
+        {"wide", 8193, 1, " Its header claims 8193 x 1 pixels; a side may have at most 8192."},
+        {"tall", 1, 8193, " Its header claims 1 x 8193 pixels; a side may have at most 8192."},
+        {"at the limit but without data", 8192, 8192, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.Write(std::string(c.name) + ".png", PngHeaderOnly(c.width, c.height)).string();
+        ASSERT_EQ(testsupport::ReadFile(path).size(), 33u);
+        testing::internal::CaptureStderr();
+        const TextureResource texture(path, QEL::_GUID{});
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ERROR: Couldn't create texture " + path + "!" + c.line + "\n")
+            << c.name;
+        EXPECT_EQ(texture.GetWidth(), 0) << c.name;
+        EXPECT_EQ(texture.GetHeight(), 0) << c.name;
+        EXPECT_EQ(LevelParameter(texture.GetTextureId(), 0, GL_TEXTURE_WIDTH), 0) << c.name << ": no storage";
+        EXPECT_TRUE(GlErrors().empty()) << c.name;
+    }
+
+    // A real image at the largest side loads.
+    std::vector<std::uint8_t> pixels;
+    const TextureResource longest(WritePng("longest.png", 8192, 1, 4, pixels), QEL::_GUID{});
+    EXPECT_EQ(longest.GetWidth(), 8192);
+    EXPECT_EQ(LevelParameter(longest.GetTextureId(), 0, GL_TEXTURE_WIDTH), 8192);
 }
 
 TEST_F(TextureResourceTest, DdsFromTheContentToolUploadsItsLevels) {

@@ -1,5 +1,7 @@
 #include "support/GlTestContext.h"
 
+#include "platform/LeakCheck.h"
+
 #include <SDL2/SDL.h>
 
 #include <cstdlib>
@@ -26,11 +28,13 @@ GlTestContext::GlTestContext(int width, int height) {
         m_Error = std::string("window: ") + SDL_GetError();
         return;
     }
+    platform::KeepGlDriverMapped();
     SDL_GLContext context = SDL_GL_CreateContext(m_Window);
     if (context == nullptr) {
         m_Error = std::string("context: ") + SDL_GetError();
         return;
     }
+    platform::KeepGlDriverMapped();
     if (SDL_GL_MakeCurrent(m_Window, context) != 0) {
         m_Error = std::string("make current: ") + SDL_GetError();
         SDL_GL_DeleteContext(context);

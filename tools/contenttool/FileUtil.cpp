@@ -1,5 +1,8 @@
 #include "FileUtil.h"
 
+#include <rapidjson/error/en.h>
+#include <rapidjson/memorystream.h>
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +20,23 @@ bool ReadFileBytes(const std::filesystem::path& path, std::string& bytes) {
     }
     bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return !in.bad();
+}
+
+bool ParseJson(const std::string& text, rapidjson::Document& doc, std::string& error) {
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        error = "JSON parse error: NUL character before the end of the text (offset " + std::to_string(nul) + ")";
+        doc.SetNull();
+        return false;
+    }
+    rapidjson::MemoryStream stream(text.data(), text.size());
+    doc.ParseStream<rapidjson::kParseIterativeFlag, rapidjson::UTF8<>>(stream);
+    if (doc.HasParseError()) {
+        error = std::string("JSON parse error: ") + rapidjson::GetParseError_En(doc.GetParseError()) + " (offset " +
+                std::to_string(doc.GetErrorOffset()) + ")";
+        doc.SetNull();
+        return false;
+    }
+    return true;
 }
 
 bool WriteFileIfChanged(const std::filesystem::path& path, const std::string& bytes, bool* written) {

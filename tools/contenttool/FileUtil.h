@@ -21,6 +21,11 @@ bool WriteFileIfChanged(const std::filesystem::path& path, const std::string& by
 // followed by a line feed; empty when the file cannot be queried.
 std::string FileModifiedTimeText(const std::filesystem::path& path);
 
+// Parses a whole JSON text as the game reads its files: strict grammar, nesting
+// kept off the call stack, and a NUL anywhere in the text is an error (the
+// parser would take it for the end). False with `error` saying where.
+bool ParseJson(const std::string& text, rapidjson::Document& doc, std::string& error);
+
 // The member `name` of a JSON object, or null when it has none.
 inline const rapidjson::Value* FindJsonMember(const rapidjson::Value& object, const char* name) {
     return object.IsObject() && object.HasMember(name) ? &object[name] : nullptr;

@@ -189,8 +189,10 @@ std::string WriteModelBin(const std::vector<MeshData>& meshes) {
 
 bool BuildPrimitive(const std::string& json, std::vector<MeshData>& meshes, std::string& error) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
+    if (!ParseJson(json, doc, error)) {
+        return false;
+    }
+    if (!doc.IsObject()) {
         error = "a mesh description must be a JSON object";
         return false;
     }

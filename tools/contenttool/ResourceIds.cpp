@@ -108,9 +108,11 @@ bool ResourceIdTable::Load(const std::string& path, std::vector<std::string>& lo
         return true; // no table yet: every source gets a new id
     }
     rapidjson::Document doc;
-    doc.Parse(text.c_str(), text.size());
-    if (doc.HasParseError() || !doc.IsObject()) {
-        log.push_back("warning: " + path + " is not a JSON object of ids; every source gets a new id");
+    std::string error;
+    const bool parsed = ParseJson(text, doc, error);
+    if (!parsed || !doc.IsObject()) {
+        log.push_back("warning: " + path + " is not a JSON object of ids" + (parsed ? "" : " (" + error + ")") +
+                      "; every source gets a new id");
         return false;
     }
     std::set<std::string> takenIds;

@@ -71,8 +71,10 @@ void CompressLevel(const std::vector<std::uint8_t>& rgba, int width, int height,
 
 bool ParseTextureSettings(const std::string& json, TextureSettings& settings, std::string& error) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
-    if (doc.HasParseError() || !doc.IsArray()) {
+    if (!ParseJson(json, doc, error)) {
+        return false;
+    }
+    if (!doc.IsArray()) {
         error = "a texture side file must be a JSON array of objects";
         return false;
     }

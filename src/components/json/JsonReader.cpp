@@ -1,6 +1,6 @@
 #include "components/json/JsonReader.h"
 
-#include "platform/Path.h"
+#include "platform/RegularFile.h"
 
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
@@ -21,7 +21,13 @@ bool ConvertTo(rttr::variant& value, const rttr::type& type) {
 
 } // namespace
 
-void ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document) {
+bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document) {
+    if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
+        std::cerr << "JSON parse error in \"" << source << "\": NUL character before the end of the text (offset "
+                  << nul << ")" << std::endl;
+        document.SetNull();
+        return false;
+    }
     // Default (strict) grammar, a byte-order mark included; the iterative
     // parser keeps deeply nested input off the call stack.
     rapidjson::MemoryStream stream(text.data(), text.size());
@@ -30,16 +36,20 @@ void ParseJsonText(const std::string& text, const std::string& source, rapidjson
         std::cerr << "JSON parse error in \"" << source << "\": " << rapidjson::GetParseError_En(document.GetParseError())
                   << " (offset " << document.GetErrorOffset() << ")" << std::endl;
         document.SetNull();
+        return false;
     }
+    return true;
 }
 
 JsonFileReader::JsonFileReader(const std::string& path) : root(&document) {
-    file.open(platform::ToFilesystemPath(path), std::ios::in);
-    if (!file.good())
+    std::string text, problem;
+    if (!platform::ReadRegularFile(path, kMaxJsonFileBytes, text, problem)) {
+        if (!problem.empty())
+            std::cerr << "JSON file \"" << path << "\" " << problem << "; read as empty" << std::endl;
         return;
+    }
     opened = true;
-    text << file.rdbuf();
-    ParseJsonText(text.str(), path, document);
+    parsed = ParseJsonText(text, path, document);
 }
 
 rttr::variant ExtractJsonBasicValue(const rapidjson::Value& value) {

@@ -3,14 +3,15 @@
 #include <rapidjson/document.h>
 #include <rttr/type>
 
-#include <fstream>
-#include <sstream>
+#include <cstdint>
 #include <string>
 
-// Reads a whole JSON file into a document. The root is a Null value when the
-// file cannot be opened (silently) or cannot be parsed (one line on the error
-// stream with the path, the parse error and its offset); every user tests the
-// root's type before reading it.
+// Reads a whole JSON file into a document. The root is a Null value when
+// nothing is at the path (silently), when the path is not a regular file, is
+// larger than kMaxJsonFileBytes or cannot be read (one line on the error
+// stream saying which), or when the text does not parse (one line with the
+// path, the parse error and its offset); every user tests the root's type
+// before reading it.
 class JsonFileReader {
 public:
     explicit JsonFileReader(const std::string& path);
@@ -19,20 +20,24 @@ public:
 
     const rapidjson::Value& Root() const { return *root; }
     bool Opened() const { return opened; }
-    bool Parsed() const { return !document.HasParseError() && opened; }
+    bool Parsed() const { return parsed; }
 
-    std::ifstream file;
-    std::stringstream text;
+    static constexpr std::uint64_t kMaxJsonFileBytes = 256ull << 20;
+
     rapidjson::Document document;
     const rapidjson::Value* root;
 
 private:
     bool opened = false;
+    bool parsed = false;
 };
 
 // Parses `text` the way JsonFileReader parses a file; `source` names it in the
-// line printed on a parse error. The document is Null when it does not parse.
-void ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document);
+// line printed on a parse error. The document is Null when it does not parse;
+// a NUL character anywhere in the text is a parse error at its offset (the
+// parser would otherwise take it for the end of the text).
+// True when the text parsed.
+bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document);
 
 // Sets every property of `object` (its wrapped object when it wraps one) whose
 // name is a member of `json`. Properties without a member keep their values;

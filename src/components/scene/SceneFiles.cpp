@@ -11,6 +11,7 @@
 #include "ecs/World.h"
 #include "platform/Path.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <system_error>
@@ -181,6 +182,14 @@ void LoadSceneArchetypes(ecs::ArchetypeMgr& archetypes, const std::string& path)
                 if (IsArrayOrComplain(guids, "ComponentGUIDS", path) && CollectTypeIds(guids, typeIds) != 0)
                     Complain(path, "\"ComponentGUIDS\" entries that are not whole numbers skipped");
                 const rapidjson::Value& name = Member(archetypeObject, "Archetype Name");
+                // Templates come from prefab files only: scene unload never
+                // removes one, so its ids would stay taken.
+                if (std::find(typeIds.begin(), typeIds.end(), ecs::RecordOf<Prefab>().typeId) != typeIds.end()) {
+                    Complain(path, "archetype \"" + std::string(name.IsString() ? name.GetString() : "") +
+                                       "\" lists the \"Prefab\" component; a scene cannot make prefab templates; "
+                                       "archetype skipped");
+                    continue;
+                }
                 ecs::Archetype* archetype =
                     archetypes.GetOrCreateArchetypeByIds(typeIds, name.IsString() ? name.GetString() : nullptr);
                 ReadArchetypeEntities(*archetype, Member(archetypeObject, "Entities"), nullptr, path);

@@ -2,6 +2,7 @@
 
 #include "components/json/JsonReader.h"
 #include "components/json/JsonWriter.h"
+#include "platform/FileSync.h"
 #include "platform/Path.h"
 
 #include <rttr/registration>
@@ -136,12 +137,19 @@ bool Settings::SaveToFile() const {
             fs::remove(temporary, ec);
         return false;
     }
-    fs::rename(temporary, target, ec);
+    // The data reaches the disk before the name does, and the new name
+    // after it: a crash leaves the old file or the whole new one.
+    ec = platform::SyncFile(temporary);
+    if (!ec)
+        fs::rename(temporary, target, ec);
     if (ec) {
         std::cerr << "Settings were not saved to \"" << target.string() << "\": " << ec.message() << std::endl;
         fs::remove(temporary, ec);
         return false;
     }
+    if (const std::error_code folder = platform::SyncFolder(target.parent_path()))
+        std::cerr << "Settings saved to \"" << target.string() << "\", but its folder could not be flushed: "
+                  << folder.message() << std::endl;
     return true;
 }
 

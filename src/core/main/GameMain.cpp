@@ -8,6 +8,7 @@
 #include "core/FrameTimer.h"
 #include "core/Window.h"
 #include "core/input/InputSystem.h"
+#include "core/FontFileCheck.h"
 #include "core/scene/SceneManager.h"
 #include "game/ui/scenes/Scenes.h"
 #include "ecs/SystemMgr.h"
@@ -49,7 +50,17 @@ constexpr const char* kImGuiGlslVersion = nullptr;
 
 void PreloadElement(const rapidjson::Value& element) { g_ResourceMgr.PreloadResources(element); }
 
-bool Readable(const std::string& path) { return std::ifstream(path, std::ios::binary).good(); }
+// A font ImGui may read; otherwise one line names the file and says why.
+bool UsableFont(const std::string& path) {
+    std::string why;
+    if (Tarnex::CheckFontFile(path, why))
+        return true;
+    if (why.empty())
+        std::cerr << "Font file not found: " << path << std::endl;
+    else
+        std::cerr << "Font file " << path << " " << why << "; ImGui's default font stands in" << std::endl;
+    return false;
+}
 
 // Dear ImGui: context, keyboard navigation, the two fonts, both back-ends.
 void SetUpImGui() {
@@ -63,24 +74,21 @@ void SetUpImGui() {
     io.IniFilename = nullptr; // the program writes no layout file
     io.DisplaySize = ImVec2(static_cast<float>(g_Window->GetWidth()), static_cast<float>(g_Window->GetHeight()));
 
-    // A missing font file is reported and ImGui's own font stands in.
+    // A missing or damaged font file is reported and ImGui's own font stands in.
     const std::string textFont = platform::NormalisePath(kTextFont);
     const std::string iconFont = platform::NormalisePath(kIconFont);
-    if (Readable(textFont)) {
+    if (UsableFont(textFont)) {
         io.Fonts->AddFontFromFileTTF(textFont.c_str(), 15.0f);
         io.FontDefault = io.Fonts->AddFontFromFileTTF(textFont.c_str(), 15.0f);
     } else {
-        std::cerr << "Font file not found: " << textFont << std::endl;
         io.FontDefault = io.Fonts->AddFontDefault();
     }
-    if (Readable(iconFont)) {
+    if (UsableFont(iconFont)) {
         ImFontConfig config;
         config.MergeMode = true;
         config.PixelSnapH = true;
         config.GlyphExtraSpacing = ImVec2(0.0f, 8.0f);
         io.Fonts->AddFontFromFileTTF(iconFont.c_str(), 14.0f, &config, kIconRange);
-    } else {
-        std::cerr << "Font file not found: " << iconFont << std::endl;
     }
     // editor style: applied here once the editor provides it.
 

@@ -198,6 +198,30 @@ TEST_F(SceneFilesTest, AnArchetypeTakesNoMoreThanItsRows) {
     EXPECT_NE(err.find("already holds 128 entities; entity 129 skipped"), std::string::npos) << err;
 }
 
+TEST_F(SceneFilesTest, AnArchetypeListingPrefabIsRefusedWithALine) {
+    // Global or local, with or without the global tag: no scene makes templates.
+    const std::string path = WriteScene(R"([{"Archetypes": [
+        {"Global Entities": [{"Archetype Name": "Fake", "ComponentGUIDS": [$PREFAB, $GLOBAL, $NAME],
+                              "Entities": [{"EntityID": 2300, "ComponentsData": []}]}]},
+        {"Local Entities": [{"Archetype Name": "Local fake", "ComponentGUIDS": [$NAME, $PREFAB],
+                             "Entities": [{"EntityID": 40, "ComponentsData": []}]},
+                            {"Archetype Name": "Fine", "ComponentGUIDS": [$NAME],
+                             "Entities": [{"EntityID": 41, "ComponentsData": []}]}]}]}])");
+    const auto count = [&] {
+        return world.archetypeMgr->archetypes.size() + world.archetypeMgr->kind3Archetypes.size();
+    };
+    const std::size_t archetypes = count();
+    const std::string err = Load(path);
+    EXPECT_TRUE(world.entityMgr->IsFree(2300));
+    EXPECT_TRUE(world.entityMgr->IsFree(40));
+    EXPECT_FALSE(world.entityMgr->IsFree(41));
+    EXPECT_EQ(count(), archetypes + 1) << "only \"Fine\" is made";
+    EXPECT_EQ(world.prefabMgr->instances.size(), 1u) << "the door stays the only template";
+    const std::string line = "Scene file \"" + path + "\": archetype \"";
+    const std::string why = "\" lists the \"Prefab\" component; a scene cannot make prefab templates; archetype skipped\n";
+    EXPECT_EQ(err, line + "Fake" + why + line + "Local fake" + why);
+}
+
 TEST_F(SceneFilesTest, AnArchetypeThatExistedKeepsItsName) {
     world.archetypeMgr->GetOrCreateArchetype<Name>("Before");
     Load(WriteScene(R"([{"Archetypes": [{"Local Entities": [
