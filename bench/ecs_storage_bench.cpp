@@ -2,6 +2,7 @@
 // counter; per archetype for the query).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -153,6 +154,50 @@ void BM_EcsIterate(benchmark::State& state) {
 BENCHMARK(BM_EcsIterate<1>)->Name("BM_EcsIterate1Component2048");
 BENCHMARK(BM_EcsIterate<2>)->Name("BM_EcsIterate2Components2048");
 BENCHMARK(BM_EcsIterate<3>)->Name("BM_EcsIterate3Components2048");
+
+// The limit the walk is measured against: the same work as BM_EcsIterate,
+// straight down the columns of the same archetypes, looked up once each.
+template <int Components>
+void BM_EcsPlainLoop(benchmark::State& state) {
+    BenchEcs ecs;
+    ecs.MakeArchetypes(16);
+    ecs.Fill(128);
+    const float dt = 0.016f;
+    for (auto _ : state) {
+        for (ecs::Archetype* a : ecs.made) {
+            ecs::ComponentArray& columns = a->componentArray;
+            const std::uint64_t n = columns.rowCount;
+            BPos* pos = columns.Column<BPos>();
+            if constexpr (Components == 1) {
+                for (std::uint64_t i = 0; i < n; ++i)
+                    pos[i].x += dt;
+            } else if constexpr (Components == 2) {
+                BVel* vel = columns.Column<BVel>();
+                for (std::uint64_t i = 0; i < n; ++i) {
+                    pos[i].x += vel[i].x * dt;
+                    pos[i].y += vel[i].y * dt;
+                    pos[i].z += vel[i].z * dt;
+                }
+            } else {
+                BVel* vel = columns.Column<BVel>();
+                BAcc* acc = columns.Column<BAcc>();
+                for (std::uint64_t i = 0; i < n; ++i) {
+                    vel[i].x += acc[i].x * dt;
+                    vel[i].y += acc[i].y * dt;
+                    vel[i].z += acc[i].z * dt;
+                    pos[i].x += vel[i].x * dt;
+                    pos[i].y += vel[i].y * dt;
+                    pos[i].z += vel[i].z * dt;
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    PerEntity(state, 2048);
+}
+BENCHMARK(BM_EcsPlainLoop<1>)->Name("BM_EcsPlainLoop1Component2048");
+BENCHMARK(BM_EcsPlainLoop<2>)->Name("BM_EcsPlainLoop2Components2048");
+BENCHMARK(BM_EcsPlainLoop<3>)->Name("BM_EcsPlainLoop3Components2048");
 
 void BM_EcsQuery64Archetypes(benchmark::State& state) {
     BenchEcs ecs;
