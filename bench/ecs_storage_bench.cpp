@@ -117,6 +117,9 @@ void BM_EcsCreate2048Over16Archetypes(benchmark::State& state) {
 }
 BENCHMARK(BM_EcsCreate2048Over16Archetypes);
 
+// The callbacks take dt by value, as the plain loops below hold it: taken by
+// reference it could alias the components they write, which would measure
+// the callback rather than the walk.
 template <int Components>
 void BM_EcsIterate(benchmark::State& state) {
     BenchEcs ecs;
@@ -127,10 +130,10 @@ void BM_EcsIterate(benchmark::State& state) {
         ecs::QueryFilter filter;
         if constexpr (Components == 1) {
             ecs::SetSignatureBits<BPos>(filter.required);
-            ecs::ForEachEntity<BPos>(ecs.archetypes, filter, [&](ecs::EntityId, BPos& p) { p.x += dt; });
+            ecs::ForEachEntity<BPos>(ecs.archetypes, filter, [dt](ecs::EntityId, BPos& p) { p.x += dt; });
         } else if constexpr (Components == 2) {
             ecs::SetSignatureBits<BPos, BVel>(filter.required);
-            ecs::ForEachEntity<BPos, BVel>(ecs.archetypes, filter, [&](ecs::EntityId, BPos& p, BVel& v) {
+            ecs::ForEachEntity<BPos, BVel>(ecs.archetypes, filter, [dt](ecs::EntityId, BPos& p, BVel& v) {
                 p.x += v.x * dt;
                 p.y += v.y * dt;
                 p.z += v.z * dt;
@@ -138,7 +141,7 @@ void BM_EcsIterate(benchmark::State& state) {
         } else {
             ecs::SetSignatureBits<BPos, BVel, BAcc>(filter.required);
             ecs::ForEachEntity<BPos, BVel, BAcc>(ecs.archetypes, filter,
-                                                 [&](ecs::EntityId, BPos& p, BVel& v, BAcc& a) {
+                                                 [dt](ecs::EntityId, BPos& p, BVel& v, BAcc& a) {
                                                      v.x += a.x * dt;
                                                      v.y += a.y * dt;
                                                      v.z += a.z * dt;

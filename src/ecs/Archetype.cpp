@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iostream>
+#include <utility>
 
 #include "ecs/EntityMgr.h"
 #include "ecs/EventMgr.h"
@@ -113,6 +114,18 @@ void Archetype::RemoveEntitySilently(EntityId entityId, std::uint64_t row) {
     componentArray.RemoveRow(*entityMgr, entityId, row);
     entities.erase(it);
     --count;
+}
+
+bool Archetype::RemoveRowOfDestroyed(EntityId entityId, std::uint64_t row) {
+    componentArray.RemoveRow(*entityMgr, entityId, row);
+    --count;
+    return !std::exchange(entitiesStale_, true);
+}
+
+void Archetype::ForgetFreedEntities() {
+    const std::vector<Entity>& records = entityMgr->entities;
+    std::erase_if(entities, [&](EntityId member) { return records[member].archetype != this; });
+    entitiesStale_ = false;
 }
 
 void Archetype::RemoveEntity(EntityId entityId, std::uint64_t row) {

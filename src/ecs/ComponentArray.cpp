@@ -10,6 +10,7 @@ namespace ecs {
 
 void ComponentArray::AddPool(ComponentPool pool, std::uint64_t bit) {
     columnOfBit_[bit] = static_cast<std::uint16_t>(pools.size());
+    allPlain_ = allPlain_ && pool.IsPlain();
     pools.push_back(std::move(pool));
 }
 
@@ -52,6 +53,9 @@ std::uint64_t ComponentArray::RowOf(EntityId entity) const {
 void ComponentArray::AddEntity(Entity& entity) {
     const std::uint64_t row = rowCount;
     rowToEntity[row] = entity.id;
+    rowActive[row] = entity.active;
+    if (!entity.active)
+        ++inactiveRows;
     ++rowCount;
     entity.row = row;
     reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = entity.id;
@@ -79,23 +83,41 @@ void ComponentArray::RemoveRow(EntityMgr& entityMgr, [[maybe_unused]] EntityId e
         return;
     const std::uint64_t last = rowCount - 1;
     const EntityId moved = rowToEntity[last];
-    // A row is never move-assigned onto itself: removing the last row only resets it.
-    if (last != row)
-        MoveRow(row, last);
-    for (ComponentPool& p : pools)
-        if (p.destruct)
-            p.destruct(p.Row(last));
-    for (ComponentPool& p : pools)
-        if (p.construct)
-            p.construct(p.Row(last));
+    // A row is never move-assigned onto itself: removing the last row only
+    // resets it. Plain columns are moved and reset as bytes in one go; the
+    // others move first, then destruct and construct the vacated row.
+    for (ComponentPool& p : pools) {
+        std::byte* vacated = p.Row(last);
+        if (p.IsPlain()) {
+            if (last != row)
+                CopyBytes(p.Row(row), vacated, p.elementSize);
+            if (p.defaults != nullptr)
+                CopyBytes(vacated, p.defaults, p.elementSize);
+        } else if (last != row) {
+            p.moveAssign(p.Row(row), vacated);
+        }
+    }
+    if (!allPlain_) {
+        for (ComponentPool& p : pools)
+            if (p.destruct)
+                p.destruct(p.Row(last));
+        for (ComponentPool& p : pools)
+            if (!p.IsPlain() && p.construct)
+                p.construct(p.Row(last));
+    }
+    if (!rowActive[row])
+        --inactiveRows;
     if (last != row) {
         if (Entity* e = entityMgr.GetEntity(moved))
             e->row = row;
         reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = moved;
         rowToEntity[row] = moved;
+        rowActive[row] = rowActive[last];
     }
     rowToEntity[last] = kNoEntity;
+    rowActive[last] = false;
     --rowCount;
+    InterruptWalks();
 }
 
 } // namespace ecs
