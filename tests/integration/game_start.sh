@@ -6,6 +6,7 @@
 # window covers the whole screen from its top-left corner.
 #   game_start.sh <game binary> [seconds before SIGTERM]
 set -u
+. "$(dirname "$0")/game_stop.sh"
 game=$1
 seconds=${2:-2}
 log=$(mktemp)
@@ -49,18 +50,7 @@ if command -v xwininfo >/dev/null 2>&1 && command -v xprop >/dev/null 2>&1 && [ 
   [ "$geometry" = "${root}+0+0" ] || { kill -KILL "$pid"; fail "window geometry $geometry, screen ${root}"; }
 fi
 
-kill -TERM "$pid"
-for _ in $(seq 1 300); do
-  kill -0 "$pid" 2>/dev/null || break
-  sleep 0.1
-done
-if kill -0 "$pid" 2>/dev/null; then
-  kill -KILL "$pid"
-  fail "still running 30 s after SIGTERM"
-fi
-wait "$pid"
-rc=$?
-[ "$rc" -eq 0 ] || fail "exit code $rc after SIGTERM"
+stop_game
 
 expected=(
   "Initializing Rendering Environment..."

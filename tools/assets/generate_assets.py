@@ -1,14 +1,20 @@
 #!/usr/bin/env python3
 """Writes the project's generated source assets under content/Resources.
 
-Every image and mesh here is made by this script (no downloaded art). Run it
-again after changing it; the output is the same bytes on every machine.
+Every image, mesh and sound here is made by this script (no downloaded art or
+recordings). Run it again after changing it; the output is the same bytes on
+every machine, but for the Ogg Vorbis files, which sox encodes (sox -R).
     python3 tools/assets/generate_assets.py [content folder]
 """
+import io
 import math
 import os
+import shutil
 import struct
+import subprocess
 import sys
+import tempfile
+import wave
 import zlib
 
 
@@ -113,6 +119,135 @@ f 5/1/6 6/2/6 2/3/6 1/4/6
 """
 
 
+SOUND_RATE = 22050
+
+
+def note(n):
+    """Frequency of a MIDI note number."""
+    return 440.0 * 2.0 ** ((n - 69) / 12.0)
+
+
+def wav(samples, rate=SOUND_RATE):
+    """A 16-bit mono WAV of float samples in -1..1."""
+    out = io.BytesIO()
+    with wave.open(out, "wb") as w:
+        w.setnchannels(1)
+        w.setsampwidth(2)
+        w.setframerate(rate)
+        w.writeframes(b"".join(struct.pack("<h", int(round(max(-1.0, min(1.0, x)) * 32767))) for x in samples))
+    return out.getvalue()
+
+
+def ogg(samples, rate=SOUND_RATE):
+    """Ogg Vorbis bytes of the samples, encoded by sox; None without sox."""
+    if shutil.which("sox") is None:
+        return None
+    with tempfile.TemporaryDirectory() as tmp:
+        source, target = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out.ogg")
+        write(source, wav(samples, rate))
+        subprocess.run(["sox", "-R", source, "-C", "2", target], check=True)
+        with open(target, "rb") as f:
+            return f.read()
+
+
+def render(seconds, voice, rate=SOUND_RATE):
+    return [voice(i / rate) for i in range(int(seconds * rate))]
+
+
+def envelope(t, attack, length):
+    """Rises over `attack`, falls to nothing at `length`."""
+    if t < 0.0 or t >= length:
+        return 0.0
+    if t < attack:
+        return t / attack
+    return (1.0 - (t - attack) / (length - attack)) ** 2
+
+
+def blip(f0, f1, length, level=0.5):
+    """A short tone gliding from f0 to f1 (a UI sound)."""
+    def voice(t):
+        f = f0 + (f1 - f0) * t / length
+        return level * envelope(t, 0.004, length) * math.sin(2 * math.pi * f * t)
+    return voice
+
+
+def click(f, length, level=0.6, second=None):
+    """A bright click: a decaying tone with a touch of its octave, optionally a second lower tap."""
+    def tap(t, freq):
+        e = envelope(t, 0.002, length)
+        return e * (math.sin(2 * math.pi * freq * t) + 0.3 * math.sin(4 * math.pi * freq * t))
+
+    def voice(t):
+        x = tap(t, f)
+        if second is not None:
+            x += 0.8 * tap(t - length * 0.6, second)
+        return level * x / 1.3
+    return voice
+
+
+def machine(length):
+    """A machine starting up: a hum rising in pitch with a rattle, then settling."""
+    def voice(t):
+        f = 70 + 50 * min(1.0, t / (length * 0.6))
+        hum = math.sin(2 * math.pi * f * t) + 0.5 * math.sin(2 * math.pi * 2 * f * t) + 0.25 * math.sin(
+            2 * math.pi * 3 * f * t)
+        rattle = 0.3 * math.sin(2 * math.pi * 31 * t) * math.sin(2 * math.pi * 900 * t)
+        return 0.35 * envelope(t, 0.05, length) ** 0.5 * (hum + rattle) / 1.75
+    return voice
+
+
+def music(length, chords, beats, melody=None, loop=True):
+    """A soft pad of chords (MIDI notes) under a plucked arpeggio, `beats` per chord.
+
+    A loop's pad frequencies are rounded to whole cycles over its length, so the
+    end joins the start without a click; the plucks all end inside the loop.
+    """
+    step = length / (len(chords) * beats)
+
+    def pad_freq(n):
+        f = note(n)
+        return round(f * length) / length if loop else f
+
+    def voice(t):
+        chord = chords[min(len(chords) - 1, int(t / (step * beats)))]
+        pad = sum(math.sin(2 * math.pi * pad_freq(n - 12) * t) for n in chord) / len(chord)
+        k = int(t / step)
+        local = t - k * step
+        arp = chord[k % len(chord)] + (12 if (k // len(chord)) % 2 else 0)
+        pluck = envelope(local, 0.01, step * 0.95) * math.sin(2 * math.pi * note(arp) * local)
+        x = 0.25 * pad + 0.3 * pluck
+        if melody is not None:
+            m = melody[min(len(melody) - 1, int(t / (step * 2)))]
+            if m is not None:
+                ml = t - int(t / (step * 2)) * step * 2
+                x += 0.25 * envelope(ml, 0.03, step * 1.9) * math.sin(2 * math.pi * note(m) * ml)
+        if not loop:
+            x *= min(1.0, (length - t) / 1.5)
+        return 0.8 * x
+    return voice
+
+
+def write_sounds(res):
+    sounds = os.path.join(res, "Sounds")
+    m3 = os.path.join(sounds, "Milestone3")
+    # Main menu music: a calm loop over A minor, F, C and G.
+    write(os.path.join(m3, "BGM_MainMenu.wav"),
+          wav(render(6.4, music(6.4, [[57, 60, 64], [53, 57, 60], [48, 52, 55], [55, 59, 62]], 4))))
+    # Credits song: the same chords, slower, with a melody and an ending.
+    melody = [76, 74, 72, 71, 72, 69, None, 67, 69, 72, 71, 67, 69, None, None, None]
+    song = ogg(render(12.0, music(12.0, [[57, 60, 64], [53, 57, 60], [48, 52, 55], [55, 59, 62]], 8, melody,
+                                  loop=False)))
+    if song is not None:
+        write(os.path.join(m3, "Credits", "S_P_A_C_E.ogg"), song)
+    else:
+        print("sox not found: Resources/Sounds/Milestone3/Credits/S_P_A_C_E.ogg left as it is")
+    write(os.path.join(m3, "MainMenuButtonClick.wav"), wav(render(0.09, click(1320, 0.09))))
+    write(os.path.join(m3, "UseMachine.wav"), wav(render(0.8, machine(0.8))))
+    write(os.path.join(sounds, "UISFX", "HoverButton.wav"), wav(render(0.06, blip(880, 1175, 0.06, 0.35))))
+    write(os.path.join(sounds, "UISFX", "MainMenuBackButtonClick.wav"),
+          wav(render(0.14, click(990, 0.07, second=660))))
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     res = os.path.join(content, "Resources")
@@ -124,6 +259,7 @@ def main():
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
+    write_sounds(res)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "components/sound/SoundComponent.h"
 #include "core/math/Vector3.h"
 #include "ecs/EcsEvent.h"
+#include "ecs/Types.h"
 
 #include <filesystem>
 
