@@ -84,26 +84,23 @@ void ComponentArray::RemoveRow(EntityMgr& entityMgr, [[maybe_unused]] EntityId e
     const std::uint64_t last = rowCount - 1;
     const EntityId moved = rowToEntity[last];
     // A row is never move-assigned onto itself: removing the last row only
-    // resets it. Plain columns are moved and reset as bytes in one go; the
-    // others move first, then destruct and construct the vacated row.
-    for (ComponentPool& p : pools) {
-        std::byte* vacated = p.Row(last);
-        if (p.IsPlain()) {
-            if (last != row)
-                CopyBytes(p.Row(row), vacated, p.elementSize);
-            if (p.defaults != nullptr)
-                CopyBytes(vacated, p.defaults, p.elementSize);
-        } else if (last != row) {
-            p.moveAssign(p.Row(row), vacated);
+    // resets it. Plain columns move as bytes.
+    if (last != row)
+        for (ComponentPool& p : pools) {
+            if (p.IsPlain())
+                CopyBytes(p.Row(row), p.Row(last), p.elementSize);
+            else
+                p.moveAssign(p.Row(row), p.Row(last));
         }
-    }
-    if (!allPlain_) {
+    if (!allPlain_)
         for (ComponentPool& p : pools)
             if (p.destruct)
                 p.destruct(p.Row(last));
-        for (ComponentPool& p : pools)
-            if (!p.IsPlain() && p.construct)
-                p.construct(p.Row(last));
+    for (ComponentPool& p : pools) {
+        if (p.defaults != nullptr)
+            CopyBytes(p.Row(last), p.defaults, p.elementSize);
+        else if (p.construct)
+            p.construct(p.Row(last));
     }
     if (!rowActive[row])
         --inactiveRows;

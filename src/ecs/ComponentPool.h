@@ -37,8 +37,8 @@ inline void CopyBytes(void* to, const void* from, std::size_t n) {
 // One column of one component type inside an archetype: 128 rows, allocated
 // once and never enlarged, with the type's element operations. Where
 // moveAssign or copyAssign is null the column is copied as bytes; such a
-// column of a type with data also has `defaults`, the bytes of a
-// default-constructed element, which reset a row by a copy.
+// column of a type whose construction runs nothing also has `defaults`, the
+// bytes of a default-constructed element, which reset a row by a copy.
 struct ComponentPool {
     using DestroyArrayFn = void (*)(std::byte** data);
     using ElementFn = void (*)(void* element);
@@ -172,7 +172,10 @@ public:
         if constexpr (!std::is_trivially_copyable_v<T>) {
             pool.moveAssign = &details::MoveAssignElement<T>;
             pool.copyAssign = &details::CopyAssignElement<T>;
-        } else if constexpr (!isTag) {
+        } else if constexpr (!isTag && std::is_trivially_default_constructible_v<T>) {
+            // Nothing runs on construction: a reset is a copy of a default
+            // element. Other constructors (default member values, or code such
+            // as drawing an id) still run for every reset row.
             pool.defaults = details::DefaultElement<T>();
         }
         return pool;

@@ -92,6 +92,16 @@ TEST_F(WalkFixture, ArchetypesInCreationOrderAndEachInRowOrder) {
     EXPECT_EQ(Walk(), Join({inPq, inP, inPr}));
 }
 
+TEST_F(WalkFixture, AfterARemovalFromTheMiddleTheWalkFollowsTheRowsNotTheOrderOfArrival) {
+    Archetype* p = w.Arch<TestP>();
+    const auto ids = Make(p, 4);
+    w.DestroyEntity(ids[1]);
+    w.Flush();
+    // The last row filled the hole; `entities` keeps the order of arrival.
+    EXPECT_THAT(p->entities, testing::ElementsAre(ids[0], ids[2], ids[3]));
+    EXPECT_EQ(Walk(), (std::vector<EntityId>{ids[0], ids[3], ids[2]}));
+}
+
 TEST_F(WalkFixture, InactiveEntitiesAreSkippedWhereverTheyStand) {
     struct Case {
         const char* what;
