@@ -37,8 +37,9 @@ inline void CopyBytes(void* to, const void* from, std::size_t n) {
 // One column of one component type inside an archetype: 128 rows, allocated
 // once and never enlarged, with the type's element operations. Where
 // moveAssign or copyAssign is null the column is copied as bytes; such a
-// column of a type whose construction runs nothing also has `defaults`, the
-// bytes of a default-constructed element, which reset a row by a copy.
+// column of a type whose construction only sets default values also has
+// `defaults`, the bytes of a default-constructed element, which reset a row
+// by a copy.
 struct ComponentPool {
     using DestroyArrayFn = void (*)(std::byte** data);
     using ElementFn = void (*)(void* element);
@@ -139,9 +140,21 @@ void CopyAssignElement(void* to, const void* from) { *static_cast<T*>(to) = *sta
 
 template <class T>
 const void* DefaultElement() {
-    static const T element{};
+    static const T element = T();
     return &element;
 }
+
+template <class T>
+constexpr bool MakeDefaultElement() {
+    T element = T();
+    (void)element;
+    return true;
+}
+
+// T's default construction can run at compile time, so it has no effect but
+// the element's bytes (a constructor that draws an id from a counter cannot).
+template <class T>
+concept ConstantDefault = requires { typename std::bool_constant<MakeDefaultElement<T>()>; };
 
 } // namespace details
 
@@ -172,10 +185,10 @@ public:
         if constexpr (!std::is_trivially_copyable_v<T>) {
             pool.moveAssign = &details::MoveAssignElement<T>;
             pool.copyAssign = &details::CopyAssignElement<T>;
-        } else if constexpr (!isTag && std::is_trivially_default_constructible_v<T>) {
-            // Nothing runs on construction: a reset is a copy of a default
-            // element. Other constructors (default member values, or code such
-            // as drawing an id) still run for every reset row.
+        } else if constexpr (!isTag && details::ConstantDefault<T>) {
+            // Construction only gives the element its default values: a reset
+            // is a copy of a default element. Other constructors (one that
+            // draws an id, say) still run for every reset row.
             pool.defaults = details::DefaultElement<T>();
         }
         return pool;

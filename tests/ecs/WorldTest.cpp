@@ -7,6 +7,19 @@
 
 namespace {
 
+// Trivially copyable, but its constructor draws a number.
+struct DrawnNumber {
+    static inline int next = 0;
+    int number;
+    DrawnNumber() : number(next++) {}
+};
+
+} // namespace
+
+ECS_COMPONENT_RECORD(DrawnNumber, ::ecs::ComponentKind::Data, 0x7E57000000000F10ull, "Drawn Number");
+
+namespace {
+
 using ecs::EntityId;
 using ecstest::EventLog;
 using ecstest::TestWorld;
@@ -160,6 +173,20 @@ TEST_F(FlushFixture, OneFlushDestroyingSeveralRowsOfAnArchetypeFillsEachHoleWith
     EXPECT_THAT(a->entities, testing::ElementsAre(ids[1], ids[3], ids[5]));
     for (int place : {0, 2, 4})
         EXPECT_EQ(w.entityMgr->GetEntity(ids[static_cast<std::size_t>(place)])->archetype, nullptr);
+}
+
+TEST(World, AVacatedRowOfACopyableTypeWithAConstructorThatDoesMoreIsResetByThatConstructor) {
+    TestWorld w;
+    w.componentMgr->RegisterComponent<DrawnNumber>();
+    ecs::Archetype* a = w.Arch<TestP, DrawnNumber>();
+    const int afterPool = DrawnNumber::next;
+    const EntityId first = a->CreateEntity()->id;
+    a->CreateEntity();
+    w.DestroyEntity(first);
+    w.Flush();
+    EXPECT_EQ(DrawnNumber::next, afterPool + 1) << "one construction, for the vacated row";
+    EXPECT_EQ(a->componentArray.Get<DrawnNumber>(1)->number, afterPool);
+    EXPECT_EQ(a->componentArray.Get<TestP>(1)->value, 1);
 }
 
 TEST_F(FlushFixture, ChangesOfAnEntityMarkedDestroyedAreAppliedFirst) {
