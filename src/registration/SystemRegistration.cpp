@@ -5,6 +5,17 @@
 #include "audio/SoundSystem.h"
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "game/ui/BlinkAndScroll.h"
+#include "game/ui/ControllerSelection.h"
+#include "game/ui/LoadingScreen.h"
+#include "game/ui/MainMenuSettingsSystem.h"
+#include "game/ui/MenuHandlers.h"
+#include "game/ui/SpriteFades.h"
+#include "game/ui/UIEventSystem.h"
+#include "render/CameraSystem.h"
+#include "render/DrawSwap.h"
+#include "render/MeshRenderingSystem.h"
+#include "render/UIRenderingSystem.h"
 #include "resources/ResourceMgr_EntityCreated.h"
 
 #include <array>
@@ -18,11 +29,54 @@ namespace {
 
 // Places 1 to 158.
 const std::array kMain{
+    LINE(1, DrawSwap),
     LINE(2, ResourceMgr_EntityCreated),
     LINE(3, HierarchyDeletionSystem),
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(79, LightSystem),
+    LINE(80, CameraSystem),
+    LINE(81, MeshRenderingSystem),
+    LINE(84, FadeOutSystem),
+    LINE(85, FadeInSystem),
+    LINE(86, SpriteHandleRootFadeBegin),
+    LINE(87, SpriteHandleFadeComplete),
+    LINE(88, HandleFlashingSpriteComplete),
+    LINE(89, SpriteHandleFadeInTransition),
+    LINE(90, SpriteHandleFadeOutTransition),
+    LINE(91, HandleHealthGlowTriggered),
+    LINE(92, HandleOffHealthGlow),
+    LINE(93, SpriteFadeSystem),
+    LINE(94, SpriteFadeInTransition),
+    LINE(95, SpriteFadeOutTransition),
+    LINE(96, FadeOutChangeScene),
+    LINE(97, SpriteScrollSystem),
+    LINE(98, HandleLoadingScreen),
+    LINE(99, LoadingScreenSystem),
+    LINE(101, BlinkTransitionUpdateSystem),
+    LINE(104, UIRenderingSystem),
+    LINE(105, UIEventSystem),
+    LINE(106, UIButtonPressDispatcher),
+    LINE(107, UIHandlePageChange),
+    LINE(108, UIHandleChangeScene),
+    LINE(109, UIHandleOpenPopUp),
+    LINE(110, UIHandleClosePopUp),
+    LINE(111, UIHandleHidPage),
+    LINE(112, UIHandleShowPage),
+    LINE(113, UIHandleShowHoveredBox),
+    LINE(114, UIHandleHideHoveredBox),
+    LINE(115, UIHandleShowHoveredCheckBox),
+    LINE(116, UIHandleHideHoveredCheckBox),
+    LINE(117, UIHandleCheckBoxChange),
+    LINE(118, UIHandleOnHover),
+    LINE(119, UIHandleOffHover),
+    LINE(120, ControllerSelectionHandleOpenPopUp),
+    LINE(121, ControllerSelectionHandleClosePopUp),
+    LINE(122, ControllerSelectionHandleGameOver),
+    LINE(123, ControllerSelectionSystem),
+    LINE(124, ControllerSelectionClearHandler),
+    LINE(125, MainMenuSettingsSystem),
     LINE(126, SoundSystem),
     LINE(127, Sound_Setting),
     LINE(128, Sound2D_EntityLoop),

@@ -44,6 +44,8 @@ int FrameBufferMgr::CreateCameraFrameBuffer(int32_t width, int32_t height) {
     return id;
 }
 
+void FrameBufferMgr::ReleaseCameraFrameBuffer(int id) { m_Cameras.erase(id); }
+
 void FrameBufferMgr::BindById(int id) {
     if (ColorDepthFrameBuffer* camera = Camera(id)) {
         camera->Bind(GL_FRAMEBUFFER);

@@ -25,6 +25,8 @@ public:
 
     // A new camera framebuffer; returns its GL framebuffer id.
     int CreateCameraFrameBuffer(int32_t width, int32_t height);
+    // Deletes a camera framebuffer; an id that is not one does nothing.
+    void ReleaseCameraFrameBuffer(int id);
     // Camera operations; an id that is not a camera framebuffer does nothing.
     void BindById(int id);
     void UnbindById(int id);

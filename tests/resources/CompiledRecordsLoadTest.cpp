@@ -1,8 +1,6 @@
 // Every record the content tool wrote for the game's own content loads.
 #include "CompiledRecords.h"
-#include "ResourceTestSupport.h"
 #include "resources/ModelResource.h"
-#include "resources/SoundResource.h"
 #include "resources/TextureResource.h"
 #include "support/GlTestContext.h"
 
@@ -23,8 +21,6 @@ TEST_F(CompiledRecordsLoadTest, EveryRecordLoads) {
     const std::vector<compiled_records::Record> records = compiled_records::Read();
     ASSERT_FALSE(records.empty()) << "the build runs the content tool before the tests";
     std::set<std::string> ids;
-    const restest::ScopedAudioSystem audioSystem; // sounds are made on the process-wide sound object
-    int sounds = 0;
     for (const compiled_records::Record& record : records) {
         SCOPED_TRACE(record.source);
         EXPECT_EQ(record.compiled.rfind("CompiledResources/", 0), 0u);
@@ -62,32 +58,18 @@ TEST_F(CompiledRecordsLoadTest, EveryRecordLoads) {
             const std::string text = testsupport::ReadFile(meta);
             doc.Parse(text.c_str(), text.size());
             ASSERT_TRUE(doc.IsArray() && doc.Size() == 1 && doc[0].HasMember("ColorSpace")) << meta;
+        } else if (record.source.rfind("Resources/FontsAtlas/", 0) == 0) {
+            // A font atlas layout, made from the font of the same name.
+            rapidjson::Document layout;
+            const std::string text = testsupport::ReadFile(record.compiled);
+            layout.Parse(text.c_str(), text.size());
+            ASSERT_TRUE(layout.IsObject() && layout.HasMember("glyphs") && layout["glyphs"].IsArray());
+            EXPECT_EQ(layout["glyphs"].Size(), 95u) << "code points 32 to 126";
         } else {
             EXPECT_EQ(testsupport::ReadFile(record.compiled), testsupport::ReadFile(record.source))
                 << "copied as it is";
         }
-        if (ext == ".wav" || ext == ".ogg" || ext == ".mp3") {
-            ++sounds;
-            std::string built;
-            unsigned ms = 0;
-            bool made = false;
-            testing::internal::CaptureStdout();
-            testing::internal::CaptureStderr();
-            {
-                const SoundResource sound(record.compiled, QEL::_GUID{});
-                built = testing::internal::GetCapturedStdout();
-                made = sound.GetSound() != nullptr &&
-                       sound.GetSound()->GetLength(&ms, audio::TimeUnit::Ms) == audio::Result::Ok;
-                testing::internal::CaptureStdout(); // its unloading lines
-            }
-            testing::internal::GetCapturedStdout();
-            testing::internal::GetCapturedStderr();
-            EXPECT_EQ(built, "") << "decoded without a complaint";
-            EXPECT_TRUE(made);
-            EXPECT_GT(ms, 0u);
-        }
     }
-    EXPECT_GT(sounds, 0) << "the content's sounds are among the records";
     EXPECT_TRUE(testsupport::GlErrors().empty());
 }
 

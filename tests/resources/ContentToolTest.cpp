@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include <array>
@@ -306,3 +307,75 @@ TEST_F(ContentToolTest, MeshesAreInModelUnitsAndFaceOutwards) {
 }
 
 } // namespace
+
+// The atlas compiler: every font under Resources/Fonts gives a layout and a
+// distance-field image under Resources/FontsAtlas, for code points 32 to 126.
+TEST_F(ContentToolTest, FontsGetADistanceFieldAtlasAndItsLayout) {
+    const fs::path installed = fs::current_path() / "Resources/Fonts/JosefinSans-Bold.ttf";
+    if (!fs::exists(installed)) {
+        GTEST_SKIP() << "the set-up's font is not installed: " << installed;
+    }
+    fs::create_directories(dir.Path() / "Resources/Fonts");
+    fs::copy_file(installed, dir.Path() / "Resources/Fonts/Body.ttf");
+    dir.Write("Resources/Fonts/Broken.ttf", "not a font at all");
+    const ToolRun run = RunTool();
+    EXPECT_NE(run.status, 0) << "the broken font fails the run";
+    EXPECT_NE(run.output.find("error: Resources/FontsAtlas/Broken.json: is not a font"), std::string::npos)
+        << run.output;
+
+    const auto records = Records();
+    ASSERT_TRUE(records.contains("Resources/FontsAtlas/Body.json")) << run.output;
+    ASSERT_TRUE(records.contains("Resources/FontsAtlas/Body.png"));
+    EXPECT_FALSE(records.contains("Resources/FontsAtlas/Broken.png"));
+    const auto files = Outputs();
+    const std::string layoutText = files.at(records.at("Resources/FontsAtlas/Body.json"));
+    const std::string png = files.at(records.at("Resources/FontsAtlas/Body.png"));
+    EXPECT_EQ(records.at("Resources/FontsAtlas/Body.png").rfind("CompiledResources/FontsAtlas/", 0), 0u);
+
+    rapidjson::Document layout;
+    layout.Parse(layoutText.c_str(), layoutText.size());
+    ASSERT_TRUE(layout.IsObject());
+    int width = 0, height = 0, channels = 0;
+    unsigned char* pixels = stbi_load_from_memory(reinterpret_cast<const unsigned char*>(png.data()),
+                                                  static_cast<int>(png.size()), &width, &height, &channels, 4);
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(layout["atlas"]["width"].GetInt(), width);
+    EXPECT_EQ(layout["atlas"]["height"].GetInt(), height);
+
+    std::vector<int> codes;
+    for (const auto& glyph : layout["glyphs"].GetArray()) {
+        codes.push_back(glyph["unicode"].GetInt());
+        if (glyph["unicode"].GetInt() == 'A') {
+            const auto& box = glyph["atlasBounds"];
+            EXPECT_GT(box["right"].GetDouble(), box["left"].GetDouble());
+            EXPECT_GT(box["top"].GetDouble(), box["bottom"].GetDouble());
+            EXPECT_LE(box["top"].GetDouble(), height);
+            EXPECT_GT(glyph["advance"].GetDouble(), 0.3);
+            EXPECT_LT(glyph["advance"].GetDouble(), 1.0) << "advances are in ems";
+        }
+    }
+    std::vector<int> expected;
+    for (int c = 32; c <= 126; ++c) {
+        expected.push_back(c);
+    }
+    EXPECT_EQ(codes, expected);
+    ASSERT_TRUE(layout["kerning"].IsArray());
+    EXPECT_GT(layout["kerning"].Size(), 0u) << "the font has kerning pairs";
+    for (const auto& pair : layout["kerning"].GetArray()) {
+        EXPECT_GE(pair["unicode1"].GetInt(), 32);
+        EXPECT_LE(pair["unicode2"].GetInt(), 126);
+    }
+
+    // One field in three channels: red, green and blue agree everywhere, and
+    // the insides of glyphs lie above the edge value.
+    bool sameChannels = true;
+    int inside = 0;
+    for (int i = 0; i < width * height; ++i) {
+        const unsigned char* p = pixels + 4 * i;
+        sameChannels = sameChannels && p[0] == p[1] && p[1] == p[2];
+        inside += p[0] > 160 ? 1 : 0;
+    }
+    stbi_image_free(pixels);
+    EXPECT_TRUE(sameChannels);
+    EXPECT_GT(inside, 1000);
+}

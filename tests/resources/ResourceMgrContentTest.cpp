@@ -3,6 +3,7 @@
 #include "CompiledRecords.h"
 #include "ResourceTestSupport.h"
 #include "resources/EnvironmentMapResource.h"
+#include "resources/FontResource.h"
 #include "resources/Material_Instance.h"
 #include "resources/ModelResource.h"
 #include "resources/ResourceMgr.h"
@@ -64,6 +65,10 @@ TEST_F(ResourceMgrContentTest, EveryRecordLoadsByItsSourcePath) {
             const SoundResource* sound = mgr.FindResource<SoundResource>(mgr.LoadResource<SoundResource>(record.source));
             loadedContent = sound != nullptr && sound->GetSound() != nullptr;
             resource = sound;
+        } else if (ext == ".json" && record.source.rfind("Resources/FontsAtlas/", 0) == 0) {
+            const FontResource* font = mgr.FindResource<FontResource>(mgr.LoadResource<FontResource>(record.source));
+            loadedContent = font != nullptr && font->GetGlyphs().size() == 95;
+            resource = font;
         } else if (ext == ".material") {
             resource = mgr.FindResource<Material_Instance>(mgr.LoadResource<Material_Instance>(record.source));
             loadedContent = resource != nullptr;

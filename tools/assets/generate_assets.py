@@ -17,6 +17,8 @@ import tempfile
 import wave
 import zlib
 
+from ui_assets import write_ui_assets
+
 
 def write(path, data):
     os.makedirs(os.path.dirname(path), exist_ok=True)
@@ -117,6 +119,39 @@ f 5/1/4 1/2/4 4/3/4 8/4/4
 f 4/1/5 3/2/5 7/3/5 8/4/5
 f 5/1/6 6/2/6 2/3/6 1/4/6
 """
+
+
+# Five-by-seven capitals for the words the pictures carry.
+GLYPHS_5X7 = {
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "I": ["01110", "00100", "00100", "00100", "00100", "00100", "01110"],
+    "N": ["10001", "11001", "10101", "10011", "10001", "10001", "10001"],
+    "G": ["01110", "10001", "10000", "10111", "10001", "10001", "01111"],
+}
+
+
+def scene_loading(width, height, word="LOADING", cell=6):
+    """A dark blue-black picture with the word in pale letters in the middle."""
+    text_w = (len(word) * 6 - 1) * cell
+    text_h = 7 * cell
+    left = (width - text_w) // 2
+    top = (height - text_h) // 2
+
+    def pixel(x, y):
+        # A faint vertical gradient behind the word.
+        t = y / float(height - 1)
+        back = (10 + 8 * t, 14 + 10 * t, 26 + 18 * t)
+        gx = (x - left) // cell
+        gy = (y - top) // cell
+        if x >= left and y >= top and 0 <= gy < 7 and 0 <= gx < len(word) * 6:
+            letter, column = divmod(gx, 6)
+            if column < 5 and GLYPHS_5X7[word[letter]][gy][column] == "1":
+                return (214, 226, 240)
+        return back
+    return pixel
 
 
 SOUND_RATE = 22050
@@ -248,10 +283,40 @@ def write_sounds(res):
           wav(render(0.14, click(990, 0.07, second=660))))
 
 
+def slider_bar(width, height, light):
+    """A rounded horizontal bar: the track (dark) or the fill (light) of a slider."""
+    r = height / 2.0
+
+    def pixel(x, y):
+        cx = min(max(x + 0.5, r), width - r)
+        d = math.hypot(x + 0.5 - cx, y + 0.5 - r)
+        alpha = max(0.0, min(1.0, r - d)) * 255
+        shade = 1.0 - 0.25 * abs(y + 0.5 - r) / r
+        base = (230, 240, 250) if light else (38, 44, 56)
+        return tuple(c * shade for c in base) + (alpha,)
+    return pixel
+
+
+def slider_knob(size):
+    """A round knob with a darker rim."""
+    r = size / 2.0
+
+    def pixel(x, y):
+        d = math.hypot(x + 0.5 - r, y + 0.5 - r)
+        alpha = max(0.0, min(1.0, r - d)) * 255
+        grey = 235 if d < r - 3 else 150
+        return (grey, grey, grey, alpha)
+    return pixel
+
+
 def main():
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
     res = os.path.join(content, "Resources")
     write(os.path.join(res, "Textures", "Checker.png"), png(64, 64, 3, checker))
+    write(os.path.join(res, "Textures", "SceneLoading.png"), png(320, 180, 3, scene_loading(320, 180)))
+    write(os.path.join(res, "Textures", "UI", "SliderTrack.png"), png(256, 32, 4, slider_bar(256, 32, False)))
+    write(os.path.join(res, "Textures", "UI", "SliderFill.png"), png(256, 32, 4, slider_bar(256, 32, True)))
+    write(os.path.join(res, "Textures", "UI", "SliderKnob.png"), png(32, 32, 4, slider_knob(32)))
     write(os.path.join(res, "Textures", "Panels", "HullPanel.png"), png(256, 128, 4, hull_panel))
     write(os.path.join(res, "Textures", "Panels", "HullPanel.meta"),
           '[\n    {\n        "ColorSpace": "GammaSpace",\n        "Compression": "DXT5"\n    }\n]\n')
@@ -259,6 +324,7 @@ def main():
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
+    write_ui_assets(res, png, write, GLYPHS_5X7)
     write_sounds(res)
 
 

@@ -1,6 +1,7 @@
 #include "ContentTool.h"
 
 #include "FileUtil.h"
+#include "FontAtlasCompiler.h"
 #include "platform/Path.h"
 #include "MeshCompiler.h"
 #include "ResourceIds.h"
@@ -31,6 +32,8 @@ enum class Kind {
     Primitive, // ".mesh" description of a generated mesh -> .bin
     Sound,     // copied as it is
     Copy,      // materials, font descriptions: copied as they are
+    FontAtlasLayout, // "Resources/FontsAtlas/<font>.json", made from "Resources/Fonts/<font>.ttf"
+    FontAtlasImage,  // "Resources/FontsAtlas/<font>.png", the same atlas's distance field
     Unknown,
 };
 
@@ -128,6 +131,63 @@ bool CompileTexture(const Source& src, const std::string& base, const std::strin
     return true;
 }
 
+constexpr const char* kFontFolder = "Resources/Fonts/";
+constexpr const char* kFontAtlasFolder = "Resources/FontsAtlas/";
+
+// The atlas of a font file's bytes, made once per run of the tool.
+const FontAtlas* AtlasOf(const std::string& fontBytes, std::string& error) {
+    static std::map<std::string, FontAtlas> made;
+    auto it = made.find(fontBytes);
+    if (it == made.end()) {
+        FontAtlas atlas;
+        if (!CompileFontAtlas(fontBytes, FontAtlasOptions{}, atlas, error)) {
+            return nullptr;
+        }
+        it = made.emplace(fontBytes, std::move(atlas)).first;
+    }
+    return &it->second;
+}
+
+bool CompileFontAtlasPart(const Source& src, const std::string& base, const std::string& bytes, Compiled& out,
+                          std::string& error) {
+    const FontAtlas* atlas = AtlasOf(bytes, error);
+    if (atlas == nullptr) {
+        return false;
+    }
+    if (src.kind == Kind::FontAtlasLayout) {
+        out.recordPath = base + ".json";
+        out.files[out.recordPath] = atlas->layoutJson;
+        return true;
+    }
+    TextureSettings linear;
+    linear.colorSpace = "LinearSpace"; // distances, not colours
+    out.recordPath = base + ".png";
+    out.files[out.recordPath] = atlas->png;
+    out.files[base + ".meta"] = CompiledMetaJson(linear);
+    return true;
+}
+
+// Every font under Resources/Fonts gives two sources of its own: the atlas
+// layout and the atlas image under Resources/FontsAtlas, read from the font.
+void AddFontAtlasSources(std::vector<Source>& sources) {
+    std::vector<Source> atlases;
+    for (const Source& src : sources) {
+        if ((src.extension == ".ttf" || src.extension == ".otf") && StartsWith(src.path, kFontFolder)) {
+            const std::string stem = fs::path(src.path).stem().string();
+            for (const auto& [kind, extension] : {std::pair{Kind::FontAtlasLayout, ".json"},
+                                                  std::pair{Kind::FontAtlasImage, ".png"}}) {
+                Source atlas = src;
+                atlas.path = std::string(kFontAtlasFolder) + stem + extension;
+                atlas.kind = kind;
+                atlas.extension = extension;
+                atlases.push_back(std::move(atlas));
+            }
+        }
+    }
+    sources.insert(sources.end(), atlases.begin(), atlases.end());
+    std::sort(sources.begin(), sources.end(), [](const Source& a, const Source& b) { return a.path < b.path; });
+}
+
 bool CompileSource(const Source& src, const std::string& base, Compiled& out, std::string& error) {
     std::string bytes;
     if (!ReadFileBytes(src.file, bytes)) {
@@ -149,6 +209,9 @@ bool CompileSource(const Source& src, const std::string& base, Compiled& out, st
         out.files[out.recordPath] = WriteModelBin(meshes);
         return true;
     }
+    case Kind::FontAtlasLayout:
+    case Kind::FontAtlasImage:
+        return CompileFontAtlasPart(src, base, bytes, out, error);
     case Kind::Sound:
     case Kind::Copy:
         out.recordPath = base + src.extension;
@@ -214,14 +277,15 @@ ToolReport RunContentTool(const ToolOptions& options) {
         return report;
     }
 
-    const std::vector<Source> sources = ScanResources(resourcesDir, content);
+    std::vector<Source> sources = ScanResources(resourcesDir, content);
+    AddFontAtlasSources(sources);
     std::set<std::string> images; // side files that belong to an image
     std::vector<std::string> compiledSources;
     for (const Source& src : sources) {
         if (src.kind == Kind::Texture) {
             images.insert(platform::NormalisePath(SideFileOf(fs::path(src.path)).generic_string()));
         }
-        if (src.kind >= Kind::Texture && src.kind <= Kind::Copy) {
+        if (src.kind >= Kind::Texture && src.kind <= Kind::FontAtlasImage) {
             compiledSources.push_back(src.path);
         }
     }

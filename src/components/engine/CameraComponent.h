@@ -3,8 +3,13 @@
 #include "components/ComponentRecord.h"
 #include "core/math/Color.h"
 #include "core/math/Matrix4x4.h"
+#include "core/math/Vector3.h"
+#include "core/math/Vector4.h"
 
+#include <array>
 #include <cstdint>
+
+struct TransformComponent;
 
 namespace components {
 
@@ -16,6 +21,10 @@ struct CameraFramebufferFactory {
     std::uint32_t (*create)(std::int32_t width, std::int32_t height) = nullptr;
     // Frees a framebuffer that create made.
     void (*release)(std::uint32_t id) = nullptr;
+    // Viewport to the framebuffer's size and the framebuffer bound for drawing.
+    void (*bind)(std::uint32_t id) = nullptr;
+    // The default framebuffer bound again.
+    void (*unbind)(std::uint32_t id) = nullptr;
 };
 
 void SetCameraFramebufferFactory(const CameraFramebufferFactory& factory);
@@ -57,10 +66,42 @@ struct CameraComponent {
     // The camera's framebuffer, made now when it has none.
     std::uint32_t GetFramebufferId();
 
+    // Draw into the camera's framebuffer (made now when it has none), and back
+    // to the window's.
+    void BindFramebuffer();
+    void UnbindFramebuffer();
+    // Clears colour and depth of whatever framebuffer is bound to the clear
+    // colour, opaque.
+    void Clear() const;
+
+    Matrix4x4 GetViewMatrix() const { return view; }
+    // view = FromQuaternion(rotation) x Translation(-position); stored and returned.
+    Matrix4x4 UpdateViewMatrix(const TransformComponent& transform);
+    // Position and basis in world space, read from the inverse of view.
+    Vector3 GetPosition() const;
+    Vector3 GetRight() const;
+    Vector3 GetUp() const;
+    Vector3 GetForward() const;
+
+    // Stores the size (truncated) and its aspect; the framebuffer keeps its
+    // size. A size with a zero side (a minimised window) gives aspect 1.
+    void SetViewportSize(float width, float height);
+    // Perspective (aspectOverride above 0.01 replaces the aspect) or
+    // orthographic. Both first raise a zFar below zNear to zNear, stored.
+    Matrix4x4 GetProjectionMatrix();
+    Matrix4x4 GetOrthographicProjection();
+    // World-space direction (w = 0) from the camera through the mouse pointer
+    // in the window's client area.
+    Vector4 ScreenPointToRay();
+
 private:
     void ReleaseFramebuffer();
     void CopyFields(const CameraComponent& other);
 };
+
+// The world-space corners of the view volume of projection x view: x slowest,
+// z fastest, each divided by its w.
+std::array<Vector4, 8> GetFrustumCornersWorldSpace(const Matrix4x4& projection, const Matrix4x4& view);
 
 VEL_COMPONENT(CameraComponent, ecs::ComponentKind::Engine, 0xAD80BDD0C1B344B0ull, "CameraComponent",
               components::InspectorForm::Reflected);

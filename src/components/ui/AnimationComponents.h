@@ -37,8 +37,9 @@ struct SpriteFadeInComponent {
     float elapsed = 0.0f;
     float lastAlpha = 0.0f;
     bool done = false;
-    bool holding = false; // the fade part has ended
-    bool hold = true;     // hold after the fade; cleared once the hold has passed
+    bool holding = false;    // the fade part has ended
+    bool hold = true;        // hold for holdDuration after the fade (as authored)
+    bool holdPassed = false; // the hold has passed; arming clears it
 };
 
 // The fade-out twin of SpriteFadeInComponent.
@@ -52,6 +53,7 @@ struct SpriteFadeOutComponent {
     bool done = false;
     bool holding = false;
     bool hold = true;
+    bool holdPassed = false;
 };
 
 // The two textures of a hoverable button.
@@ -92,6 +94,7 @@ struct ScrollComponent {
 struct LoadingScreenComponent {
     float duration = 0.0f;
     float elapsed = 0.0f;
+    std::uint64_t background = 2560; // the backdrop made with this spinner; 2560 none
 };
 
 // A full-screen eyelid blink.

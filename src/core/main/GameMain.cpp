@@ -20,6 +20,7 @@
 #include "registration/ComponentRegistration.h"
 #include "registration/EventRegistration.h"
 #include "registration/SystemRegistration.h"
+#include "render/CameraFramebuffers.h"
 #include "render/OpenGLContext.h"
 #include "resources/PrefabPreload.h"
 #include "resources/ResourceMgr.h"
@@ -167,6 +168,8 @@ int GameMain() {
         g_Window->Destroy();
         return 1;
     }
+
+    render::InstallCameraFramebuffers();
 
     g_Window->ToggleFullscreen();
     // The sound system object; the sound system initialises it when it registers.

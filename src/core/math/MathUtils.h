@@ -19,8 +19,9 @@ constexpr float ToDegrees(float radians) { return radians * kRadToDeg; }
 // Clears the sign bit (so -0 becomes 0 and a NaN keeps its payload).
 inline float Abs(float value) { return std::fabs(value); }
 
+// To [0, 1]; a NaN gives 0.
 constexpr float Saturate(float value) {
-    if (value < 0.0f) return 0.0f;
+    if (!(value > 0.0f)) return 0.0f;
     if (value > 1.0f) return 1.0f;
     return value;
 }

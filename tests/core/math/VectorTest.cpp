@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "MathExpect.h"
 #include "core/math/Math.h"
@@ -104,6 +105,7 @@ TEST(MathUtilsTest, ScalarHelpers) {
     EXPECT_EQ(Clamp(0.5f, 1.0f, 0.0f), 1.0f); // min is tested first
     EXPECT_EQ(Saturate(1.5f), 1.0f);
     EXPECT_EQ(Saturate(-0.5f), 0.0f);
+    EXPECT_EQ(Saturate(std::numeric_limits<float>::quiet_NaN()), 0.0f);
     EXPECT_EQ(Lerp(2.0f, 4.0f, 0.25f), 2.5f);
     EXPECT_EQ(Interpolate(2.0f, 0.25f, 4.0f), 2.5f);
     EXPECT_EQ(Truncate(-1.7f), -1.0f);

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "components/events/UiEvents.h"
+#include "components/tags/Tags.h"
+#include "components/ui/InteractiveComponents.h"
+#include "core/scene/SceneManager.h"
+#include "ecs/BuiltinEvents.h"
+#include "ecs/System.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+// The interface without a mouse: a ControllerSelectionComponent keeps the
+// visible buttons and sliders top first; the pad's d-pad and sticks (or the
+// arrow keys) move the selection, left and right change a selected slider,
+// A (Enter) presses the selected button and B (Backspace) jumps to the last
+// entry. Page changes, pop-ups and the game-over step reset the list.
+//
+// An entry whose entity was destroyed or hidden since the list was built is
+// skipped by every move and never touched.
+
+namespace ui {
+
+// Highest element first; of elements at the same height the first collected
+// keeps its place and the others are dropped.
+using HeightOrder = std::map<float, ecs::EntityId, std::greater<float>>;
+
+// Adds each candidate that is live and whose UIComponent is active.
+void CollectByHeight(const ecs::World& world, const std::vector<ecs::EntityId>& candidates, HeightOrder& order);
+std::vector<ecs::EntityId> ValuesOf(const HeightOrder& order);
+
+// Whether the entry can be selected now: live, with an active UIComponent.
+bool IsSelectable(const ecs::World& world, ecs::EntityId entity);
+
+// Indexes to -1, every listed hoverable element back to its normal picture
+// (live entries only), the list emptied.
+void ResetSelection(const ecs::World& world, ControllerSelectionComponent& selection);
+
+} // namespace ui
+
+struct ControllerSelectionSystem : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("ControllerSelectionSystem"),
+                      "Controller Selection System");
+    void UpdateEntity(ControllerSelectionComponent& selection);
+
+    void Select(ecs::EntityId entity);
+    void Deselect(ecs::EntityId entity);
+
+    Tarnex::SceneManager* scenes = &Tarnex::g_SceneManager;
+
+private:
+    void Build(ControllerSelectionComponent& selection);
+    // Moves from the component's next index by `step` (wrapping) to the first
+    // selectable entry; false when no entry can be selected.
+    bool Advance(ControllerSelectionComponent& selection, int step);
+    void Move(ControllerSelectionComponent& selection);
+};
+
+struct ControllerSelectionClearHandler : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ControllerSelectionClearHandler"),
+                      "Controller Selection Clear Handler");
+    using Trigger = UIPageChangeEvent;
+    void OnUIPageChangeEvent(ecs::EntityId button);
+    static constexpr auto Handler = &ControllerSelectionClearHandler::OnUIPageChangeEvent;
+};
+
+struct ControllerSelectionHandleClosePopUp : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ControllerSelectionHandleClosePopUp"),
+                      "Controller Selection Handle Close Pop Up");
+    using Trigger = UIClosePopUpEvent;
+    void OnUIClosePopUpEvent(ecs::EntityId button);
+    static constexpr auto Handler = &ControllerSelectionHandleClosePopUp::OnUIClosePopUpEvent;
+};
+
+// While a pop-up is open the list holds only its buttons, and up and down swap.
+struct ControllerSelectionHandleOpenPopUp : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ControllerSelectionHandleOpenPopUp"),
+                      "Controller Selection Handle Open Pop Up");
+    using Trigger = UIOpenPopUpEvent;
+    void OnUIOpenPopUpEvent(ecs::EntityId button);
+    static constexpr auto Handler = &ControllerSelectionHandleOpenPopUp::OnUIOpenPopUpEvent;
+};
+
+// When the objective entity enters its game-over step, the list becomes the
+// visible game-over buttons.
+struct ControllerSelectionHandleGameOver : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ControllerSelectionHandleGameOver"),
+                      "Controller Selection Handle Game Over");
+    using Trigger = ecs::EntityMovedIn;
+    void OnEntityMovedIn(ecs::EntityId entity, ecs::Archetype* archetype);
+    static constexpr auto Handler = &ControllerSelectionHandleGameOver::OnEntityMovedIn;
+};

@@ -1,0 +1,18 @@
+#include "render/CameraSystem.h"
+
+#include "resources/ShaderMgr.h"
+
+void CameraSystem::Update() {
+    ecs::ForEachEntity<TransformComponent, CameraComponent>(
+        *archetypeMgr, record.filter, [](ecs::EntityId, TransformComponent& transform, CameraComponent& camera) {
+            if (!camera.active)
+                return;
+            camera.UpdateViewMatrix(transform);
+            for (const int32_t id : {ShaderMgr::kPBR, ShaderMgr::kHologram}) {
+                if (ShaderResource* shader = ShaderMgr::GetShader(id)) {
+                    shader->Use();
+                    shader->SetVec3("camPos", transform.Position);
+                }
+            }
+        });
+}

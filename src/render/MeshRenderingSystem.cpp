@@ -1,0 +1,109 @@
+#include "render/MeshRenderingSystem.h"
+
+#include "core/Window.h"
+#include "platform/GLError.h"
+#include "render/CameraFramebuffers.h"
+#include "resources/PrimitiveMeshes.h"
+
+int WindowClientWidth() { return g_Window ? g_Window->GetWidth() : 0; }
+int WindowClientHeight() { return g_Window ? g_Window->GetHeight() : 0; }
+
+MeshRenderingSystem::MeshRenderingSystem() {
+    lightColors.fill(Color(1.0f, 1.0f, 1.0f, 1.0f));
+    if (render::GlReady()) {
+        for (UniformBuffer& ub : uniformBuffers) {
+            CheckGLError();
+            glGenBuffers(1, &ub.buffer);
+        }
+    }
+    Init();
+}
+
+void MeshRenderingSystem::Init() {
+    if (!render::GlReady())
+        return;
+    InitPrimitiveMeshes();
+    for (std::uint32_t binding = 0; binding < uniformBuffers.size(); ++binding) {
+        UniformBuffer& ub = uniformBuffers[binding];
+        ub.binding = binding;
+        CheckGLError();
+        glBindBuffer(GL_UNIFORM_BUFFER, ub.buffer);
+        CheckGLError();
+        glBufferData(GL_UNIFORM_BUFFER, kBufferBytes[binding], nullptr, GL_STATIC_DRAW);
+        CheckGLError();
+        glBindBufferBase(GL_UNIFORM_BUFFER, ub.binding, ub.buffer);
+        CheckGLError();
+        glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    }
+    initialised = true;
+}
+
+void MeshRenderingSystem::Exit() {
+    if (!initialised)
+        return;
+    for (UniformBuffer& ub : uniformBuffers) {
+        CheckGLError();
+        glDeleteBuffers(1, &ub.buffer);
+        ub.buffer = 0;
+    }
+    DeletePrimitiveMeshes();
+    initialised = false;
+}
+
+ecs::QueryFilter& MeshRenderingSystem::CameraQuery() {
+    if (!m_CameraQueryBuilt) {
+        ecs::SetSignatureBits<CameraComponent>(m_CameraQuery.required);
+        m_CameraQueryBuilt = true;
+    }
+    return m_CameraQuery;
+}
+
+void MeshRenderingSystem::FindActiveCamera() {
+    activeCamera = nullptr;
+    activeCameraTransform = nullptr;
+    ForEachActiveCamera([this](ecs::EntityId id, CameraComponent& camera) {
+        activeCamera = &camera;
+        activeCameraTransform = GetComponent<TransformComponent>(id);
+    });
+    camPos = activeCameraTransform != nullptr ? activeCameraTransform->Position : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+void MeshRenderingSystem::Update() {
+    if (!initialised)
+        return;
+    CheckGLError();
+    glEnable(GL_DEPTH_TEST);
+    CheckGLError();
+    glEnable(GL_CULL_FACE);
+    CheckGLError();
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    CheckGLError();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    CheckGLError();
+    glViewport(0, 0, WindowClientWidth(), WindowClientHeight());
+
+    FindActiveCamera();
+    RenderCameras();
+    instanceGroups.clear();
+    shadowCasterGroups.clear();
+    overdrawGroups.clear();
+
+    activeCamera = nullptr;
+    activeCameraTransform = nullptr;
+}
+
+void MeshRenderingSystem::RenderCameras() {
+    const auto width = static_cast<float>(WindowClientWidth());
+    const auto height = static_cast<float>(WindowClientHeight());
+    ForEachActiveCamera([&](ecs::EntityId, CameraComponent& camera) {
+        camera.SetViewportSize(width, height);
+        camera.BindFramebuffer();
+        camera.Clear();
+        camera.UnbindFramebuffer();
+    });
+}
+
+void LightSystem::Update() {
+    ecs::ForEachEntity<TransformComponent, LightComponent>(*archetypeMgr, record.filter,
+                                                            [](ecs::EntityId, TransformComponent&, LightComponent&) {});
+}

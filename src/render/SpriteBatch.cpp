@@ -1,0 +1,246 @@
+#include "render/SpriteBatch.h"
+
+#include "components/settings/Settings.h"
+#include "core/FrameTimer.h"
+#include "platform/GLError.h"
+#include "resources/PrimitiveMeshes.h"
+#include "resources/ResourceMgr.h"
+#include "resources/ShaderMgr.h"
+#include "resources/TextureResource.h"
+
+#include <cmath>
+#include <utility>
+
+namespace {
+
+std::function<void(const UIDrawRecord&)> g_Observer;
+
+struct Anchor {
+    Vector2 a0;
+    Vector2 a1;
+};
+
+Anchor AnchorOf(AnchorPresets preset) {
+    static const Anchor kTable[16] = {
+        {{0, 0}, {0, 0}},     {{-1, 1}, {-1, 1}},  {{-1, 0}, {-1, 0}},  {{-1, -1}, {-1, -1}},
+        {{-1, -1}, {-1, 1}},  {{0, 1}, {0, 1}},    {{0, -1}, {0, -1}},  {{0, -1}, {0, 1}},
+        {{1, 1}, {1, 1}},     {{1, 0}, {1, 0}},    {{1, -1}, {1, -1}},  {{1, -1}, {1, 1}},
+        {{-1, 1}, {1, 1}},    {{-1, 0}, {1, 0}},   {{-1, -1}, {1, -1}}, {{-1, -1}, {1, 1}},
+    };
+    const auto i = static_cast<std::int32_t>(preset);
+    return i >= 0 && i < 16 ? kTable[i] : kTable[0];
+}
+
+// One axis: (half-extent, centre) from the anchors, offsets, reference size and pivot.
+std::pair<float, float> Axis(float a0, float a1, float offset, float extent, float ref, float pivot) {
+    if (std::fabs(a1 - a0) > 0.01f) {
+        const float s = 1.0f - (offset + extent) / ref;
+        return {s, (2.0f * offset / ref - 1.0f) + s + (a0 + a1)};
+    }
+    const float s = extent / ref;
+    return {s, a0 + 2.0f * offset / ref + pivot * s};
+}
+
+Matrix4x4 PlaceQuad(const Vector2& p, const Vector3& s) {
+    return Matrix4x4::Translation(Vector3(p.x, p.y, 0.0f)) * Matrix4x4::Scale(s);
+}
+
+const TextureResource* Texture(const QEL::_GUID& handle) {
+    return g_ResourceMgr.FindResource<TextureResource>(std::optional<QEL::_GUID>(handle));
+}
+
+void BindIfLoaded(const QEL::_GUID& handle, unsigned unit) {
+    if (const TextureResource* t = Texture(handle))
+        t->Bind(unit);
+}
+
+// w / base, or 1 when the base side is zero (the first quad had no texture).
+float Ratio(int w, int base) { return base != 0 ? static_cast<float>(w) / static_cast<float>(base) : 1.0f; }
+
+} // namespace
+
+UILayout ComputeUILayout(const UIComponent& ui) {
+    const Anchor anchor = AnchorOf(ui.Anchor);
+    const Vector2 pivot(2.0f * ui.Pivot.x - 1.0f, 2.0f * ui.Pivot.y - 1.0f);
+    const Vector4& v = ui.Vector;
+    const Vector2& r = ui.RefRes;
+    UILayout layout;
+    const auto [sx, px] = Axis(anchor.a0.x, anchor.a1.x, v.x, v.z, r.x, pivot.x);
+    const auto [sy, py] = Axis(anchor.a0.y, anchor.a1.y, v.y, v.w, r.y, pivot.y);
+    layout.position = Vector2(px, py);
+    layout.sx = sx;
+    layout.sy = sy;
+    layout.scale = Vector3(2.0f * sx, 2.0f * sy, 1.0f);
+    layout.refAspect = r.x / r.y;
+    layout.refRes = r;
+    const Matrix4x4 full = Matrix4x4::Transpose(Matrix4x4::FromQuaternion(ui.rotation));
+    layout.rotation.m00 = full.m00;
+    layout.rotation.m01 = full.m01;
+    layout.rotation.m10 = full.m10;
+    layout.rotation.m11 = full.m11;
+    return layout;
+}
+
+Vector4 QuadRect(const Vector2& p, const Vector3& s, const Vector2& refRes) {
+    return {(p.x - s.x / 2.0f + 1.0f) / 2.0f * refRes.x, (p.y - s.y / 2.0f + 1.0f) / 2.0f * refRes.y,
+            (p.x + s.x / 2.0f + 1.0f) / 2.0f * refRes.x, (p.y + s.y / 2.0f + 1.0f) / 2.0f * refRes.y};
+}
+
+Vector3 FitAspect(Vector3 s, int w, int h, const UILayout& layout) {
+    if (w <= 0 || h <= 0)
+        return s;
+    const float texAspect = static_cast<float>(w) / static_cast<float>(h);
+    const float elementAspect = (layout.sx / layout.sy) * layout.refAspect;
+    if (elementAspect > texAspect)
+        s.x = s.y * texAspect / layout.refAspect;
+    else
+        s.y = s.x / texAspect * layout.refAspect;
+    return s;
+}
+
+SpriteInstance MakeSpriteInstance(const Matrix4x4& m, const Color& c, float fillType, float fillAmount,
+                                  float blurAmount, bool displacement, bool colourEffect, bool hologram) {
+    return {m.m00, m.m10, m.m20, m.m30, m.m01, m.m11, m.m21, m.m31, m.m02, m.m12, m.m22,
+            m.m32, c.r,   c.g,   c.b,   c.a,   fillType, fillAmount, blurAmount,
+            displacement ? 1.0f : 0.0f, colourEffect ? 1.0f : 0.0f, hologram ? 1.0f : 0.0f};
+}
+
+ShaderResource* UseSpriteProgram(GLuint mainTexture) {
+    ShaderResource* shader = ShaderMgr::GetShader(ShaderMgr::kSprite);
+    if (shader == nullptr)
+        return nullptr;
+    shader->Use();
+    shader->SetFloat("gamma", Tarnex::g_Settings.GetGamma());
+    shader->SetMat4("_M", Matrix4x4::Identity());
+    shader->SetMat4("_V", Matrix4x4::Identity());
+    shader->SetMat4("_P", Matrix4x4::Identity());
+    shader->SetInt("_MainTex", 0);
+    shader->SetInt("NoTex", mainTexture == 0 ? 1 : 0);
+    shader->SetInt("_DispTex", 1);
+    shader->SetInt("_GlowTex", 2);
+    shader->SetInt("_FlickerTex", 3);
+    shader->SetFloat("_Time", static_cast<float>(GetFrameTimer().GetTotalTime()));
+    return shader;
+}
+
+void SetUIDrawObserver(std::function<void(const UIDrawRecord&)> observer) { g_Observer = std::move(observer); }
+
+void NotifyUIDraw(const UIDrawRecord& record) {
+    if (g_Observer)
+        g_Observer(record);
+}
+
+SpriteBatch::SpriteBatch(std::function<void()> bindTargets, std::function<void()> unbindTargets)
+    : m_Bind(std::move(bindTargets)), m_Unbind(std::move(unbindTargets)) {}
+
+void SpriteBatch::Append(const TextureResource* texture, const SpriteInstance& record) {
+    const GLuint id = texture != nullptr ? texture->GetTextureId() : 0;
+    if (!started || id != currentTexture) {
+        if (started)
+            Flush();
+        started = true;
+        currentTexture = id;
+        data.clear();
+        count = 0;
+    }
+    data.insert(data.end(), record.begin(), record.end());
+    ++count;
+}
+
+void SpriteBatch::Flush() {
+    if (!started || count == 0)
+        return;
+    if (m_Bind)
+        m_Bind();
+    if (currentTexture != 0)
+        BindTexture2D(currentTexture, 0);
+    if (UseSpriteProgram(currentTexture) != nullptr) {
+        DrawPrimitiveBatch(count, data);
+        NotifyUIDraw({UIDrawRecord::Sprites, currentTexture, count});
+    }
+    if (m_Unbind)
+        m_Unbind();
+}
+
+void SpriteBatch::BreakForText() {
+    if (started)
+        Flush();
+    currentTexture = 0;
+    data.clear();
+    count = 0;
+}
+
+void SpriteBatch::EmitSprite(const UILayout& layout, const SpriteComponent& sprite, UIComponent& ui) {
+    BindIfLoaded(sprite.dispHandle, 1);
+    BindIfLoaded(sprite.glowHandle, 2);
+    BindIfLoaded(sprite.flikHandle, 3);
+    const TextureResource* texture = Texture(sprite.spriteHandle);
+    Vector3 s = layout.scale;
+    if (texture != nullptr && sprite.preserveAspect)
+        s = FitAspect(s, texture->GetWidth(), texture->GetHeight(), layout);
+    ui.ScreenRect = QuadRect(layout.position, s, layout.refRes);
+    const Matrix4x4 m = PlaceQuad(layout.position, s) * layout.rotation;
+    ui.ModelMatrix = m;
+    Append(texture, MakeSpriteInstance(m, sprite.color, static_cast<float>(sprite.fillType), sprite.fillAmount,
+                                       sprite.blurAmount, sprite.dispEffect, sprite.colorEffect, sprite.holoEffect));
+}
+
+void SpriteBatch::EmitSlider(const UILayout& layout, SliderComponent& slider, UIComponent& ui) {
+    BindIfLoaded(slider.glowHandle, 2);
+    BindIfLoaded(slider.flikHandle, 3);
+    const float v = slider.startOffset + (slider.endOffset - slider.startOffset) * slider.value;
+    const Vector2& p = layout.position;
+
+    struct Part {
+        const TextureResource* texture;
+        bool fill;
+    };
+    const Part background{Texture(slider.backgroundHandle), false};
+    const Part fill{Texture(slider.fillHandle), true};
+    const Part parts[2] = {slider.fillBehind ? fill : background, slider.fillBehind ? background : fill};
+
+    auto emit = [&](const Part& part, const Vector3& s) {
+        const Matrix4x4 m = PlaceQuad(p, s);
+        const Vector4 rect = QuadRect(p, s, layout.refRes);
+        if (part.fill) {
+            slider.backgroundRect = rect; // the fill quad's rectangle
+            Append(part.texture, MakeSpriteInstance(m, slider.fillColor, 1.0f, v, 0.0f, slider.dispEffect,
+                                                    slider.colorEffect, slider.holoEffect));
+        } else {
+            ui.ScreenRect = rect;
+            Append(part.texture, MakeSpriteInstance(m, slider.backgroundColor, 0.0f, 1.0f, 0.0f, slider.dispEffect,
+                                                    slider.colorEffect, slider.holoEffect));
+        }
+    };
+    auto fitted = [&](const TextureResource* t) {
+        return slider.preserveAspect ? FitAspect(layout.scale, t->GetWidth(), t->GetHeight(), layout) : layout.scale;
+    };
+
+    // The first quad sets the base scale and size the others are measured by.
+    Vector3 base(1.0f, 1.0f, 1.0f);
+    int w1 = 0;
+    int h1 = 0;
+    if (const TextureResource* t1 = parts[0].texture) {
+        base = fitted(t1);
+        w1 = t1->GetWidth();
+        h1 = t1->GetHeight();
+        emit(parts[0], base);
+    }
+    if (const TextureResource* t2 = parts[1].texture) {
+        Vector3 s = fitted(t2);
+        s.x *= Ratio(t2->GetWidth(), w1);
+        s.y *= Ratio(t2->GetHeight(), h1);
+        emit(parts[1], s);
+    }
+    if (const TextureResource* th = Texture(slider.handleHandle)) {
+        Vector3 s(Ratio(th->GetWidth(), w1) * base.x, Ratio(th->GetHeight(), h1) * base.y, 1.0f);
+        if (slider.preserveAspect)
+            s = FitAspect(s, th->GetWidth(), th->GetHeight(), layout);
+        const Vector2 at(p.x + (v - 0.5f) * base.x, p.y + slider.yOffset * base.y);
+        const Matrix4x4 m = PlaceQuad(at, s);
+        ui.ModelMatrix = m;
+        slider.handleRect = QuadRect(at, s, layout.refRes);
+        Append(th, MakeSpriteInstance(m, slider.handleColor, 0.0f, 1.0f, 0.0f, slider.dispEffect, slider.colorEffect,
+                                      slider.holoEffect));
+    }
+}
