@@ -1,6 +1,8 @@
 #include "ecs/Archetype.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 #include <iostream>
 #include <utility>
 
@@ -36,6 +38,16 @@ void Archetype::InitFromTypeIds(ComponentMgr& mgr, const std::vector<TypeId>& ty
         known.push_back(t);
     }
     InitColumns(mgr, s, sum, known, archetypeName);
+}
+
+ActiveFlag& ActiveFlag::operator=(bool on) {
+    on_ = on;
+    static_assert(std::is_standard_layout_v<Entity>);
+    const Entity& owner =
+        *reinterpret_cast<const Entity*>(reinterpret_cast<const char*>(this) - offsetof(Entity, active));
+    if (owner.archetype != nullptr)
+        owner.archetype->componentArray.SetRowActive(owner.row, on);
+    return *this;
 }
 
 bool Archetype::RefuseWhenFull(const char* what) const {

@@ -41,14 +41,20 @@ public:
     // row's active flag (the record's) and the EntityC element. The caller
     // checks that the array is not full.
     void AddEntity(Entity& entity);
-    // Clears the active flag of a row (its entity was marked destroyed).
-    void MarkRowInactive(std::uint64_t row) {
-        if (row < rowCount && rowActive[row]) {
-            rowActive[row] = false;
+    // Sets the active flag of a row (its entity's record flag changed; an
+    // entity marked destroyed is cleared).
+    void SetRowActive(std::uint64_t row, bool on) {
+        if (row >= rowCount || rowActive[row] == on)
+            return;
+        rowActive[row] = on;
+        if (on) {
+            --inactiveRows;
+        } else {
             ++inactiveRows;
             InterruptWalks();
         }
     }
+    void MarkRowInactive(std::uint64_t row) { SetRowActive(row, false); }
 
     // A query-loop walk over this array in progress (walks nest, innermost
     // first): it calls without checks while rows are below `limit`, which a

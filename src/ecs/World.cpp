@@ -73,9 +73,7 @@ void World::DestroyEntity(EntityId entity) {
     Entity* e = entityMgr->GetEntity(entity);
     if (e == nullptr || !e->active)
         return;
-    e->active = false;
-    if (e->archetype != nullptr)
-        e->archetype->componentArray.MarkRowInactive(e->row);
+    e->active = false; // also clears the row's flag
     eventMgr->Emit<EntityDestroyed>(entity);
     if (e->archetype != nullptr && e->archetype->HasComponents<PrefabInstance>())
         prefabMgr->RemoveInstance(entity);

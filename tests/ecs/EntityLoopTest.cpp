@@ -145,6 +145,21 @@ TEST_F(WalkFixture, InactiveEntitiesAreSkippedWhereverTheyStand) {
     }
 }
 
+TEST_F(WalkFixture, TheRecordsActiveFlagDecidesEvenWhenSetDirectly) {
+    Archetype* p = w.Arch<TestP>();
+    const auto ids = Make(p, 3);
+    w.entityMgr->entities[ids[1]].active = false;
+    EXPECT_EQ(Walk(), (std::vector<EntityId>{ids[0], ids[2]}));
+    w.entityMgr->entities[ids[1]].active = true;
+    EXPECT_EQ(Walk(), ids);
+    // Cleared during the walk: not visited afterwards.
+    const auto seen = Walk([&](EntityId id) {
+        if (id == ids[0])
+            w.entityMgr->entities[ids[2]].active = false;
+    });
+    EXPECT_EQ(seen, (std::vector<EntityId>{ids[0], ids[1]}));
+}
+
 TEST_F(WalkFixture, AnEntityDestroyedDuringTheWalkIsNotVisitedAfterwards) {
     Archetype* p = w.Arch<TestP>();
     Archetype* pq = w.Arch<TestP, TestQ>();
