@@ -7,11 +7,18 @@
 #include "core/transform/TransformSystems.h"
 #include "game/ui/BlinkAndScroll.h"
 #include "game/ui/ControllerSelection.h"
+#include "game/ui/GameUISystem.h"
+#include "game/ui/ImageScrollingSystem.h"
 #include "game/ui/LoadingScreen.h"
 #include "game/ui/MainMenuSettingsSystem.h"
 #include "game/ui/MenuHandlers.h"
+#include "game/ui/PauseSystems.h"
 #include "game/ui/SpriteFades.h"
+#include "game/ui/TooltipSystem.h"
 #include "game/ui/UIEventSystem.h"
+#include "physics/CollisionSystem.h"
+#include "physics/MouseRaySystem.h"
+#include "physics/PhysicsSystems.h"
 #include "render/CameraSystem.h"
 #include "render/DrawSwap.h"
 #include "render/MeshRenderingSystem.h"
@@ -35,6 +42,15 @@ const std::array kMain{
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(22, TooltipSystem),
+    LINE(28, MouseRaySystem),
+    LINE(33, GameUISystem),
+    LINE(72, PhysicsPreUpdate),
+    LINE(73, PhysicsLoop),
+    LINE(74, PhysicsPlayerInputSystem),
+    LINE(75, PhysicsCalculationSystem),
+    LINE(76, CollisionSystem),
+    LINE(77, PhysicsApplySystem),
     LINE(79, LightSystem),
     LINE(80, CameraSystem),
     LINE(81, MeshRenderingSystem),
@@ -54,6 +70,7 @@ const std::array kMain{
     LINE(97, SpriteScrollSystem),
     LINE(98, HandleLoadingScreen),
     LINE(99, LoadingScreenSystem),
+    LINE(100, ImageScrollingSystem),
     LINE(101, BlinkTransitionUpdateSystem),
     LINE(104, UIRenderingSystem),
     LINE(105, UIEventSystem),
@@ -108,6 +125,8 @@ const std::array kMain{
     LINE(154, Sound_HandleStopAllSound),
     LINE(155, Sound_HandleFadeOutAllSound),
     LINE(156, Sound_HandleFadeOutSound),
+    LINE(157, HandlePauseGame),
+    LINE(158, HandleUnpauseGame),
 };
 
 // Places 159 to 196.

@@ -9,7 +9,6 @@ int WindowClientWidth() { return g_Window ? g_Window->GetWidth() : 0; }
 int WindowClientHeight() { return g_Window ? g_Window->GetHeight() : 0; }
 
 MeshRenderingSystem::MeshRenderingSystem() {
-    lightColors.fill(Color(1.0f, 1.0f, 1.0f, 1.0f));
     if (render::GlReady()) {
         for (UniformBuffer& ub : uniformBuffers) {
             CheckGLError();
@@ -83,10 +82,13 @@ void MeshRenderingSystem::Update() {
     glViewport(0, 0, WindowClientWidth(), WindowClientHeight());
 
     FindActiveCamera();
+    GatherMeshInstances();
+    UpdateParticleEmitters();
     RenderCameras();
     instanceGroups.clear();
     shadowCasterGroups.clear();
     overdrawGroups.clear();
+    ApplyBloomPerCamera();
 
     activeCamera = nullptr;
     activeCameraTransform = nullptr;
@@ -95,10 +97,21 @@ void MeshRenderingSystem::Update() {
 void MeshRenderingSystem::RenderCameras() {
     const auto width = static_cast<float>(WindowClientWidth());
     const auto height = static_cast<float>(WindowClientHeight());
+    FrameBufferMgr* frameBuffers = render::GetFrameBufferMgr();
+    const LightUniformBuffers buffers = LightBuffers();
     ForEachActiveCamera([&](ecs::EntityId, CameraComponent& camera) {
         camera.SetViewportSize(width, height);
+        const PassCamera view = MakePassCamera(camera);
+        if (frameBuffers != nullptr)
+            passes.RenderShadowMaps(*archetypeMgr, view, *frameBuffers, buffers, shadowCasterGroups,
+                                    WindowClientWidth(), WindowClientHeight());
         camera.BindFramebuffer();
         camera.Clear();
+        if (frameBuffers != nullptr)
+            passes.RenderMeshInstances(view, *frameBuffers, instanceGroups);
+        passes.RenderOverdraw(view, overdrawGroups);
+        passes.RenderSkybox(*archetypeMgr, view);
+        passes.RenderParticles(*archetypeMgr, view);
         camera.UnbindFramebuffer();
     });
 }

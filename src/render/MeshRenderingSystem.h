@@ -10,6 +10,8 @@
 #include "ecs/System.h"
 #include "resources/Mesh.h"
 #include "resources/ResourceMgr.h"
+#include "render/InstanceGroups.h"
+#include "render/ScenePasses.h"
 
 #include <GL/glew.h>
 
@@ -17,26 +19,6 @@
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
-
-class ModelResource;
-
-// What one instanced draw shares: a material and a model (which may be null).
-struct InstanceGroupKey {
-    QEL::_GUID materialId;
-    ModelResource* model = nullptr;
-
-    bool operator==(const InstanceGroupKey& other) const {
-        return materialId == other.materialId && model == other.model;
-    }
-};
-
-struct InstanceGroupKeyHash {
-    std::size_t operator()(const InstanceGroupKey& key) const noexcept {
-        return static_cast<std::size_t>(GuidHash{}(key.materialId));
-    }
-};
-
-using InstanceGroups = std::unordered_map<InstanceGroupKey, std::vector<InstanceRecord>, InstanceGroupKeyHash>;
 
 // A uniform buffer at a fixed binding point.
 struct UniformBuffer {
@@ -69,11 +51,6 @@ struct MeshRenderingSystem : ecs::SystemBase {
     // Squared distance beyond which gathered meshes are left out (22 units).
     static constexpr float kFarLimitSquared = 484.0f;
 
-    struct LightParams {
-        Vector4 a;
-        Vector4 b;
-    };
-
     // Builds the six buffer names and the light arrays, then Init.
     MeshRenderingSystem();
 
@@ -88,7 +65,13 @@ struct MeshRenderingSystem : ecs::SystemBase {
 
     // The frame's steps.
     void FindActiveCamera();
+    void GatherMeshInstances();
+    void UpdateParticleEmitters();
     void RenderCameras();
+    void ApplyBloomPerCamera();
+    // What the passes read of a camera (its projection may raise its zFar).
+    static PassCamera MakePassCamera(CameraComponent& camera);
+    LightUniformBuffers LightBuffers() const;
 
     // Calls f(entity, camera) for every active camera entity whose camera is
     // active, in visiting order (archetypes in query order, entities in
@@ -100,10 +83,9 @@ struct MeshRenderingSystem : ecs::SystemBase {
     InstanceGroups shadowCasterGroups;
     InstanceGroups overdrawGroups;
     std::array<UniformBuffer, 6> uniformBuffers{};
-    std::array<Vector4, kMaxLights> lightPositions{};
-    std::array<Vector4, kMaxLights> lightDirections{};
-    std::array<LightParams, kMaxLights> lightParams{};
-    std::array<Color, kMaxLights> lightColors{};
+    // The passes and what they keep between frames: the light arrays and
+    // count, the shadow pass counter, the sky's rotation.
+    ScenePasses passes;
 
     // The camera that gathering and culling use this frame: the last active
     // one visited, with its transform and position; null and (0, 0, 0) when

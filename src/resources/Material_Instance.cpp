@@ -1,5 +1,152 @@
 #include "resources/Material_Instance.h"
 
+#include "components/json/JsonReader.h"
+#include "platform/GLError.h"
+#include "resources/ResourceMgr.h"
+#include "resources/ShaderResource.h"
+#include "resources/TextureResource.h"
+
+#include <rttr/registration>
+
+#include <memory>
 #include <utility>
 
-Material_Instance::Material_Instance(std::string path, QEL::_GUID id) : Resource(std::move(path), id) {}
+namespace {
+
+struct MapUniforms {
+    const char* flag;
+    const char* colorSpace;
+};
+
+constexpr std::array<MapUniforms, Material_Instance::kMapCount> kMapUniforms{{
+    {"has_albedoMap", "colorSpace_albedoMap"},
+    {"has_normalMap", "colorSpace_normalMap"},
+    {"has_metallicMap", "colorSpace_metallicMap"},
+    {"has_roughnessMap", "colorSpace_roughnessMap"},
+    {"has_aoMap", "colorSpace_aoMap"},
+    {"has_emissionMap", "colorSpace_emissionMap"},
+}};
+
+void UploadConstants(ShaderResource& shader, const Material_Instance::Material_Instance_Data& data) {
+    CheckGLError();
+    const Vector3& albedo = data.albedo_variable;
+    glUniform3f(shader.GetUniformLocation("albedo_variable"), albedo.x, albedo.y, albedo.z);
+    shader.SetFloat("metallic_variable", data.metallic_variable);
+    shader.SetFloat("roughness_variable", data.roughness_variable);
+    shader.SetFloat("ao_variable", data.ao_variable);
+    shader.SetFloat("emission_variable", data.emission_variable);
+}
+
+} // namespace
+
+QEL::_GUID Material_Instance::UnloadedTextureId() {
+    QEL::_GUID id;
+    id.Data1 = 0xFFFFFFFFu;
+    return id;
+}
+
+Material_Instance::Material_Instance(std::string path, QEL::_GUID id)
+    : Resource(path, id), materialFilePath(std::move(path)) {
+    textureIds.fill(UnloadedTextureId());
+
+    const JsonFileReader reader(materialFilePath);
+    const rapidjson::Value& root = reader.Root();
+    if (root.IsObject()) {
+        ReadObjectFromJson(rttr::instance(*this), root);
+    } else if (root.IsArray()) {
+        for (const rapidjson::Value& element : root.GetArray())
+            ReadObjectFromJson(rttr::instance(*this), element);
+    }
+
+    const Material_Instance_Data& d = material_data;
+    LoadTextureMap(albedo_map, textureIds[Albedo], d.colorSpace_albedoMap);
+    LoadTextureMap(normal_map, textureIds[Normal], d.colorSpace_normalMap);
+    LoadTextureMap(metallic_map, textureIds[Metallic], d.colorSpace_metallicMap);
+    LoadTextureMap(roughness_map, textureIds[Roughness], d.colorSpace_roughnessMap);
+    LoadTextureMap(ao_map, textureIds[Ao], d.colorSpace_aoMap);
+    LoadTextureMap(emission_map, textureIds[Emission], d.colorSpace_emissionMap);
+}
+
+void Material_Instance::LoadTextureMap(const std::string& mapPath, std::optional<QEL::_GUID>& textureId,
+                                       ColorSpace /*colorSpace: the map samples with the material's own*/) {
+    if (mapPath.empty())
+        return;
+    textureId = g_ResourceMgr.LoadResource<TextureResource>(mapPath);
+}
+
+void Material_Instance::Apply(ShaderResource& shader) const {
+    UploadConstants(shader, material_data);
+
+    const std::array<ColorSpace, kMapCount> spaces{
+        material_data.colorSpace_albedoMap,    material_data.colorSpace_normalMap,
+        material_data.colorSpace_metallicMap,  material_data.colorSpace_roughnessMap,
+        material_data.colorSpace_aoMap,        material_data.colorSpace_emissionMap,
+    };
+    for (int map = 0; map < kMapCount; ++map) {
+        const auto i = static_cast<std::size_t>(map);
+        BindTextureMap(shader, static_cast<unsigned>(map), kMapUniforms[i].flag, textureIds[i],
+                       kMapUniforms[i].colorSpace, spaces[i]);
+    }
+}
+
+void Material_Instance::Unbind(ShaderResource& shader) const {
+    for (std::size_t i = 0; i < kMapCount; ++i)
+        UnbindTextureMap(shader, textureIds[i], kMapUniforms[i].flag);
+}
+
+void Material_Instance::BindTextureMap(ShaderResource& shader, unsigned unit, const char* flagUniform,
+                                       const std::optional<QEL::_GUID>& textureId, const char* colorSpaceUniform,
+                                       ColorSpace colorSpace) const {
+    if (!textureId)
+        return;
+    const TextureResource* texture = g_ResourceMgr.FindResource<TextureResource>(textureId);
+    if (texture == nullptr)
+        return;
+    texture->Bind(unit);
+    shader.SetInt(flagUniform, 1);
+    shader.SetInt(colorSpaceUniform, static_cast<int32_t>(colorSpace));
+}
+
+void Material_Instance::UnbindTextureMap(ShaderResource& shader, const std::optional<QEL::_GUID>& textureId,
+                                         const char* flagUniform) const {
+    if (!textureId || g_ResourceMgr.FindResource<TextureResource>(textureId) == nullptr)
+        return;
+    UnbindTexture2D();
+    shader.SetInt(flagUniform, 0);
+}
+
+void Material_Instance::ApplyDefaults(ShaderResource& shader) { UploadConstants(shader, Material_Instance_Data{}); }
+
+void RegisterReflection_Material_Instance() {
+    using namespace rttr;
+    using CS = Material_Instance::ColorSpace;
+    using Data = Material_Instance::Material_Instance_Data;
+    registration::enumeration<CS>("ColorSpace")(value("GammaSpace", CS::GammaSpace),
+                                                value("LinearSpace", CS::LinearSpace),
+                                                value("TotalSpace", CS::TotalSpace));
+    registration::class_<Data>("Material_Instance_Data")
+        .constructor<>()
+        .property("albedo_variable", &Data::albedo_variable)
+        .property("metallic_variable", &Data::metallic_variable)
+        .property("roughness_variable", &Data::roughness_variable)
+        .property("ao_variable", &Data::ao_variable)
+        .property("emission_variable", &Data::emission_variable)
+        .property("colorSpace_albedoMap", &Data::colorSpace_albedoMap)
+        .property("colorSpace_normalMap", &Data::colorSpace_normalMap)
+        .property("colorSpace_metallicMap", &Data::colorSpace_metallicMap)
+        .property("colorSpace_roughnessMap", &Data::colorSpace_roughnessMap)
+        .property("colorSpace_aoMap", &Data::colorSpace_aoMap)
+        .property("colorSpace_emissionMap", &Data::colorSpace_emissionMap);
+    registration::class_<Material_Instance>("Material_Instance")
+        .constructor<std::string, QEL::_GUID>()(policy::ctor::as_std_shared_ptr)
+        .property("material_data", &Material_Instance::material_data)
+        .property("albedo_map", &Material_Instance::albedo_map)
+        .property("normal_map", &Material_Instance::normal_map)
+        .property("metallic_map", &Material_Instance::metallic_map)
+        .property("roughness_map", &Material_Instance::roughness_map)
+        .property("ao_map", &Material_Instance::ao_map)
+        .property("emission_map", &Material_Instance::emission_map)
+        .property("useHologram", &Material_Instance::useHologram);
+}
+
+RTTR_REGISTRATION { RegisterReflection_Material_Instance(); }

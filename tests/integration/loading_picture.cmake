@@ -6,6 +6,8 @@ target_link_libraries(screen_pixels PRIVATE X11::X11)
 vel_warnings(screen_pixels)
 add_test(NAME loading_picture
          COMMAND bash ${CMAKE_CURRENT_LIST_DIR}/loading_picture.sh $<TARGET_FILE:velmorane> $<TARGET_FILE:screen_pixels>)
+# Alone on the display: another test's full-screen window would cover the game's.
 set_tests_properties(loading_picture PROPERTIES
                      WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content
+                     RUN_SERIAL TRUE
                      TIMEOUT 150)

@@ -32,7 +32,7 @@ cat >"$script" <<GDB
 set pagination off
 set confirm off
 set breakpoint pending on
-break Tarnex::FileScene::Load
+break Tarnex::LogoScene::Load
 commands
   shell "$shot" $points > "$pixels"
   kill

@@ -55,8 +55,10 @@ TEST_F(MeshFrameTest, EveryActiveCameraIsRenderedAndTheLastVisitedIsTheOneGather
     const ecs::EntityId inactiveEntity = AddCamera({0, 0, 1, 1}, {4, 0, 0});
     Get<CameraComponent>(switchedOff).active = false;
     world->entityMgr->entities[inactiveEntity].active = false;
-    for (ecs::EntityId id : {red, green, switchedOff, inactiveEntity})
+    for (ecs::EntityId id : {red, green, switchedOff, inactiveEntity}) {
+        Get<CameraComponent>(id).perspective = false; // no sky over the clear colour
         Mark(id);
+    }
 
     frame->FindActiveCamera();
     EXPECT_EQ(frame->activeCamera, &Get<CameraComponent>(green));
@@ -94,8 +96,8 @@ TEST_F(MeshFrameTest, UniformBuffersSitAtTheirBindingsUntilExitDeletesThemAndThe
         glGetNamedBufferParameteri64v(frame->uniformBuffers[binding].buffer, GL_BUFFER_SIZE, &size);
         EXPECT_EQ(size, sizes[binding]) << binding;
     }
-    EXPECT_EQ(frame->lightColors[29], Color(1, 1, 1, 1));
-    EXPECT_EQ(frame->lightPositions[0], Vector4(0, 0, 0, 0));
+    EXPECT_EQ(frame->passes.lights.colors[29], Color(1, 1, 1, 1));
+    EXPECT_EQ(frame->passes.lights.positions[0], Vector4(0, 0, 0, 0));
     ASSERT_NE(BatchQuadMesh, nullptr);
 
     std::array<GLuint, 6> names{};

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 
 namespace {
@@ -86,11 +87,16 @@ TEST_F(ResourceMgrContentTest, EveryRecordLoadsByItsSourcePath) {
     CapturedOutput output;
     mgr.LoadEnvironmentMapsFromFolder(".png", "CompiledResources\\EnvironmentMaps\\Skybox-Space\\");
     const auto [out, err] = output.Take();
-    ASSERT_EQ(mgr.GetResources<EnvironmentMapResource>().size(), 1u) << out << err;
-    const auto& [skyId, sky] = *mgr.GetResources<EnvironmentMapResource>().begin();
-    EXPECT_EQ(mgr.GetCompiledPathFromGuid(skyId), sky->CompiledFilePath);
-    EXPECT_EQ(mgr.FindSourcePath(sky->CompiledFilePath), "Resources/EnvironmentMaps/Skybox-Space/Space1.png");
-    EXPECT_NE(sky->GetCubeMap(), 0u);
+    // Six star-field faces, each an environment map of its own.
+    ASSERT_EQ(mgr.GetResources<EnvironmentMapResource>().size(), 6u) << out << err;
+    std::set<std::string> faces;
+    for (const auto& [skyId, sky] : mgr.GetResources<EnvironmentMapResource>()) {
+        EXPECT_EQ(mgr.GetCompiledPathFromGuid(skyId), sky->CompiledFilePath);
+        faces.insert(mgr.FindSourcePath(sky->CompiledFilePath).value_or(""));
+        EXPECT_NE(sky->GetCubeMap(), 0u);
+    }
+    EXPECT_EQ(faces.size(), 6u);
+    EXPECT_EQ(*faces.begin(), "Resources/EnvironmentMaps/Skybox-Space/Space1.png");
     EXPECT_EQ(err, "");
     EXPECT_TRUE(testsupport::GlErrors().empty());
 

@@ -92,6 +92,225 @@ def starfield(size, seed):
     return pixel
 
 
+# The resource cubes' materials and the default one: (name, albedo colour,
+# glow colour). Each gets six 64 x 64 maps: a crate face in its colour, a
+# bevelled normal map, metallic frame, roughness, ambient occlusion at the
+# edges and a glowing band.
+MATERIALS = [
+    ("Default", (190, 192, 198), (0, 0, 0)),
+    ("Rescube_Soil", (120, 82, 48), (200, 140, 60)),
+    ("Rescube_Water", (40, 110, 200), (80, 180, 255)),
+    ("Rescube_Batteries", (200, 190, 40), (255, 240, 80)),
+    ("Rescube_Fuel", (200, 80, 30), (255, 120, 40)),
+    ("TEX_Rescube_Food", (60, 160, 70), (120, 255, 120)),
+]
+
+
+def edge(x, y, size=64):
+    """Distance in texels to the nearest edge of the face."""
+    return min(x, y, size - 1 - x, size - 1 - y)
+
+
+def crate_albedo(colour):
+    def pixel(x, y):
+        d = edge(x, y)
+        if d < 6:
+            return (70, 72, 78)  # metal frame
+        stripe = (x + y) % 16 < 2
+        shade = 0.85 if stripe else 1.0
+        return tuple(c * shade for c in colour)
+    return pixel
+
+
+def crate_normal(x, y):
+    d = edge(x, y)
+    nx = ny = 0.0
+    if d < 6:
+        # The frame's bevel tilts towards the nearest edge.
+        if d == x:
+            nx = -0.5
+        elif d == 63 - x:
+            nx = 0.5
+        elif d == y:
+            ny = 0.5
+        else:
+            ny = -0.5
+    nz = math.sqrt(max(0.0, 1.0 - nx * nx - ny * ny))
+    return ((nx * 0.5 + 0.5) * 255, (ny * 0.5 + 0.5) * 255, (nz * 0.5 + 0.5) * 255)
+
+
+def crate_metallic(x, y):
+    v = 230 if edge(x, y) < 6 else 10
+    return (v, v, v)
+
+
+def crate_roughness(x, y):
+    v = 90 if edge(x, y) < 6 else 200
+    return (v, v, v)
+
+
+def crate_ao(x, y):
+    v = 255 - max(0, 6 - edge(x, y)) * 18
+    return (v, v, v)
+
+
+def crate_emission(glow):
+    def pixel(x, y):
+        if 28 <= y <= 35 and 10 <= x <= 53:
+            return glow
+        return (0, 0, 0)
+    return pixel
+
+
+def material_text(name, has_glow):
+    maps = {
+        "albedo_map": "Albedo", "normal_map": "Normal", "metallic_map": "Metallic",
+        "roughness_map": "Roughness", "ao_map": "AO",
+    }
+    if has_glow:
+        maps["emission_map"] = "Emission"
+    lines = ['{', '    "material_data": {',
+             '        "albedo_variable": {"x": 1.0, "y": 1.0, "z": 1.0},',
+             '        "metallic_variable": 1.0,', '        "roughness_variable": 1.0,',
+             '        "ao_variable": 1.0,', '        "emission_variable": 3.0,',
+             '        "colorSpace_albedoMap": "GammaSpace",', '        "colorSpace_normalMap": "LinearSpace",',
+             '        "colorSpace_metallicMap": "LinearSpace",', '        "colorSpace_roughnessMap": "LinearSpace",',
+             '        "colorSpace_aoMap": "LinearSpace",', '        "colorSpace_emissionMap": "GammaSpace"', '    },']
+    for key, suffix in maps.items():
+        lines.append('    "%s": "Resources/Textures/Materials/%s_%s.png",' % (key, name, suffix))
+    lines.append('    "useHologram": false')
+    lines.append('}')
+    return "\n".join(lines) + "\n"
+
+
+def write_materials(res):
+    for name, colour, glow in MATERIALS:
+        folder = os.path.join(res, "Textures", "Materials")
+        write(os.path.join(folder, name + "_Albedo.png"), png(64, 64, 3, crate_albedo(colour)))
+        write(os.path.join(folder, name + "_Normal.png"), png(64, 64, 3, crate_normal))
+        write(os.path.join(folder, name + "_Metallic.png"), png(64, 64, 3, crate_metallic))
+        write(os.path.join(folder, name + "_Roughness.png"), png(64, 64, 3, crate_roughness))
+        write(os.path.join(folder, name + "_AO.png"), png(64, 64, 3, crate_ao))
+        has_glow = glow != (0, 0, 0)
+        if has_glow:
+            write(os.path.join(folder, name + "_Emission.png"), png(64, 64, 3, crate_emission(glow)))
+        write(os.path.join(res, "Materials", name + ".material"), material_text(name, has_glow))
+
+
+def particle_sprite(x, y):
+    # A soft round spark: white centre fading out at the rim.
+    d = math.hypot(x - 15.5, y - 15.5) / 15.5
+    a = max(0.0, 1.0 - d) ** 1.5 * 255
+    return (255, 240, 200, a)
+
+
+# Type ids of the components the test scene uses (the component table's).
+TYPE_IDS = {
+    "Transform": 0xF859F1802C36DCDC, "Name": 0xD25119DE9C162176, "Camera": 0xAD80BDD0C1B344B0,
+    "Mesh": 0x4A68AA7492F13603, "Light": 0x1BF3BB95F7834472, "Particles": 0x4A1F110468ADEB9B,
+}
+
+
+def guid_json(text):
+    """A resource id in the reflected form of the readers."""
+    d = text.replace("-", "")
+    data4 = [int(d[16 + 2 * i:18 + 2 * i], 16) for i in range(8)]
+    return {"Data1": int(d[0:8], 16), "Data2": int(d[8:12], 16), "Data3": int(d[12:16], 16), "Data4": data4}
+
+
+def axis_angle(axis, degrees):
+    n = math.sqrt(sum(c * c for c in axis))
+    h = math.radians(degrees) / 2
+    return {"x": axis[0] / n * math.sin(h), "y": axis[1] / n * math.sin(h), "z": axis[2] / n * math.sin(h),
+            "w": math.cos(h)}
+
+
+def vec(x, y, z):
+    return {"x": x, "y": y, "z": z}
+
+
+def render_test_scene(res):
+    """A floor, three resource cubes, one light of each type and a spark
+    emitter, seen by one camera: the scene the renderer's picture test draws.
+    Needs the id table, so it is written once the content tool has given the
+    models, materials and sprite their ids."""
+    import json
+    table_path = os.path.join(res, "ResourceIds.json")
+    if not os.path.exists(table_path):
+        return
+    with open(table_path) as f:
+        ids = json.load(f)
+    needed = ["Resources/Models/Primitives/Cube.mesh", "Resources/Models/Primitives/Plane.mesh",
+              "Resources/Textures/Particles/Spark.png"] + ["Resources/Materials/%s.material" % m[0] for m in MATERIALS]
+    if any(n not in ids for n in needed):
+        return
+    cube, plane = ids[needed[0]], ids[needed[1]]
+
+    def transform(position, rotation=None, scale=(1, 1, 1)):
+        t = {"GUID": TYPE_IDS["Transform"], "Position": vec(*position), "Scale": vec(*scale)}
+        t["Rotation"] = rotation or {"x": 0, "y": 0, "z": 0, "w": 1}
+        return t
+
+    def name(text):
+        return {"GUID": TYPE_IDS["Name"], "Entity Name": text}
+
+    def mesh(model, material):
+        return {"GUID": TYPE_IDS["Mesh"], "MeshID": guid_json(model),
+                "Material_id": guid_json(ids["Resources/Materials/%s.material" % material]),
+                "mesh_file": [k for k, v in ids.items() if v == model][0],
+                "material_file": "Resources/Materials/%s.material" % material}
+
+    def light(kind, colour, intensity, rng=10.0):
+        return {"GUID": TYPE_IDS["Light"], "LightType": kind, "Color": {"r": colour[0], "g": colour[1],
+                "b": colour[2], "a": 1.0}, "Intensity": intensity, "Range": rng}
+
+    entities = {
+        "Camera": [(0, [transform((0, 2.2, 6.5), axis_angle((1, 0, 0), -18)), name("camera"),
+                        {"GUID": TYPE_IDS["Camera"], "fov": 60.0, "zNear": 0.1, "zFar": 1000.0,
+                         "perspective": True, "active": True}])],
+        "Props": [
+            (1, [transform((0, -0.5, 0), scale=(12, 1, 12)), name("floor"), mesh(plane, "Default")]),
+            (2, [transform((-2, 0, 0), axis_angle((0, 1, 0), 25)), name("water cube"), mesh(cube, "Rescube_Water")]),
+            (3, [transform((0, 0, -1)), name("fuel cube"), mesh(cube, "Rescube_Fuel")]),
+            (4, [transform((2, 0, 0), axis_angle((0, 1, 0), -30)), name("food cube"), mesh(cube, "TEX_Rescube_Food")]),
+        ],
+        "Lights": [
+            (5, [transform((0, 6, 0), axis_angle((1, -0.3, 0), -60)), name("sun"),
+                 light("Directional", (0.9, 0.9, 1.0), 1.5)]),
+            (6, [transform((-1, 1.5, 2)), name("lamp"), light("Point", (1.0, 0.8, 0.6), 6.0)]),
+            (7, [transform((2, 3, 1), axis_angle((1, 0, 0), -90)), name("spot"),
+                 light("Spot", (0.6, 0.8, 1.0), 12.0, 8.0)]),
+            (8, [transform((0, 2, -3)), name("panel"), light("Rect", (1.0, 1.0, 1.0), 2.0)]),
+        ],
+        "Sparks": [(9, [transform((0, 0.8, 1)), name("sparks"), {
+            "GUID": TYPE_IDS["Particles"], "renderMode": 0,
+            "SpriteID          ": guid_json(ids["Resources/Textures/Particles/Spark.png"]),
+            "SizeOfParticles": vec(0.1, 0.1, 0.1), "SizeOfParticlesMin": 0.0, "SizeOfParticlesMax": 0.1,
+            "MinParticleColor     ": {"r": 1.0, "g": 0.6, "b": 0.2, "a": 1.0},
+            "MaxParticleColor     ": {"r": 1.0, "g": 0.9, "b": 0.5, "a": 1.0},
+            "EndingSize     ": vec(1, 1, 1), "EndingVel     ": vec(0, 0, 0),
+            "startAlpha     ": 1.0, "middleAlpha     ": 0.8, "endAlpha     ": 0.0,
+            "velocity           ": vec(0, -2, 0), "Min_velocityRandomLimit": vec(-1, -1, -1),
+            "Max_velocityRandomLimit": vec(1, 1, 1), "Offset              ": vec(0, 0, 0),
+            "Min_OffsetRandomLimit   ": vec(-0.6, -0.3, -0.3), "Max_OffsetRandomLimit   ": vec(0.6, 0.3, 0.3),
+            "lifetime   ": 2.0, "Minlifetime   ": 0.0, "Maxlifetime   ": 1.0,
+            "burst        ": True, "burstAmount        ": 3.0, "delay        ": 0.0, "active        ": True}])],
+    }
+    components = {"Camera": ["Transform", "Name", "Camera"], "Props": ["Transform", "Name", "Mesh"],
+                  "Lights": ["Transform", "Name", "Light"], "Sparks": ["Transform", "Name", "Particles"]}
+    archetypes = []
+    for arch, rows in entities.items():
+        archetypes.append({"Archetype Name": arch, "ComponentGUIDS": [TYPE_IDS[c] for c in components[arch]],
+                           "Entities": [{"EntityID": i, "ComponentsData": data} for i, data in rows]})
+    root = [{
+        "class ModelResource": needed[0:2],
+        "class Material_Instance": needed[3:],
+        "class TextureResource": [needed[2]],
+        "Archetypes": [{"Local Entities": archetypes}],
+    }]
+    write(os.path.join(res, "Scene", "RenderTest.scene"), json.dumps(root, indent=2) + "\n")
+
+
 CUBE_OBJ = """# A cube one world unit wide, centred on the origin.
 o Cube
 v -0.5 -0.5  0.5
@@ -320,7 +539,13 @@ def main():
     write(os.path.join(res, "Textures", "Panels", "HullPanel.png"), png(256, 128, 4, hull_panel))
     write(os.path.join(res, "Textures", "Panels", "HullPanel.meta"),
           '[\n    {\n        "ColorSpace": "GammaSpace",\n        "Compression": "DXT5"\n    }\n]\n')
-    write(os.path.join(res, "EnvironmentMaps", "Skybox-Space", "Space1.png"), png(512, 512, 3, starfield(512, 7)))
+    # Six star-field faces; the sky cube samples the first on every side.
+    for face in range(6):
+        write(os.path.join(res, "EnvironmentMaps", "Skybox-Space", "Space%d.png" % (face + 1)),
+              png(512, 512, 3, starfield(512, 7 + 6 * face)))
+    write_materials(res)
+    write(os.path.join(res, "Textures", "Particles", "Spark.png"), png(32, 32, 4, particle_sprite))
+    render_test_scene(res)
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)

@@ -177,7 +177,7 @@ void main()
     int count = clamp(NumberOfLights, 0, MAX_LIGHTS);
     for (int i = 0; i < count; ++i) {
         int type = int(lightPositions[i].w + 0.5);
-        vec4 params = lightParams[2 * i];   // intensity, range, inner angle, outer angle
+        vec4 params = lightParams[2 * i];   // intensity, range, inner and outer cone cosines
         vec3 forward = normalize(lightDirections[i].xyz + vec3(0.0, 0.0, 1e-9));
         vec3 l;
         float attenuation = params.x;
@@ -193,8 +193,9 @@ void main()
                 attenuation *= r * r;
             }
             if (type == 2) {
-                float inner = cos(radians(params.z));
-                float outer = cos(radians(max(params.w, params.z)));
+                // Inner and outer cone values are cosines (inner above outer).
+                float inner = params.z;
+                float outer = min(params.w, params.z);
                 attenuation *= smoothstep(outer, max(inner, outer + 1e-4), dot(-l, forward));
             } else if (type == 3) {
                 attenuation *= max(dot(-l, forward), 0.0);

@@ -1,12 +1,11 @@
 #version 450 core
-// Bloom up step: a tent filter of the smaller level added to this level's own
-// picture. "merge" is the texture being drawn into, so only the fragment's own
-// texel is read from it.
+// Bloom up step: a tent filter of the smaller level, written at alpha 0.5 so
+// that the blend (source alpha, one minus source alpha) merges it half and
+// half with the level drawn into. The target itself is never read here.
 
 layout(location = 2) in vec2 vUV;
 
 layout(binding = 0) uniform sampler2D image;
-layout(binding = 1) uniform sampler2D merge;
 
 layout(location = 0) out vec4 FragColor;
 
@@ -22,6 +21,5 @@ void main()
     sum += texture(image, vUV + vec2(-x, y)).rgb + texture(image, vUV + vec2(x, y)).rgb +
            texture(image, vUV + vec2(-x, -y)).rgb + texture(image, vUV + vec2(x, -y)).rgb;
 
-    vec3 own = texelFetch(merge, ivec2(gl_FragCoord.xy), 0).rgb;
-    FragColor = vec4(sum / 16.0 + own, 1.0);
+    FragColor = vec4(sum / 16.0, 0.5);
 }

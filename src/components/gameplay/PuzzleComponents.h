@@ -26,6 +26,9 @@ struct GaugePuzzleComponent {
     enum GaugeType : std::int32_t { Hotspot = 0, Needle = 1 };
 
     GaugeType Type = Hotspot;
+    // On the needle: its angle is rising (towards +90). On the button: an
+    // attempt is in progress (the needle has been started). Never in files.
+    bool _modeFlag = false;
     bool _isPressed = false; // used by the player, not yet handled by the puzzle
 };
 

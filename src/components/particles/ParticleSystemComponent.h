@@ -84,6 +84,18 @@ struct ParticleSystemComponent {
     ParticleSystemComponent& operator=(ParticleSystemComponent&& other) noexcept;
     ~ParticleSystemComponent() = default;
 
+    // One frame of the emitter: spawns (bursts or the continuous rate) at
+    // `emitterPosition` and advances every particle of the pool by the raw
+    // frame delta. Random values come from the program's one engine.
+    void UpdateParticles(const Vector3& emitterPosition);
+    // The same step with a given delta in seconds.
+    void UpdateParticles(const Vector3& emitterPosition, float dt);
+    // Fills one free record (or record 0 when none is free) with a new
+    // particle; returns its index.
+    std::int32_t SpawnParticle(const Vector3& emitterPosition);
+    // The records the update walks: maxParticles, at most the pool's size.
+    std::size_t ActiveCount() const;
+
 private:
     // Copies every setting but the two texts.
     void CopySettings(const ParticleSystemComponent& other);

@@ -18,4 +18,14 @@ enum class ColliderType : std::int32_t {
 struct Aabb {
     Vector3 mMin;
     Vector3 mMax;
+
+    // The box centre - size / 2 .. centre + size / 2 on every axis.
+    static constexpr Aabb FromCentre(const Vector3& centre, const Vector3& size) {
+        return {centre - size * 0.5f, centre + size * 0.5f};
+    }
+    // Multiplies both corners componentwise by v.
+    constexpr void Scale(const Vector3& v) {
+        mMin *= v;
+        mMax *= v;
+    }
 };

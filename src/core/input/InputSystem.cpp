@@ -114,9 +114,16 @@ float InputSystem::IsKeyReleased(std::int32_t key) {
     return AsFloat(it != keyStates.end() && previousKeyStates[key] > keyReleased && it->second == keyReleased);
 }
 
+bool InputSystem::IsGameplayAction(std::int32_t action) {
+    for (const std::int32_t a : kGameplayActions)
+        if (a == action)
+            return true;
+    return false;
+}
+
 float InputSystem::IsActionPressed(std::int32_t action) {
     const auto it = actionBindings.find(action);
-    if (it == actionBindings.end())
+    if (it == actionBindings.end() || (gameplayActionsBlocked && IsGameplayAction(action)))
         return 0.0f;
     const auto [key, code] = it->second;
     return AsFloat(padStates[code] == keyPressed || keyStates[key] == keyPressed);
@@ -124,7 +131,7 @@ float InputSystem::IsActionPressed(std::int32_t action) {
 
 float InputSystem::IsActionDown(std::int32_t action) {
     const auto it = actionBindings.find(action);
-    if (it == actionBindings.end())
+    if (it == actionBindings.end() || (gameplayActionsBlocked && IsGameplayAction(action)))
         return 0.0f;
     const auto [key, code] = it->second;
     return AsFloat(padStates[code] > keyReleased || keyStates[key] > keyReleased);

@@ -97,6 +97,13 @@ public:
     // An action without a binding reads 0.
     float IsActionPressed(std::int32_t action);
     float IsActionDown(std::int32_t action);
+    // While set, the gameplay actions (use, pick, release, map, the test
+    // shortcuts: kGameplayActions) read 0, so a paused game ignores them while
+    // the menu actions still work. The pause and resume handlers set it.
+    void SetGameplayActionsBlocked(bool blocked) { gameplayActionsBlocked = blocked; }
+    bool AreGameplayActionsBlocked() const { return gameplayActionsBlocked; }
+    static bool IsGameplayAction(std::int32_t action);
+    static constexpr std::int32_t kGameplayActions[] = {24, 25, 26, 27, 28, 31, 32};
     // The full-screen shortcut: Alt held (pressed or repeated) and Enter
     // pressed this frame, so it fires once per press of Enter.
     bool IsFullscreenShortcut();
@@ -147,6 +154,7 @@ public:
     float vibrationClock = 0.0f;
     bool vibrating = false;
     bool usingController = false;
+    bool gameplayActionsBlocked = false;
 
 private:
     void FindController();

@@ -9,6 +9,7 @@
 #include "core/Window.h"
 #include "core/input/InputSystem.h"
 #include "core/scene/SceneManager.h"
+#include "game/ui/scenes/Scenes.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
 #include "platform/Cursor.h"
@@ -25,6 +26,7 @@
 #include "resources/PrefabPreload.h"
 #include "resources/ResourceMgr.h"
 #include "resources/ShaderMgr.h"
+#include "resources/TextureResource.h"
 
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
@@ -38,7 +40,6 @@
 
 namespace {
 
-constexpr const char* kLogoSceneFile = "Resources\\Scene\\LogoScene.scene";
 constexpr const char* kTextFont = "Resources\\Fonts\\JosefinSans-Bold.ttf";
 constexpr const char* kIconFont = "Resources\\Fonts\\fa-solid-900.ttf";
 // The icon font's glyphs, merged into the text font.
@@ -115,20 +116,25 @@ void ShutDownImGui() {
     ImGui::DestroyContext();
 }
 
-// The scene loop's frame step and loading picture, and its scene table: until
-// the game's own scenes exist the first scene is a plain one that only reads
-// its scene file (an empty world when the file is missing).
+// The scene loop's frame step and loading picture, and its scene table: one
+// object of every scene class, on the program's globals.
 void SetUpScenes() {
     Tarnex::SceneManager& scenes = Tarnex::g_SceneManager;
     scenes.frameStep = &UpdateFrame;
     scenes.showLoadingPicture = [] { Tarnex::ShowSceneLoadingPicture(ecs::g_World); };
-    scenes.SetSceneObject(Tarnex::SceneManager::Logo,
-                          std::make_unique<Tarnex::FileScene>(kLogoSceneFile, ecs::g_World, &PreloadElement));
+    Tarnex::InstallScenes(scenes, Tarnex::SceneServices());
 }
 
 } // namespace
 
+GameHooks& GetGameHooks() {
+    static GameHooks hooks;
+    return hooks;
+}
+
 void UpdateFrame() {
+    if (GetGameHooks().frameStart)
+        GetGameHooks().frameStart();
     GetFrameTimer().Tick();
     const float dt = static_cast<float>(GetFrameTimer().GetScaledDelta());
     Tarnex::InputSystem& input = Tarnex::g_InputSystem;
@@ -150,6 +156,8 @@ void UpdateFrame() {
         scene->Update(dt);
     }
     EndImGuiFrame();
+    if (GetGameHooks().beforeSwap)
+        GetGameHooks().beforeSwap();
     platform::SwapBuffers(g_DeviceContextHolder->deviceContext);
 }
 
@@ -181,6 +189,8 @@ int GameMain() {
     g_ResourceMgr.InitResourceDatabase();
     g_ResourceMgr.InstallReferenceSeam();
     g_ResourceMgr.LoadEnvironmentMapsFromFolder(".png", "CompiledResources\\EnvironmentMaps\\Skybox-Space\\");
+    // The loading picture is ready before the first scene asks for it.
+    g_ResourceMgr.LoadResource<TextureResource>(Tarnex::kSceneLoadingPicture);
     // ECS: the world with its built-in types, then the game's component types,
     // event channels and systems, then the level-script systems.
     ecs::g_World.Init();
@@ -201,6 +211,8 @@ int GameMain() {
     ecs::g_World.systemMgr->OnPreUpdate.Emit();
 
     SetUpScenes();
+    if (GetGameHooks().afterStartUp)
+        GetGameHooks().afterStartUp();
     Tarnex::g_SceneManager.Run();
 
     ecs::g_World.systemMgr->OnExit.Emit(); // sound and mesh-renderer clean-up

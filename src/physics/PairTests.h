@@ -1,0 +1,46 @@
+#pragma once
+
+#include "physics/Contact.h"
+#include "physics/Gjk.h"
+
+// The contact of one collider pair (A, B), where A is the collider with the
+// rigid body. Each test gives a Normal from A towards B.
+//
+// Planes and spheres use the transform's own Position (not the world
+// matrix): a plane's normal is its Center, normalised and turned by the
+// rotation; its front face lies Radius along the normal and its back face
+// Radius against it. A sphere's radius is its Radius times the largest scale
+// component, here as in its bounds and its GJK support point.
+
+// Both spheres: the closed form; no contact for coincident or separate centres.
+Contact TestSphereSphere(const ColliderView& a, const ColliderView& b, float dt);
+// A sphere against a plane (either order): any sphere that straddles the
+// front face, or the back face of a double-sided plane.
+Contact TestSpherePlane(const ColliderView& a, const ColliderView& b, float dt);
+// Any collider against a plane (either order) by its support point against
+// the normal, accepted down to twice the plane's Radius below the face.
+Contact TestMeshPlane(const ColliderView& a, const ColliderView& b, float dt);
+// Two convex shapes: GJK, then EPA on a hit.
+Contact TestConvexConvex(const ColliderView& a, const ColliderView& b, float dt);
+// A concave mesh (either side) against a convex shape, triangle by
+// triangle: the deepest triangle contact.
+Contact TestConcaveMeshConvex(const ColliderView& a, const ColliderView& b, float dt);
+// Two concave meshes, every triangle pair: the deepest contact.
+Contact TestConcaveMeshConcave(const ColliderView& a, const ColliderView& b, float dt);
+
+// Whether the two boxes, each placed at its transform's world position,
+// overlap; touching boxes overlap.
+bool AabbOverlap(const Aabb& boundsA, const TransformComponent& transformA, const Aabb& boundsB,
+                 const TransformComponent& transformB);
+// The same in two steps: the bounds placed at the world position, and the
+// overlap of two placed boxes.
+Aabb WorldBounds(const Aabb& bounds, const TransformComponent& transform);
+bool WorldBoundsOverlap(const Aabb& a, const Aabb& b);
+// Whether the pair test of these two kinds starts with AabbOverlap (every
+// pair but those with NONE or a PLANE and two spheres).
+bool UsesBoundsPreTest(ColliderType a, ColliderType b);
+
+// Chooses the test by the two collider types; pairs tested by GJK must pass
+// AabbOverlap first. Two planes never collide; a pair with NONE gives the zero
+// contact.
+Contact TestColliderPair(const ColliderView& a, const ColliderView& b, float dt);

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "core/math/Matrix4x4.h"
+#include "core/math/Vector3.h"
+#include "core/transform/TransformComponent.h"
+#include "render/InstanceGroups.h"
+#include "render/LightGathering.h"
+
+#include <GL/glew.h>
+
+#include <array>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "ecs/ComponentMgr.h"
+#include "ecs/QueryFilter.h"
+
+class FrameBufferMgr;
+class ModelResource;
+class ShaderResource;
+struct ParticleSystemComponent;
+namespace ecs {
+class ArchetypeMgr;
+}
+
+// Builds a query of the listed component types; false (and nothing to walk)
+// while one of them has no component bit, as in a world that never
+// registered it.
+template <class... Cs>
+bool BuildPassQuery(ecs::QueryFilter& filter) {
+    if (((ecs::RecordOf<Cs>().index >= ecs::kSignatureBits) || ...))
+        return false;
+    ecs::SetSignatureBits<Cs...>(filter.required);
+    return true;
+}
+
+// What the passes read of the camera they draw for.
+struct PassCamera {
+    Matrix4x4 view;
+    Matrix4x4 projection;
+    Vector3 position;
+    Vector3 right{1.0f, 0.0f, 0.0f};
+    Vector3 up{0.0f, 1.0f, 0.0f};
+    Vector3 forward{0.0f, 0.0f, -1.0f};
+    float zNear = 0.1f;
+    float zFar = 1000.0f;
+    bool perspective = true;
+    int framebufferId = 0; // the camera's colour-and-depth framebuffer
+};
+
+// The GL names of the light uniform buffers (bindings 0 to 4).
+struct LightUniformBuffers {
+    GLuint params = 0;     // binding 0
+    GLuint positions = 0;  // binding 1
+    GLuint directions = 0; // binding 2
+    GLuint colors = 0;     // binding 3
+    GLuint matrices = 0;   // binding 4
+};
+
+// The passes a camera's picture is drawn with: shadows, instanced PBR meshes,
+// overdraw, sky, particles, and bloom afterwards, with the state they keep
+// between frames (the light arrays and count, the shadow pass counter, the
+// sky's rotation). Main thread only, with the OpenGL context current; every
+// GL call is preceded by the GL error check.
+class ScenePasses {
+public:
+    // Sky rotation per pass while the ship moves, and while it also speeds.
+    static constexpr float kSkyStep = 0.2f;
+    static constexpr float kSkySpeedingStep = 1.6f;
+    static constexpr float kSkyScale = 100.0f;
+    static constexpr float kBillboardMeshDelay = 0.001f;
+
+    // Lights and shadows: runs on every other call. Gathers up to 30 active
+    // lights, uploads the arrays and matrices, and draws every shadow caster
+    // into the point-shadow cube-map array.
+    void RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCamera& camera, FrameBufferMgr& frameBuffers,
+                          const LightUniformBuffers& buffers, const InstanceGroups& shadowCasterGroups,
+                          int windowWidth, int windowHeight);
+    // The instance groups with the PBR program, hologram groups last with the
+    // hologram program.
+    void RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& frameBuffers,
+                             const InstanceGroups& instanceGroups);
+    // The overdraw groups, where they lie behind what is drawn.
+    void RenderOverdraw(const PassCamera& camera, const InstanceGroups& overdrawGroups);
+    // The turning sky cube around a perspective camera.
+    void RenderSkybox(ecs::ArchetypeMgr& archetypes, const PassCamera& camera);
+    // Billboard emitters, each pool sorted far to near.
+    void RenderParticles(ecs::ArchetypeMgr& archetypes, const PassCamera& camera);
+    void DrawParticleEmitter(const ParticleSystemComponent& emitter, const PassCamera& camera);
+    // The camera's picture through the bloom chain and composited back.
+    void RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebufferId, float exposure);
+
+    // One emitter's frame: spawn and advance, and its mesh particles into
+    // the instance groups.
+    void UpdateParticleEmitter(ParticleSystemComponent& emitter, const TransformComponent* transform,
+                               InstanceGroups& instanceGroups);
+
+    // Draws one group: its records uploaded to every mesh of the model, then
+    // the model. A group with no model or no record draws nothing.
+    static bool DrawGroup(const InstanceGroupKey& key, const std::vector<InstanceRecord>& records);
+
+    int activeLightCount = 0;
+    int shadowPassCounter = 0;
+    LightArrays lights;
+    // The matrices of the last shadow pass that ran, six per light.
+    std::vector<Matrix4x4> lightSpaceMatrices;
+    // How many depth passes the last shadow pass drew.
+    int lastShadowDepthPasses = 0;
+    // Sky state: made on first use.
+    TransformComponent skyboxTransform{Vector3(0.0f, 0.0f, 0.0f), Quaternion::Identity(), Vector3(1.0f, 1.0f, 1.0f)};
+    Vector3 skyboxRotation{0.0f, 0.0f, 0.0f};
+
+private:
+    std::vector<std::pair<float, std::uint32_t>> m_Order;
+    std::vector<float> m_Batch;
+};

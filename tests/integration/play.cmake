@@ -1,0 +1,30 @@
+# Scripted play: the game's own start-up and loop (GameMain) driven by the
+# input-replay seam on a fixed clock, with SDL's dummy audio; screenshots are
+# compared with the references in play/reference (scripts/test.sh runs ctest
+# under Xvfb at 640x360).
+if(NOT VEL_BUILD_FUZZ)
+  add_executable(velmorane_play ${CMAKE_SOURCE_DIR}/src/core/main/GameMain.cpp
+                                ${CMAKE_CURRENT_LIST_DIR}/play/PlayMain.cpp)
+  target_include_directories(velmorane_play PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  vel_warnings(velmorane_play)
+  vel_link_all_folders(velmorane_play)
+  target_link_libraries(velmorane_play PRIVATE PkgConfig::STB)
+  set_target_properties(velmorane_play PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+  if(TARGET compile_content)
+    add_dependencies(velmorane_play compile_content)
+  endif()
+  # The walk through the scenes is checked once its reference pictures are
+  # stored (made with --update and looked at before they are committed).
+  if(EXISTS ${CMAKE_CURRENT_LIST_DIR}/play/reference/renderer.txt)
+  add_test(NAME scripted_play
+           COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+                   $<TARGET_FILE:velmorane_play> ${CMAKE_BINARY_DIR}/play-shots ${CMAKE_CURRENT_LIST_DIR}/play/reference)
+  set_tests_properties(scripted_play PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 300
+                       RUN_SERIAL ON)
+  endif()
+  add_test(NAME startup_timing
+           COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+                   $<TARGET_FILE:velmorane_play> ${CMAKE_BINARY_DIR}/play-shots ${CMAKE_CURRENT_LIST_DIR}/play/reference --timing)
+  set_tests_properties(startup_timing PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 120
+                       RUN_SERIAL ON)
+endif()

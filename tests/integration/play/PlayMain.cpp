@@ -1,0 +1,447 @@
+// Scripted play of the game: the program's own start-up, scene loop and
+// shut-down (GameMain), driven through its seams instead of a person: a
+// fixed 60 Hz clock, the input-replay devices, and a look at every frame
+// before it is shown. The script walks logo -> main menu -> game (pause,
+// resume) -> main menu -> credit roll -> main menu -> quit, checks what each
+// step must show, stores screenshots and compares them with the references.
+//
+//   velmorane_play <screenshot folder> <reference folder> [--update] [--timing]
+//
+// --update writes the references instead of comparing; --timing only skips
+// the logo, prints the CPU time from start-up to the first main-menu frame
+// and quits. The exit code is 0 when every check passed.
+
+#include "core/main/GameMain.h"
+
+#include "audio/SoundEventRecorder.h"
+
+#include "components/tags/Tags.h"
+#include "components/ui/ChangeSceneButton.h"
+#include "components/ui/InteractiveComponents.h"
+#include "components/ui/LayoutComponents.h"
+#include "core/FrameTimer.h"
+#include "core/Window.h"
+#include "core/input/InputSystem.h"
+#include "core/input/ReplayInputDevices.h"
+#include "core/scene/SceneManager.h"
+#include "ecs/World.h"
+#include "game/ui/UiQuery.h"
+#include "game/ui/scenes/Scenes.h"
+
+#include <GL/glew.h>
+#include <stb/stb_image.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Tarnex::SceneManager;
+namespace fs = std::filesystem;
+
+constexpr std::int64_t kFrameNanos = 1000000000 / 60;
+
+struct Options {
+    fs::path shots;
+    fs::path references;
+    bool update = false;
+    bool timing = false;
+};
+
+// CPU seconds of the whole process (Mesa's worker threads included), or of
+// the main thread alone.
+double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// ---- pictures ----
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgb;
+};
+
+Picture ReadBackBuffer() {
+    Picture p;
+    p.width = g_Window->GetWidth();
+    p.height = g_Window->GetHeight();
+    p.rgb.resize(static_cast<std::size_t>(p.width * p.height * 3));
+    std::vector<std::uint8_t> rows(p.rgb.size());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, p.width, p.height, GL_RGB, GL_UNSIGNED_BYTE, rows.data());
+    const std::size_t stride = static_cast<std::size_t>(p.width * 3);
+    for (int y = 0; y < p.height; ++y) // bottom-up to top-down
+        std::copy_n(rows.data() + static_cast<std::size_t>(p.height - 1 - y) * stride, stride,
+                    p.rgb.data() + static_cast<std::size_t>(y) * stride);
+    return p;
+}
+
+bool WritePng(const fs::path& path, const Picture& p) {
+    fs::create_directories(path.parent_path());
+    return stbi_write_png(path.string().c_str(), p.width, p.height, 3, p.rgb.data(), p.width * 3) != 0;
+}
+
+std::optional<Picture> ReadPng(const fs::path& path) {
+    int w = 0, h = 0, n = 0;
+    std::uint8_t* data = stbi_load(path.string().c_str(), &w, &h, &n, 3);
+    if (data == nullptr)
+        return std::nullopt;
+    Picture p{w, h, std::vector<std::uint8_t>(data, data + static_cast<std::size_t>(w * h * 3))};
+    stbi_image_free(data);
+    return p;
+}
+
+// The share of pixels that differ from the first pixel's colour: a black (or
+// one-colour) frame is never a good screenshot.
+double ShareNotLikeTheCorner(const Picture& p) {
+    std::size_t other = 0;
+    for (std::size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        other += p.rgb[i] != p.rgb[0] || p.rgb[i + 1] != p.rgb[1] || p.rgb[i + 2] != p.rgb[2];
+    return p.rgb.empty() ? 0.0 : static_cast<double>(other) / static_cast<double>(p.rgb.size() / 3);
+}
+
+// ---- the script ----
+
+class Play {
+public:
+    explicit Play(Options options) : m_Options(std::move(options)), m_Replay(Tarnex::PlatformInputDevices()) {}
+
+    void Install() {
+        GetFrameTimer() = FrameTimer(platform::Clock([this] { return m_Nanos; }, 1000000000ull));
+        GameHooks& hooks = GetGameHooks();
+        hooks.afterStartUp = [this] { AfterStartUp(); };
+        hooks.frameStart = [this] { FrameStart(); };
+        hooks.beforeSwap = [this] { BeforeSwap(); };
+    }
+
+    int ExitCode() const { return m_Failures == 0 && m_Finished ? 0 : 1; }
+    void Report() {
+        m_Finished = m_Finished || (m_StepName == "quit" && Tarnex::g_SceneManager.GetCurrent() == SceneManager::Quit);
+        if (!m_Finished)
+            Fail("the script did not reach its end (stopped at step \"" + m_StepName + "\")");
+        std::cout << "PLAY: " << (m_Failures == 0 && m_Finished ? "all checks passed" : "FAILED") << std::endl;
+    }
+
+private:
+    using Step = std::function<bool()>; // true when the step is done
+
+    void AfterStartUp() {
+        Tarnex::g_InputSystem.SetDevices(&m_Replay);
+        // The scenes read the window focus from the script too.
+        Tarnex::SceneServices services;
+        services.isFocused = [this] { return m_Replay.IsWindowFocused(); };
+        Tarnex::InstallScenes(Tarnex::g_SceneManager, services);
+        m_Sounds = std::make_unique<SoundEventRecorder>(ecs::g_World.eventMgr);
+        BuildScript();
+        std::printf("PLAY: start-up took %.3f s of CPU before the first frame\n", CpuSeconds());
+    }
+
+    void FrameStart() {
+        m_Nanos += kFrameNanos;
+        m_Replay.NextFrame();
+        ++m_SceneFrame;
+        const std::int32_t scene = Tarnex::g_SceneManager.GetCurrent();
+        if (scene != m_Scene) {
+            m_Scene = scene;
+            m_SceneFrame = 0;
+        }
+        while (m_Step < m_Steps.size()) {
+            m_StepName = m_Steps[m_Step].first;
+            if (!m_Steps[m_Step].second())
+                break;
+            ++m_Step;
+            m_StepFrame = 0;
+        }
+        ++m_StepFrame;
+        if (m_Step >= m_Steps.size()) {
+            m_Finished = true;
+        } else if (m_StepFrame > 60 * 40) {
+            Fail("step \"" + m_StepName + "\" did not finish in 40 s of game time");
+            m_Step = m_Steps.size();
+            m_StepName = "timed out";
+            Tarnex::g_SceneManager.SetNextScene(SceneManager::Quit);
+        }
+    }
+
+    void BeforeSwap() {
+        if (m_Shot.empty())
+            return;
+        const std::string name = m_Shot;
+        m_Shot.clear();
+        const Picture p = ReadBackBuffer();
+        const fs::path shot = m_Options.shots / (name + ".png");
+        WritePng(shot, p);
+        std::cout << "PLAY: screenshot " << shot.string() << std::endl;
+        if (ShareNotLikeTheCorner(p) < 0.005)
+            Fail("screenshot " + name + " is (nearly) one colour");
+        const fs::path reference = m_Options.references / (name + ".png");
+        if (m_Options.update) {
+            WritePng(reference, p);
+            SameRenderer(); // notes the renderer the references come from
+            return;
+        }
+        const std::optional<Picture> expected = ReadPng(reference);
+        if (!expected) {
+            Fail("no reference picture " + reference.string());
+            return;
+        }
+        Compare(name, p, *expected);
+    }
+
+    // Exact on the renderer the references were made with; elsewhere each
+    // channel may be off by 8 on at most 1% of the pixels.
+    void Compare(const std::string& name, const Picture& got, const Picture& want) {
+        if (got.width != want.width || got.height != want.height) {
+            Fail(name + ": size " + std::to_string(got.width) + "x" + std::to_string(got.height) + ", reference " +
+                 std::to_string(want.width) + "x" + std::to_string(want.height));
+            return;
+        }
+        const bool exact = SameRenderer();
+        Picture diff{got.width, got.height, std::vector<std::uint8_t>(got.rgb.size(), 0)};
+        std::size_t off = 0;
+        for (std::size_t i = 0; i < got.rgb.size(); i += 3) {
+            int worst = 0;
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(worst, std::abs(int{got.rgb[i + c]} - int{want.rgb[i + c]}));
+            if (worst > (exact ? 0 : 8)) {
+                ++off;
+                diff.rgb[i] = 255;
+            } else {
+                diff.rgb[i + 1] = static_cast<std::uint8_t>(got.rgb[i + 1] / 3);
+            }
+        }
+        const std::size_t allowed = exact ? 0 : got.rgb.size() / 3 / 100;
+        if (off > allowed) {
+            const fs::path diffPath = m_Options.shots / (name + ".diff.png");
+            WritePng(diffPath, diff);
+            Fail(name + ": " + std::to_string(off) + " pixels differ from the reference; diff in " + diffPath.string());
+        }
+    }
+
+    bool SameRenderer() const {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
+        const std::string current = std::string(renderer ? renderer : "") + " | " + (version ? version : "");
+        const fs::path file = m_Options.references / "renderer.txt";
+        if (m_Options.update) {
+            std::FILE* f = std::fopen(file.string().c_str(), "w");
+            if (f != nullptr) {
+                std::fputs((current + "\n").c_str(), f);
+                std::fclose(f);
+            }
+            return true;
+        }
+        std::FILE* f = std::fopen(file.string().c_str(), "r");
+        if (f == nullptr)
+            return false;
+        char line[512] = {};
+        const bool read = std::fgets(line, sizeof line, f) != nullptr;
+        std::fclose(f);
+        return read && std::string(line) == current + "\n";
+    }
+
+    void Fail(const std::string& what) const {
+        ++m_Failures;
+        std::cout << "PLAY FAILED: " << what << std::endl;
+    }
+    void Check(bool ok, const std::string& what) const {
+        if (!ok)
+            Fail(what);
+    }
+
+    // The centre, in window pixels, of the first active button that matches.
+    std::optional<std::pair<int, int>> ButtonCentre(const std::function<bool(ecs::EntityId)>& match) const {
+        std::optional<std::pair<int, int>> found;
+        Tarnex::ForEachActive<UIComponent, ButtonComponent>(
+            ecs::g_World, [&](ecs::EntityId id, UIComponent& ui, ButtonComponent&) {
+                if (found || !ui.active || !match(id))
+                    return;
+                const float cx = 0.5f * (ui.ScreenRect.x + ui.ScreenRect.z) / ui.RefRes.x;
+                const float cy = 0.5f * (ui.ScreenRect.y + ui.ScreenRect.w) / ui.RefRes.y;
+                found = std::pair<int, int>(static_cast<int>(cx * static_cast<float>(g_Window->GetWidth())),
+                                            static_cast<int>((1.0f - cy) * static_cast<float>(g_Window->GetHeight())));
+            });
+        return found;
+    }
+    std::function<bool(ecs::EntityId)> PageButton(page_details::page_t page) const {
+        return [page](ecs::EntityId id) {
+            const auto* b = ecs::g_World.GetComponent<PageChangeButton>(id);
+            return b != nullptr && b->page == page;
+        };
+    }
+    bool Asked(const std::string& event, const std::string& path) const {
+        for (const std::string& p : m_Sounds->Paths(event))
+            if (p == path)
+                return true;
+        return false;
+    }
+    std::function<bool(ecs::EntityId)> SceneButton(SceneManager::Scene scene) const {
+        return [scene](ecs::EntityId id) {
+            const auto* b = ecs::g_World.GetComponent<ChangeSceneButton>(id);
+            return b != nullptr && b->scene == scene;
+        };
+    }
+
+    // Steps that wait, act once, or check.
+    void Wait(const std::string& name, std::function<bool()> until) { m_Steps.emplace_back(name, std::move(until)); }
+    void Do(const std::string& name, std::function<void()> act) {
+        m_Steps.emplace_back(name, [act = std::move(act)] {
+            act();
+            return true;
+        });
+    }
+    void WaitFrames(const std::string& name, int frames) {
+        auto left = std::make_shared<int>(frames);
+        Wait(name, [left] { return --*left < 0; });
+    }
+    void InScene(const std::string& name, SceneManager::Scene scene) {
+        Wait(name, [scene] { return Tarnex::g_SceneManager.GetCurrent() == scene; });
+    }
+    void Shot(const std::string& name) {
+        Do("screenshot " + name, [this, name] { m_Shot = name; });
+    }
+    void Click(const std::string& name, std::function<bool(ecs::EntityId)> match) {
+        Do(name, [this, name, match] {
+            const auto at = ButtonCentre(match);
+            if (!at) {
+                Fail(name + ": no such button on screen");
+                return;
+            }
+            m_Replay.Click(m_Replay.Frame() + 1, at->first, at->second);
+        });
+    }
+    void Tap(const std::string& name, std::int32_t key) {
+        Do(name, [this, key] { m_Replay.Tap(m_Replay.Frame() + 1, key); });
+    }
+
+    void BuildScript() {
+        if (m_Options.timing) {
+            Tap("skip the logo", Tarnex::KEY_A);
+            InScene("main menu", SceneManager::MainMenu);
+            Do("time the first menu frame", [] {
+                std::printf("PLAY: start-up to the first main-menu frame took %.3f s of CPU (%.3f s on the main thread)\n",
+                            CpuSeconds(), CpuSeconds(CLOCK_THREAD_CPUTIME_ID));
+            });
+            Do("quit", [] { Tarnex::g_SceneManager.SetNextScene(SceneManager::Quit); });
+            return;
+        }
+        // The logo: fully faded in after 1 s, gone for the menu after about 3 s.
+        WaitFrames("logo fades in", 80);
+        Shot("logo");
+        InScene("logo done", SceneManager::MainMenu);
+        Do("logo length", [this] {
+            const double seconds = static_cast<double>(m_Replay.Frame()) / 60.0;
+            std::printf("PLAY: the logo scene lasted %.2f s of game time\n", seconds);
+            Check(seconds > 2.5 && seconds < 4.0, "the logo did not last about 3 s");
+        });
+        Do("menu music", [this] {
+            Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\BGM_MainMenu.wav"),
+                  "the main menu did not fade its music in");
+        });
+        WaitFrames("menu music fades in", 90);
+        Shot("menu");
+        Click("click Start", SceneButton(SceneManager::GameScene));
+        InScene("game scene", SceneManager::GameScene);
+        WaitFrames("game settles", 30);
+        Shot("hud");
+        Tap("Escape", Tarnex::ESCAPE);
+        WaitFrames("pause shows", 3);
+        Do("check pause", [this] {
+            Check(GetFrameTimer().GetTimeScale() == 0.0f, "Escape: the time scale is not 0");
+            Check(!Tarnex::g_InputSystem.cursorLocked, "Escape: the cursor stays locked");
+            bool shown = false;
+            Tarnex::ForEachActive<UIComponent, PageComponent>(
+                ecs::g_World, [&](ecs::EntityId, UIComponent& ui, PageComponent& page) {
+                    shown = shown || (page.page == page_details::PAUSE && ui.active);
+                });
+            Check(shown, "Escape: the pause page is not shown");
+            Check(m_Sounds->Count("Sound_PauseAll") > 0, "Escape: the sound was not paused");
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_F, 0});
+        });
+        WaitFrames("hold F while paused", 2);
+        Do("gameplay input is ignored", [this] {
+            Check(Tarnex::g_InputSystem.IsActionDown(25) == 0.0f, "paused: the use action still acts");
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_F, 0});
+        });
+        Shot("pause");
+        Tap("Escape again", Tarnex::ESCAPE);
+        WaitFrames("resume", 3);
+        Do("check resume", [this] {
+            Check(GetFrameTimer().GetTimeScale() == 1.0f, "second Escape: the game did not resume");
+            Check(Tarnex::g_InputSystem.cursorLocked, "second Escape: the cursor is not locked again");
+        });
+        Tap("pause for the menu", Tarnex::ESCAPE);
+        WaitFrames("pause shows", 3);
+        Click("click Main Menu", SceneButton(SceneManager::MainMenu));
+        InScene("back in the menu", SceneManager::MainMenu);
+        WaitFrames("menu settles", 30);
+        Click("click Settings", PageButton(page_details::SETTINGS));
+        WaitFrames("settings page shows", 40);
+        Shot("settings");
+        Click("click Back", PageButton(page_details::MAIN_MENU));
+        WaitFrames("main page shows", 40);
+        Click("click Credits", SceneButton(SceneManager::CreditRoll));
+        InScene("credit roll", SceneManager::CreditRoll);
+        WaitFrames("credits scroll", 420);
+        Shot("credits");
+        Do("credits song", [this] {
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Credits\\S_P_A_C_E.ogg"),
+                  "the credits song was not played");
+        });
+        InScene("credits return to the menu", SceneManager::MainMenu);
+        WaitFrames("menu settles", 30);
+        Click("click Quit", SceneButton(SceneManager::Quit));
+        // The loop ends with the program: the script is through once the
+        // scene manager quits (Report looks).
+        Wait("quit", [] { return false; });
+    }
+
+    Options m_Options;
+    Tarnex::ReplayInputDevices m_Replay;
+    std::unique_ptr<SoundEventRecorder> m_Sounds;
+    std::uint64_t m_Nanos = 0;
+    std::vector<std::pair<std::string, Step>> m_Steps;
+    std::size_t m_Step = 0;
+    std::string m_StepName;
+    int m_StepFrame = 0;
+    std::int32_t m_Scene = -1;
+    int m_SceneFrame = 0;
+    std::string m_Shot;
+    mutable int m_Failures = 0;
+    bool m_Finished = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: velmorane_play <screenshot folder> <reference folder> [--update] [--timing]" << std::endl;
+        return 2;
+    }
+    Options options{argv[1], argv[2]};
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        options.update = options.update || arg == "--update";
+        options.timing = options.timing || arg == "--timing";
+    }
+    Play play(options);
+    play.Install();
+    const int code = GameMain();
+    play.Report();
+    return code != 0 ? code : play.ExitCode();
+}

@@ -1,0 +1,213 @@
+// The 3-D passes drawn for one camera on Mesa: lighting, point-light shadows,
+// overdraw, the turning sky, billboard particles and bloom. Every test here
+// makes the whole framebuffer set (the shadow array alone is about 755 MB in
+// software GL), so the checks are grouped into a few tests.
+#include "ResourcesForPasses.h"
+
+namespace {
+
+using passtest::FrameResult;
+using passtest::kHeight;
+using passtest::kWidth;
+using passtest::LookingAt;
+using passtest::PassFixture;
+using passtest::Perspective;
+using passtest::Pixel;
+
+class ScenePassesGl : public PassFixture {};
+
+TEST_F(ScenePassesGl, LitCubeDrawsTheSameInTwoFramesAndFarMeshesBehindAreCulled) {
+    SetAmbient(0.0f);
+    const QEL::_GUID blue = WriteMaterial(1, R"({"material_data": {"albedo_variable": {"x": 0.2, "y": 0.4, "z": 0.9}}})");
+    const ecs::EntityId cube = AddMesh(Vector3(0, 0, 0), Vector3(1, 1, 1), blue);
+    const ecs::EntityId light = AddLight(LightType::Point, Vector3(0, 0, 3));
+    const PassCamera camera = Perspective(Vector3(0, 0, 5));
+
+    const Pixel first = Frame(camera).Centre();
+    const Pixel second = Frame(camera).Centre();
+    EXPECT_EQ(first, second) << "the second frame draws what the first did";
+    EXPECT_GT(first[2], 100) << "lit blue face";
+    EXPECT_GT(first[2], first[1]);
+    EXPECT_GT(first[1], first[0]);
+
+    world.GetComponent<LightComponent>(light)->Active = false;
+    const Pixel unlit = Frame(camera).Centre();
+    EXPECT_LT(unlit[2], 10) << "no light and no ambient: dark";
+    world.GetComponent<LightComponent>(light)->Active = true;
+
+    // Behind the camera: 21 units is near (drawn), 23 is culled, 23 in the cone is drawn.
+    struct Case {
+        Vector3 cameraAt;
+        Vector3 lookAt;
+        bool drawn;
+        const char* what;
+    };
+    const Case cases[] = {
+        {{0, 0, 21}, {0, 0, 22}, true, "21 units away, behind"},
+        {{0, 0, 23}, {0, 0, 24}, false, "23 units away, behind"},
+        {{0, 0, 23}, {0, 0, 0}, true, "23 units away, ahead"},
+    };
+    for (const Case& c : cases) {
+        Frame(LookingAt(c.cameraAt, c.lookAt));
+        EXPECT_EQ(Groups().instance.empty(), !c.drawn) << c.what;
+    }
+
+    // An orthographic camera leaves the depth test at GREATER after its
+    // overdraw pass; the next frame must still draw the cube.
+    PassCamera ortho = camera;
+    ortho.perspective = false;
+    ortho.projection = Matrix4x4::Orthographic(-3.2f, 3.2f, -1.8f, 1.8f, 0.1f, 100.0f);
+    const Pixel orthoFirst = Frame(ortho).Centre();
+    const Pixel orthoSecond = Frame(ortho).Centre();
+    EXPECT_GT(orthoFirst[2], 100);
+    EXPECT_EQ(orthoFirst, orthoSecond);
+
+    // A see-through hologram cube in front of an opaque one: drawn after it,
+    // so the opaque cube shows through (drawn first, its depth would hide it).
+    const QEL::_GUID hologram = WriteMaterial(6, R"({"useHologram": true,
+        "material_data": {"albedo_variable": {"x": 0.0, "y": 1.0, "z": 1.0}}})");
+    world.GetComponent<MeshComponent>(cube)->Material_id = hologram;
+    world.GetComponent<MeshComponent>(cube)->CastShadows = false;
+    const Pixel ghostAlone = Frame(camera).Centre();
+    const ecs::EntityId behind = AddMesh(Vector3(0, 0, -2), Vector3(3, 3, 1), blue);
+    const Pixel ghostOverCube = Frame(camera).Centre();
+    EXPECT_GT(ghostAlone[1], ghostAlone[0]) << "the hologram's own colour";
+    EXPECT_GT(ghostOverCube[2], ghostAlone[2] + 10) << "the blue cube behind shows through";
+    world.GetComponent<MeshComponent>(behind)->Active = false;
+    world.GetComponent<MeshComponent>(cube)->Material_id = blue;
+    world.GetComponent<MeshComponent>(cube)->CastShadows = true;
+
+    // A cube with no material under ambient light 1 and no light is lit by the ambient term.
+    SetAmbient(1.0f);
+    world.GetComponent<LightComponent>(light)->Active = false;
+    world.GetComponent<MeshComponent>(cube)->Material_id = QEL::_GUID{};
+    const Pixel ambient = Frame(camera).Centre();
+    EXPECT_GT(ambient[0], 200) << "the material defaults give ao 1: not black";
+    EXPECT_TRUE(testsupport::GlErrors().empty());
+}
+
+TEST_F(ScenePassesGl, PointShadowsDarkenTheFloorBehindTheCubeAndLightsFillTheirMatrices) {
+    SetAmbient(0.0f);
+    const QEL::_GUID grey = WriteMaterial(2, R"({"material_data": {"albedo_variable": {"x": 0.8, "y": 0.8, "z": 0.8}}})");
+    AddPlane(Vector3(0, -1, 0), Vector3(20, 1, 20), grey);
+    const ecs::EntityId cube = AddMesh(Vector3(0, 0, 0), Vector3(1, 1, 1), grey);
+    AddLight(LightType::Point, Vector3(-3, 2, 0));
+    const PassCamera camera = LookingAt(Vector3(0, 4, 7), Vector3(0, -1, 0));
+
+    // The cube's shadow falls about (1.5, -1, 0); (-1.5, -1, 1.5) is lit beside it.
+    const Vector3 behind(1.5f, -1.0f, 0.0f);
+    const Vector3 beside(-1.5f, -1.0f, 1.5f);
+    const FrameResult shadowed = Frame(camera);
+    world.GetComponent<MeshComponent>(cube)->CastShadows = false;
+    const FrameResult unshadowed = Frame(camera);
+    const Pixel dark = shadowed.At(camera, behind);
+    const Pixel lit = unshadowed.At(camera, behind);
+    EXPECT_LT(dark[0] + 30, lit[0]) << "the floor behind the cube is in its shadow";
+    EXPECT_EQ(shadowed.At(camera, beside), unshadowed.At(camera, beside)) << "beside the shadow nothing changes";
+    EXPECT_GT(shadowed.At(camera, beside)[0], 60);
+    EXPECT_EQ(passes.lastShadowDepthPasses, 1);
+
+    // Six lights: 36 matrices in two depth passes, and the lit program told 6.
+    for (int i = 0; i < 5; ++i)
+        AddLight(LightType::Point, Vector3(static_cast<float>(i), 3, 0));
+    Frame(camera);
+    EXPECT_EQ(passes.activeLightCount, 6);
+    EXPECT_EQ(passes.lightSpaceMatrices.size(), 36u);
+    EXPECT_EQ(passes.lastShadowDepthPasses, 2);
+    EXPECT_EQ(ProgramInt(ShaderMgr::kPBR, "NumberOfLights"), 6);
+
+    // Every other call of the shadow pass does nothing.
+    const int counter = passes.shadowPassCounter;
+    passes.RenderShadowMaps(*world.archetypeMgr, camera, *frameBuffers, buffers, Groups().shadow, kWidth, kHeight);
+    EXPECT_EQ(passes.shadowPassCounter, counter + 1);
+    EXPECT_EQ(passes.lastShadowDepthPasses, 2);
+    EXPECT_TRUE(testsupport::GlErrors().empty());
+}
+
+TEST_F(ScenePassesGl, OverdrawSkyParticlesAndBloom) {
+    SetAmbient(0.3f);
+    const QEL::_GUID white = WriteMaterial(3, R"({})");
+    AddMesh(Vector3(0, 0, 0), Vector3(1, 1, 1), white);
+    AddOverdrawMesh(Vector3(0, 0, -3), Vector3(4, 4, 1), white, Color{1.0f, 0.0f, 1.0f, 1.0f});
+    AddLight(LightType::Point, Vector3(0, 1, 4));
+    const PassCamera camera = Perspective(Vector3(0, 0, 5));
+
+    const FrameResult frame = Frame(camera);
+    EXPECT_EQ(frame.Centre(), (Pixel{255, 0, 255, 255})) << "overdraw colour where the big cube is hidden";
+    const Pixel edge = frame.At(camera, Vector3(1.6f, 0.0f, -2.5f));
+    EXPECT_NE(edge, (Pixel{255, 0, 255, 255})) << "where it is seen it is lit as usual";
+    EXPECT_GT(edge[0], 40);
+
+    // The sky turns only while the ship moves: 0.2 degrees a pass, 1.6 speeding.
+    const ecs::EntityId ship = AddShipMove(true, false);
+    passes.skyboxRotation = Vector3(0, 0, 0);
+    for (int i = 0; i < 50; ++i)
+        passes.RenderSkybox(*world.archetypeMgr, camera);
+    EXPECT_NEAR(passes.skyboxRotation.y, 10.0f, 1e-3f);
+    world.GetComponent<EnvironmentMapMoveComponent>(ship)->ShipSpeeding = true;
+    passes.skyboxRotation = Vector3(0, 0, 0);
+    for (int i = 0; i < 50; ++i)
+        passes.RenderSkybox(*world.archetypeMgr, camera);
+    EXPECT_NEAR(passes.skyboxRotation.y, 80.0f, 1e-3f);
+    for (int i = 0; i < 200; ++i)
+        passes.RenderSkybox(*world.archetypeMgr, camera);
+    EXPECT_NEAR(passes.skyboxRotation.y, 40.0f, 1e-2f) << "400 degrees wrap to 40";
+    PassCamera ortho = camera;
+    ortho.perspective = false;
+    passes.RenderOverdraw(ortho, Groups().overdraw);
+    passes.RenderSkybox(*world.archetypeMgr, ortho);
+    GLint depthFunc = 0;
+    glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+    EXPECT_EQ(depthFunc, GL_GREATER) << "an orthographic camera draws no sky";
+    EXPECT_NEAR(passes.skyboxRotation.y, 40.0f, 1e-2f);
+    const Pixel sky = Frame(camera).At(camera, Vector3(-3.0f, 2.5f, -10.0f));
+    EXPECT_GT(sky[0] + sky[1] + sky[2], 0) << "the star field behind everything";
+
+    // One billboard particle at a fixed step and seed, in front of the cubes.
+    HideMeshes();
+    SeedRandomEngine(7u);
+    const QEL::_GUID sprite = WriteWhiteTexture(4);
+    const ecs::EntityId emitter = AddEmitter(Vector3(0, 0, 2), sprite);
+    world.GetComponent<ParticleSystemComponent>(emitter)->MinParticleColor = Color{1.0f, 0.0f, 0.0f, 1.0f};
+    world.GetComponent<ParticleSystemComponent>(emitter)->MaxParticleColor = Color{1.0f, 0.0f, 0.0f, 1.0f};
+    const Pixel spark = Frame(camera).Centre();
+    EXPECT_EQ(spark, (Pixel{255, 0, 0, 255})) << "the sprite times the particle's colour";
+
+    // Mesh particles join the instance groups of their model and material.
+    ParticleSystemComponent& sparks = *world.GetComponent<ParticleSystemComponent>(emitter);
+    sparks.renderMode = 1;
+    sparks.MeshID = CubeId();
+    sparks.MaterialID = white;
+    sparks.ParticleRotation = Vector3(0.0f, 90.0f, 0.0f);
+    Frame(camera);
+    const InstanceGroupKey meshKey{white, g_ResourceMgr.FindResource<ModelResource>(CubeId())};
+    ASSERT_EQ(Groups().instance.count(meshKey), 1u);
+    const auto& records = Groups().instance.at(meshKey);
+    ASSERT_EQ(records.size(), 2u) << "the particles of two frames' bursts (they never age at a zero step)";
+    EXPECT_EQ(records[1].model.m32, 2.0f) << "at the emitter";
+    EXPECT_NEAR(records[0].model.m00, 0.01f, 1e-6f) << "scaled by 0.01";
+    EXPECT_NEAR(std::abs(records[1].model.m02), 0.01f, 1e-6f) << "the new one turned 90 degrees about y";
+    sparks.renderMode = 0;
+
+    // Bloom: an emissive cube brightens the pixels around it; a dark corner stays dark.
+    world.GetComponent<ParticleSystemComponent>(emitter)->active = false;
+    const QEL::_GUID glow = WriteMaterial(5, R"({"emission_map": ")" + TexturePath(4) +
+                                                 R"(", "material_data": {"emission_variable": 4.0}})");
+    AddMesh(Vector3(0, 0, 0), Vector3(1, 1, 1), glow);
+    const PassCamera near = Perspective(Vector3(0, 0, 4));
+    SetAmbient(0.0f);
+    const FrameResult plain = Frame(near);
+    const Vector3 around(0.53f, 0.0f, 0.5f); // a few pixels past the right edge
+    const Pixel before = plain.At(near, around);
+    passes.RenderBloom(*frameBuffers, cameraFb, 1.0f);
+    const FrameResult bloomed = Read();
+    const Pixel after = bloomed.At(near, around);
+    EXPECT_GT(after[0], before[0] + 10) << "bloom spreads the glow past the cube's edge";
+    for (int c = 0; c < 3; ++c)
+        EXPECT_NEAR(bloomed.Corner()[static_cast<std::size_t>(c)], plain.Corner()[static_cast<std::size_t>(c)], 3)
+            << "a dark corner stays dark";
+    EXPECT_EQ(bloomed.Centre()[3], 255);
+    EXPECT_TRUE(testsupport::GlErrors().empty());
+}
+
+} // namespace

@@ -1,0 +1,601 @@
+#!/usr/bin/env python3
+"""Writes the game's scene files and the pictures only they use.
+
+    python3 tools/assets/generate_scenes.py [content folder]
+
+Scenes: the logo, the main menu, the settings room, the ship (for now one
+small room with the player, the camera, the HUD, the pause page and a few
+props), the credit roll and the ending, under content/Resources/Scene. Each
+entity carries the fixed type ids of the component table and the ids the
+scenes rely on. Pictures (logo, menu backdrop, credits roll, HUD icons) are
+drawn here with a small bitmap font; their resource ids are the content
+tool's own hashed ids, entered in Resources/ResourceIds.json so that scene
+files and compiled files agree. The output is the same bytes on every run.
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from generate_assets import png, write  # noqa: E402
+
+# ---------------------------------------------------------------- type ids
+# The fixed ids of the component table (tests/registration/data/components.tsv).
+T = {
+    "Transform": 0xF859F1802C36DCDC, "Name": 0xD25119DE9C162176, "Camera": 0xAD80BDD0C1B344B0,
+    "Mesh": 0x4A68AA7492F13603, "Light": 0x1BF3BB95F7834472, "Player": 0x29713273C6A51A8F,
+    "GameplayCameraTag": 0xC5C4FFCA8999C722, "Objective": 0x4F9F84EE93C6BFAF, "ObjectiveTag": 0x7238D6572ECBD68C,
+    "HudData": 0x72D24F103107D0CC, "UI": 0x4DE537A69C46A45C, "Sprite": 0x17ED44A3FD069B2B,
+    "Text": 0x0070B997E8E5AEC3, "Slider": 0xD5447DB18EB8FC8F, "Button": 0xC98383653A9A5B5E,
+    "Page": 0x6D85858D964403A1, "PageChangeButton": 0x72E9F096E4B37C1C, "ChangeSceneButton": 0x8021DB9EA7758F81,
+    "SpriteFade": 0xF0DB9DB1566F708F, "SpriteFadeIn": 0xDD8903D2FD854A2A, "SpriteFadeOut": 0xAB108B24BAC8C8BB,
+    "Scroll": 0xB4A1D25DDB90D023, "ResumeButtonTag": 0x8B2A93F98B8922CE, "GameplayTag": 0x91037E97C9CFFD07,
+    "MouseClickableTag": 0x73A47B7F44274710, "Gamma": 0x6C14995A49FF1B01,
+    "ShipProgressBarTag": 0x01A42AAB1C46A85B, "ShipProgressTextTag": 0x704D2D3F0CA6C7D7,
+    "HyperdriveTag": 0xEB8CD7AC9078F88F, "ShipHealthSliderTag": 0xEE83C254AD59F994,
+    "ShipHealthTextTag": 0xF857B208299ECCC8, "AsteroidTag": 0x4F68D0BFBCF90452, "BlackoutTag": 0xE8D436072BADB19E,
+    "TooltipTitleTag": 0xE6D39DFC01FAC0B8, "TooltipInfoTag": 0x164221C139A46A74,
+    "TooltipHintTag": 0x5B6D97C939C707FB, "TooltipSpriteTag": 0x1E8B2193A2AD54BD,
+    "ObjectiveTitleTag": 0x59F01845C29AD6EE, "ObjectiveListTag": 0x5E33DC38F213838E,
+    "ObjectiveSpriteTag": 0x0EFDF081F6100547, "PipeBurstTextTag": 0x64D0ABDDFDA96FA6,
+    "PipeBurstSpriteTag": 0xED48935FCF67208E, "SubtitleTextTag": 0xCA174489D98B5168,
+    "SubtitleSpriteTag": 0x1B4BB0843A5799D0, "Children": 0xE0F0E25C6C526431, "Parent": 0x4F1EF52BB4BF90E6,
+    "SpriteHover": 0xBF65225077BD8231, "MasterSliderTag": 0x53C46903F031D02A, "BGMSliderTag": 0x490BD6FF5FFD3DFC,
+    "SFXSliderTag": 0x8200429A38E43CDF, "GammaSliderTag": 0x5ED00F9386289CFD, "SettingsButtonTag": 0x02D1DCF6ECC15E98,
+}
+
+# ---------------------------------------------------------------- resource ids
+MASK64 = (1 << 64) - 1
+
+
+def fnv1a64(text):
+    h = 0xCBF29CE484222325
+    for c in text.encode("utf-8"):
+        h ^= c
+        h = (h * 0x100000001B3) & MASK64
+    return h
+
+
+def hashed_id(source, salt=0):
+    """The content tool's id for a source path (its HashedId, salt 0)."""
+    salted = "%d:%s" % (salt, source)
+    high = fnv1a64("velmorane-resource-a:" + salted)
+    low = fnv1a64("velmorane-resource-b:" + salted)
+    data1 = high >> 32
+    data2 = (high >> 16) & 0xFFFF
+    data3 = (high & 0x0FFF) | 0x8000
+    data4 = [(low >> (56 - 8 * i)) & 0xFF for i in range(8)]
+    data4[0] = (data4[0] & 0x3F) | 0x80
+    return data1, data2, data3, data4
+
+
+def id_text(gid):
+    d1, d2, d3, d4 = gid
+    return "%08x-%04x-%04x-%02x%02x-%s" % (d1, d2, d3, d4[0], d4[1], "".join("%02x" % b for b in d4[2:]))
+
+
+def id_from_text(text):
+    h = text.replace("-", "")
+    return int(h[0:8], 16), int(h[8:12], 16), int(h[12:16], 16), [int(h[16 + 2 * i:18 + 2 * i], 16) for i in range(8)]
+
+
+class Ids:
+    """The committed id table, with the entries of the files made here."""
+
+    def __init__(self, path):
+        self.path = path
+        self.table = {}
+        if os.path.exists(path):
+            with open(path) as f:
+                self.table = json.load(f)
+
+    def of(self, resource):
+        key = resource.replace("\\", "/")
+        if key not in self.table:
+            taken = set(self.table.values())
+            salt = 0
+            while id_text(hashed_id(key, salt)) in taken:
+                salt += 1
+            self.table[key] = id_text(hashed_id(key, salt))
+        d1, d2, d3, d4 = id_from_text(self.table[key])
+        return {"Data1": d1, "Data2": d2, "Data3": d3, "Data4": d4}
+
+    def save(self):
+        write(self.path, json.dumps(self.table, indent=4, sort_keys=True) + "\n")
+
+
+# ---------------------------------------------------------------- bitmap font
+# 5 x 7 glyphs, one string of five columns' rows per line, '#' set.
+GLYPHS = {
+    "A": "01110 10001 10001 11111 10001 10001 10001", "B": "11110 10001 10001 11110 10001 10001 11110",
+    "C": "01111 10000 10000 10000 10000 10000 01111", "D": "11110 10001 10001 10001 10001 10001 11110",
+    "E": "11111 10000 10000 11110 10000 10000 11111", "F": "11111 10000 10000 11110 10000 10000 10000",
+    "G": "01111 10000 10000 10011 10001 10001 01111", "H": "10001 10001 10001 11111 10001 10001 10001",
+    "I": "11111 00100 00100 00100 00100 00100 11111", "J": "00111 00010 00010 00010 00010 10010 01100",
+    "K": "10001 10010 10100 11000 10100 10010 10001", "L": "10000 10000 10000 10000 10000 10000 11111",
+    "M": "10001 11011 10101 10101 10001 10001 10001", "N": "10001 11001 10101 10011 10001 10001 10001",
+    "O": "01110 10001 10001 10001 10001 10001 01110", "P": "11110 10001 10001 11110 10000 10000 10000",
+    "Q": "01110 10001 10001 10001 10101 10010 01101", "R": "11110 10001 10001 11110 10100 10010 10001",
+    "S": "01111 10000 10000 01110 00001 00001 11110", "T": "11111 00100 00100 00100 00100 00100 00100",
+    "U": "10001 10001 10001 10001 10001 10001 01110", "V": "10001 10001 10001 10001 10001 01010 00100",
+    "W": "10001 10001 10001 10101 10101 10101 01010", "X": "10001 10001 01010 00100 01010 10001 10001",
+    "Y": "10001 10001 01010 00100 00100 00100 00100", "Z": "11111 00001 00010 00100 01000 10000 11111",
+    "0": "01110 10011 10101 10101 10101 11001 01110", "1": "00100 01100 00100 00100 00100 00100 01110",
+    "2": "01110 10001 00001 00010 00100 01000 11111", "3": "11110 00001 00001 01110 00001 00001 11110",
+    "4": "00010 00110 01010 10010 11111 00010 00010", "5": "11111 10000 11110 00001 00001 10001 01110",
+    "6": "00110 01000 10000 11110 10001 10001 01110", "7": "11111 00001 00010 00100 01000 01000 01000",
+    "8": "01110 10001 10001 01110 10001 10001 01110", "9": "01110 10001 10001 01111 00001 00010 01100",
+    ".": "00000 00000 00000 00000 00000 01100 01100", ",": "00000 00000 00000 00000 01100 00100 01000",
+    "-": "00000 00000 00000 11111 00000 00000 00000", ":": "00000 01100 01100 00000 01100 01100 00000",
+    "'": "00100 00100 01000 00000 00000 00000 00000", "/": "00001 00010 00010 00100 01000 01000 10000",
+    "+": "00000 00100 00100 11111 00100 00100 00000", "(": "00010 00100 01000 01000 01000 00100 00010",
+    ")": "01000 00100 00010 00010 00010 00100 01000", "&": "01100 10010 10100 01000 10101 10010 01101",
+    " ": "00000 00000 00000 00000 00000 00000 00000",
+}
+
+
+def text_mask(lines, scale, spacing=1):
+    """Pixels set by the lines of text, each centred; returns (set, width, height)."""
+    advance = 6 * scale
+    line_height = (7 + 4) * scale * spacing
+    width = max(len(line) for line in lines) * advance
+    lit = set()
+    for row, line in enumerate(lines):
+        x0 = (width - len(line) * advance) // 2
+        for i, ch in enumerate(line.upper()):
+            glyph = GLYPHS.get(ch, GLYPHS[" "]).split()
+            for gy, bits in enumerate(glyph):
+                for gx, bit in enumerate(bits):
+                    if bit == "1":
+                        for sy in range(scale):
+                            for sx in range(scale):
+                                lit.add((x0 + i * advance + gx * scale + sx, row * line_height + gy * scale + sy))
+    return lit, width, len(lines) * line_height
+
+
+def lerp(a, b, t):
+    return tuple(x + (y - x) * t for x, y in zip(a, b))
+
+
+# ---------------------------------------------------------------- pictures
+def logo_png():
+    w, h = 512, 256
+    lit, tw, th = text_mask(["VELMORANE"], 6)
+    ox, oy = (w - tw) // 2, 150
+
+    def pixel(x, y):
+        # A ship's hull seen from the side above the name, on a dark blue field.
+        base = lerp((6, 10, 24), (20, 30, 60), y / h)
+        hull = 60 < y < 110 and abs(x - 256) < 150 - (110 - y) * 1.6 and not (y < 80 and abs(x - 256) > 60)
+        if (x - ox, y - oy) in lit:
+            return (235, 200, 120, 255)
+        if hull:
+            window = 88 < y < 96 and (x // 12) % 2 == 0 and abs(x - 256) < 110
+            return (255, 230, 150, 255) if window else (150, 165, 190, 255)
+        return base + (255,)
+    return png(w, h, 4, pixel)
+
+
+def menu_backdrop_png():
+    w, h = 480, 270
+    stars = {((i * 7919) % w, (i * 104729) % h) for i in range(220)}
+
+    def pixel(x, y):
+        if (x, y) in stars:
+            return (220, 220, 240)
+        glow = max(0.0, 1.0 - ((x - 360) ** 2 + (y - 200) ** 2) / 40000.0)
+        return lerp((4, 6, 18), (70, 40, 90), glow)
+    return png(w, h, 3, pixel)
+
+
+CREDITS = [
+    "VELMORANE", "", "A GAME ABOUT KEEPING A DAMAGED SHIP ALIVE", "", "", "MADE BY", "THE VELMORANE TEAM", "",
+    "", "DESIGN, CODE, PICTURES AND SOUND", "THE VELMORANE TEAM", "", "", "ENGINE", "OUR OWN, BUILT ON",
+    "SDL2, OPENGL 4.5, GLEW", "DEAR IMGUI, RTTR, RAPIDJSON", "STB, LIBSNDFILE", "", "", "MUSIC",
+    "SYNTHESISED FOR THIS GAME", "", "", "THANK YOU FOR PLAYING", "",
+]
+
+
+def credits_png():
+    lit, tw, th = text_mask(CREDITS, 3)
+    w, h = tw + 64, th + 64
+    ox, oy = (w - tw) // 2, 32
+
+    def pixel(x, y):
+        if (x - ox, y - oy) in lit:
+            return (230, 230, 240, 255)
+        return (0, 0, 0, 0)
+    return png(w, h, 4, pixel), w, h
+
+
+def title_png(text, colour):
+    lit, tw, th = text_mask([text], 4)
+    w, h = tw + 16, th + 8
+
+    def pixel(x, y):
+        return colour + (255,) if (x - 8, y - 6) in lit else (0, 0, 0, 0)
+    return png(w, h, 4, pixel), w, h
+
+
+def button_png(hover):
+    # A rounded dark plate with a light rim; brighter while the pointer is on it.
+    w, h = 256, 64
+
+    def pixel(x, y):
+        dx = max(0, max(12 - x, x - (w - 13)))
+        dy = max(0, max(12 - y, y - (h - 13)))
+        r = (dx * dx + dy * dy) ** 0.5
+        if r > 12:
+            return (0, 0, 0, 0)
+        rim = r > 9 or x < 3 or y < 3 or x > w - 4 or y > h - 4
+        if hover:
+            return (250, 220, 140, 255) if rim else (60, 70, 110, 235)
+        return (150, 170, 210, 255) if rim else (20, 26, 48, 220)
+    return png(w, h, 4, pixel)
+
+
+def panel_png():
+    # The dark, slightly blue backing of the HUD panels, with a thin light edge.
+    def pixel(x, y):
+        edge = x < 2 or y < 2 or x > 61 or y > 61
+        return (120, 160, 200, 230) if edge else (10, 16, 30, 190)
+    return png(64, 64, 4, pixel)
+
+
+def bar_png(colour):
+    def pixel(x, y):
+        edge = y < 2 or y > 13 or x < 2 or x > 253
+        return (200, 210, 230, 255) if edge else colour + (255,)
+    return png(256, 16, 4, pixel)
+
+
+def icon_png(kind):
+    def pixel(x, y):
+        dx, dy = x - 32, y - 32
+        r2 = dx * dx + dy * dy
+        if kind == "ship":
+            on = abs(dy) < 8 - abs(dx) // 5 and abs(dx) < 28
+            return (170, 200, 230, 255) if on else (0, 0, 0, 0)
+        if kind == "asteroid":
+            on = r2 < 400 + 60 * ((x * 3 + y * 5) % 7)
+            return (150, 120, 90, 255) if on else (0, 0, 0, 0)
+        if kind == "blackout":
+            ring = 380 < r2 < 700
+            bolt = abs(dx + (dy // 2)) < 3 and abs(dy) < 18
+            return (240, 210, 60, 255) if ring or bolt else (0, 0, 0, 0)
+        if kind == "hyperdrive":
+            on = r2 < 700 and (abs(dx) < 4 or abs(dy) < 4 or abs(abs(dx) - abs(dy)) < 4)
+            return (120, 220, 255, 255) if on else (0, 0, 0, 0)
+        if kind == "pipe":
+            on = (abs(dy) < 6 and abs(dx) < 26) or (abs(dx) < 6 and dy > 0 and dy < 26)
+            leak = (dx - 10) ** 2 + (dy + 14) ** 2 < 30
+            return (90, 170, 255, 255) if leak else ((170, 170, 180, 255) if on else (0, 0, 0, 0))
+        return (255, 255, 255, 255)
+    return png(64, 64, 4, pixel)
+
+
+# ---------------------------------------------------------------- scene model
+def vec2(x, y):
+    return {"x": x, "y": y}
+
+
+def vec3(x, y, z):
+    return {"x": x, "y": y, "z": z}
+
+
+def vec4(x, y, z, w):
+    return {"x": x, "y": y, "z": z, "w": w}
+
+
+def colour(r, g, b, a=1.0):
+    return {"r": r, "g": g, "b": b, "a": a}
+
+
+class Scene:
+    """Entities grouped by their set of component types, in order of creation."""
+
+    def __init__(self, ids):
+        self.ids = ids
+        self.groups = []  # (archetype name, [type names], [entities])
+        self.textures = []
+        self.fonts = []
+        self.models = []
+        self.materials = []
+        self.next_id = 0
+
+    def add(self, archetype, components, entity_id=None):
+        """components: list of (type name, data dict or None for a tag)."""
+        if entity_id is None:
+            entity_id = self.next_id
+        self.next_id = max(self.next_id, entity_id + 1)
+        names = [c[0] for c in components]
+        for group in self.groups:
+            if group[1] == names:
+                break
+        else:
+            group = (archetype, names, [])
+            self.groups.append(group)
+        data = []
+        for name, values in components:
+            obj = {"GUID": T[name]}
+            obj.update(values or {})
+            data.append(obj)
+        group[2].append({"EntityID": entity_id, "ComponentsData": data})
+        return entity_id
+
+    def texture(self, path):
+        if path not in self.textures:
+            self.textures.append(path)
+        return self.ids.of(path)
+
+    def font(self, path):
+        if path not in self.fonts:
+            self.fonts.append(path)
+        return self.ids.of(path)
+
+    def material(self, path):
+        if path not in self.materials:
+            self.materials.append(path)
+        return self.ids.of(path)
+
+    def mesh(self, model, material="Resources\\Materials\\Default.material"):
+        return ("Mesh", {"MeshID": self.model(model), "mesh_file": model, "Material_id": self.material(material),
+                         "material_file": material})
+
+    def model(self, path):
+        if path not in self.models:
+            self.models.append(path)
+        return self.ids.of(path)
+
+    def to_json(self):
+        element = {}
+        if self.textures:
+            element["class TextureResource"] = self.textures
+        if self.fonts:
+            element["class FontResource"] = self.fonts
+        if self.models:
+            element["class ModelResource"] = self.models
+        if self.materials:
+            element["class Material_Instance"] = self.materials
+        element["Archetypes"] = [{"Local Entities": [
+            {"Archetype Name": name, "ComponentGUIDS": [T[n] for n in names], "Entities": entities}
+            for name, names, entities in self.groups]}]
+        return json.dumps([element], indent=4) + "\n"
+
+    # Building blocks.
+    def ui(self, x, y, w, h, sort=0.0, anchor="MiddleCenter", active=True, pivot=(0.5, 0.5)):
+        return ("UI", {"Anchor": anchor, "Vector": vec4(x, y, w, h), "Pivot": vec2(*pivot), "SortOrder": sort,
+                       "active": active})
+
+    def sprite(self, path, tint=(1.0, 1.0, 1.0, 1.0)):
+        return ("Sprite", {"spriteHandle": self.texture(path), "spriteFileName": path, "color": colour(*tint)})
+
+    def text(self, value, scale=40.0, tint=(1.0, 1.0, 1.0, 1.0)):
+        return ("Text", {"fontHandle": self.font(FONT), "fontFile": FONT, "text": value, "scale": scale,
+                         "color": colour(*tint)})
+
+
+# The text font's atlas (compiled from the font the set-up installs).
+FONT = "Resources\\FontsAtlas\\JosefinSans-Bold.json"
+
+UI = "Resources\\Textures\\UI\\"
+HUD_TEXTURES = {
+    "VelmoraneUI_Level_1_ProgressBar_UI.png": lambda: bar_png((60, 140, 220)),
+    "VelmoraneUI_Level_2_ProgressBar_UI.png": lambda: bar_png((160, 90, 220)),
+    "VelmoraneUI_ShipIcon.png": lambda: icon_png("ship"),
+    "VelmoraneUI_AsteroidField.png": lambda: icon_png("asteroid"),
+    "VelmoraneUI_Blackout.png": lambda: icon_png("blackout"),
+    "Hyperdrive.png": lambda: icon_png("hyperdrive"),
+    "HudPanel.png": panel_png,
+    "PipeBurst.png": lambda: icon_png("pipe"),
+    "HealthBar.png": lambda: bar_png((200, 60, 60)),
+    "MenuButton.png": lambda: button_png(False),
+    "MenuButtonHover.png": lambda: button_png(True),
+}
+
+
+# ---------------------------------------------------------------- the scenes
+def logo_scene(ids):
+    s = Scene(ids)
+    # Fades in over 1 s, holds 1 s, fades out over 1 s: the logo lasts about 3 s.
+    s.add("Logo", [s.ui(0.0, 0.0, 1024.0, 512.0), s.sprite(UI + "VelmoraneLogo.png", (1, 1, 1, 0)),
+                   ("SpriteFade", {"Fade In Duration": 1.0, "Hold Duration": 1.0, "Fade Out Duration": 1.0,
+                                   "Starting Alpha": 0.0, "Ending Alpha": 1.0})])
+    return s
+
+
+def button(s, label, x, y, extra, parent, sort=2.0, active=True):
+    """A button plate with its label above it; returns the plate's id."""
+    normal, hover = UI + "MenuButton.png", UI + "MenuButtonHover.png"
+    plate = s.add("Menu Button", [s.ui(x, y, 420.0, 96.0, sort, active=active), s.sprite(normal), ("Button", {}),
+                                  ("SpriteHover", {"normal_sprite_handler": s.texture(normal),
+                                                   "normal_sprite_filename": normal,
+                                                   "onHover_sprite_handler": s.texture(hover),
+                                                   "onHover_sprite_filename": hover}),
+                                  ("Parent", {"m_ParentID": parent})] + extra)
+    s.add("Menu Label", [s.ui(x - 0.28 * len(label) * 48.0, y - 14.0, 0.0, 0.0, sort + 1.0, active=active),
+                         s.text(label, 48.0), ("Parent", {"m_ParentID": parent})])
+    return plate
+
+
+def page(s, page_type, children, active, entity_id):
+    """A page: a full-screen, clear sprite that owns its elements."""
+    s.add("Page", [s.ui(0.0, 0.0, 0.0, 0.0, 0.5, "StretchStretch", active), s.sprite(UI + "HudPanel.png", (1, 1, 1, 0)),
+                   ("Page", {"Page Type": page_type}), ("Children", {"m_ChildrenID": children})], entity_id)
+
+
+def main_menu_scene(ids):
+    s = Scene(ids)
+    s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")], 0)
+    # The main page (1) and the settings page (2) with what they hold.
+    s.next_id = 3
+    first = s.next_id
+    s.add("Title", [s.ui(-420.0, 300.0, 900.0, 170.0, 1.0), s.sprite(UI + "MenuTitle.png"), ("Parent", {"m_ParentID": 1})])
+    button(s, "START", -560.0, 60.0, [("ChangeSceneButton", {"Game scene file": "GameScene", "Delay": 1.0})], 1)
+    button(s, "SETTINGS", -560.0, -60.0, [("PageChangeButton", {"Change to page": "SETTINGS"})], 1)
+    button(s, "CREDITS", -560.0, -180.0, [("ChangeSceneButton", {"Game scene file": "CreditRoll", "Delay": 0.5})], 1)
+    button(s, "QUIT", -560.0, -300.0, [("ChangeSceneButton", {"Game scene file": "_Quit", "Delay": 0.5})], 1)
+    main_children = list(range(first, s.next_id))
+    first = s.next_id
+    s.add("Settings Title", [s.ui(-250.0, 330.0, 0.0, 0.0, 3.0, active=False), s.text("SETTINGS", 80.0),
+                             ("Parent", {"m_ParentID": 2})])
+    track, fill, knob = UI + "SliderTrack.png", UI + "SliderFill.png", UI + "SliderKnob.png"
+    for i, (label, tag) in enumerate([("MASTER", "MasterSliderTag"), ("MUSIC", "BGMSliderTag"),
+                                      ("EFFECTS", "SFXSliderTag"), ("GAMMA", "GammaSliderTag")]):
+        y = 160.0 - 110.0 * i
+        s.add("Settings Label", [s.ui(-560.0, y - 14.0, 0.0, 0.0, 3.0, active=False), s.text(label, 44.0),
+                                 ("Parent", {"m_ParentID": 2})])
+        s.add("Settings Slider", [s.ui(120.0, y, 640.0, 40.0, 3.0, active=False),
+                                  ("Slider", {"backgroundHandle": s.texture(track), "backgroundFileName": track,
+                                              "fillHandle": s.texture(fill), "fillFileName": fill,
+                                              "handleHandle": s.texture(knob), "handleFileName": knob,
+                                              "value": 0.5}),
+                                  ("Button", {}), (tag, None), ("Parent", {"m_ParentID": 2})])
+    button(s, "SAVE", -260.0, -330.0, [("SettingsButtonTag", None)], 2, 3.0, False)
+    button(s, "BACK", 260.0, -330.0, [("PageChangeButton", {"Change to page": "MAIN_MENU"})], 2, 3.0, False)
+    settings_children = list(range(first, s.next_id))
+    page(s, "MAIN_MENU", main_children, True, 1)
+    page(s, "SETTINGS", settings_children, False, 2)
+    return s
+
+
+def settings_scene(ids):
+    s = Scene(ids)
+    # Entity 0: the camera of the settings room; 2: the way back (a clickable
+    # box in the room); 4: the gamma the ImGui slider edits.
+    s.add("Camera", [("Transform", {"Position": vec3(0.0, 1.0, 5.0)}), ("Camera", {"fov": 60.0})], 0)
+    s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")], 1)
+    cube = "Resources\\Models\\Primitives\\Cube.mesh"
+    s.add("Back Box", [("Transform", {"Position": vec3(-2.0, 0.0, 0.0)}), s.mesh(cube), ("MouseClickableTag", None)], 2)
+    s.add("Label", [s.ui(0.0, 380.0, 800.0, 100.0, 1.0), s.text("SETTINGS", 80.0)], 3)
+    s.add("Gamma", [("Gamma", {"gamma": 2.2})], 4)
+    s.add("Label", [s.ui(-560.0, -380.0, 600.0, 60.0, 1.0), s.text("CLICK THE BOX TO GO BACK", 36.0)], 5)
+    return s
+
+
+def game_scene(ids):
+    s = Scene(ids)
+    cube = "Resources\\Models\\Primitives\\Cube.mesh"
+    plane = "Resources\\Models\\Primitives\\Plane.mesh"
+    # The player with the objective list, and the gameplay camera.
+    s.add("Player", [("Transform", {"Position": vec3(0.0, 1.7, 4.0)}), ("Player", {}),
+                     ("Objective", {"Current Objective": "START_OF_LEG_1"})], 0)
+    s.add("Gameplay Camera", [("Transform", {"Position": vec3(0.0, 1.7, 4.0)}), ("Camera", {"fov": 70.0}),
+                              ("GameplayCameraTag", None)], 1)
+    s.add("Light", [("Transform", {"Position": vec3(0.0, 3.0, 0.0)}), ("Light", {"Intensity": 4.0})], 2)
+    # The room: floor and a few crates.
+    s.add("Prop", [("Transform", {"Position": vec3(0.0, 0.0, 0.0), "Scale": vec3(8.0, 1.0, 8.0)}), s.mesh(plane)], 3)
+    for i, (x, z) in enumerate([(-2.0, -1.0), (1.5, -2.0), (2.5, 1.0)]):
+        s.add("Prop", [("Transform", {"Position": vec3(x, 0.5, z)}), s.mesh(cube)], 4 + i)
+    # The HUD record and its elements.
+    s.add("GameplayUIData", [("HudData", {"showProgressBar": True, "progressBarPosition": 0.25, "showHealth": True,
+                                          "healthValue": 0.999, "showObjective": True,
+                                          "objectiveTitle": "WAKE UP",
+                                          "objectiveSubtitle": "Find out what happened to the ship"})], 10)
+    panel = UI + "HudPanel.png"
+    hud = [
+        ("ShipProgressBarTag", [s.ui(0.0, 480.0, 800.0, 32.0, 5.0),
+                                ("Slider", {"backgroundHandle": s.texture(panel), "backgroundFileName": panel,
+                                            "fillHandle": s.texture(UI + "VelmoraneUI_Level_1_ProgressBar_UI.png"),
+                                            "fillFileName": UI + "VelmoraneUI_Level_1_ProgressBar_UI.png",
+                                            "handleHandle": s.texture(UI + "VelmoraneUI_ShipIcon.png"),
+                                            "handleFileName": UI + "VelmoraneUI_ShipIcon.png", "value": 0.0})]),
+        ("ShipProgressTextTag", [s.ui(460.0, 480.0, 120.0, 40.0, 6.0), s.text("0%", 32.0)]),
+        ("HyperdriveTag", [s.ui(520.0, 430.0, 64.0, 64.0, 6.0, active=False), s.sprite(UI + "Hyperdrive.png")]),
+        ("ShipHealthSliderTag", [s.ui(-660.0, -470.0, 480.0, 28.0, 5.0),
+                                 ("Slider", {"backgroundHandle": s.texture(panel), "backgroundFileName": panel,
+                                             "fillHandle": s.texture(UI + "HealthBar.png"),
+                                             "fillFileName": UI + "HealthBar.png", "value": 0.0})]),
+        ("ShipHealthTextTag", [s.ui(-380.0, -470.0, 120.0, 40.0, 6.0), s.text("0%", 32.0)]),
+        ("AsteroidTag", [s.ui(600.0, 380.0, 64.0, 64.0, 6.0, active=False),
+                         s.sprite(UI + "VelmoraneUI_AsteroidField.png")]),
+        ("BlackoutTag", [s.ui(680.0, 380.0, 64.0, 64.0, 6.0, active=False), s.sprite(UI + "VelmoraneUI_Blackout.png")]),
+        ("TooltipTitleTag", [s.ui(250.0, -60.0, 0.0, 0.0, 21.0, active=False), s.text("", 34.0)]),
+        ("TooltipInfoTag", [s.ui(250.0, -100.0, 0.0, 0.0, 21.0, active=False), s.text("", 28.0)]),
+        ("TooltipHintTag", [s.ui(250.0, -140.0, 0.0, 0.0, 21.0, active=False),
+                            s.text("", 28.0, (0.9, 0.8, 0.4, 1.0))]),
+        ("TooltipSpriteTag", [s.ui(200.0, -90.0, 200.0, 100.0, 20.0, active=False, pivot=(1.0, 0.5)),
+                              s.sprite(panel)]),
+        ("ObjectiveTitleTag", [s.ui(-880.0, 420.0, 0.0, 0.0, 11.0), s.text("", 36.0, (0.9, 0.8, 0.4, 1.0))]),
+        ("ObjectiveListTag", [s.ui(-880.0, 370.0, 0.0, 0.0, 11.0), s.text("", 28.0)]),
+        ("ObjectiveSpriteTag", [s.ui(-930.0, 400.0, 200.0, 100.0, 10.0, pivot=(1.0, 0.5)), s.sprite(panel)]),
+        ("PipeBurstTextTag", [s.ui(-560.0, 300.0, 80.0, 40.0, 11.0), s.text("", 32.0)]),
+        ("PipeBurstSpriteTag", [s.ui(-620.0, 300.0, 48.0, 48.0, 11.0, active=False), s.sprite(UI + "PipeBurst.png")]),
+        ("SubtitleTextTag", [s.ui(0.0, 200.0, 0.0, 0.0, 40.0, "BottomCenter"), s.text("", 34.0)]),
+        ("SubtitleSpriteTag", [s.ui(0.0, 210.0, 50.0, 30.0, 50.0, "BottomCenter", active=False), s.sprite(panel)]),
+    ]
+    for i, (tag, comps) in enumerate(hud):
+        s.add("HUD " + tag, comps + [(tag, None)], 20 + i)
+    # The pause page (40): hidden until the game pauses, with what it holds.
+    s.next_id = 41
+    first = s.next_id
+    s.add("Pause Label", [s.ui(-200.0, 250.0, 0.0, 0.0, 61.0, active=False), s.text("PAUSED", 90.0),
+                          ("Parent", {"m_ParentID": 40})])
+    button(s, "RESUME", 0.0, 40.0, [("ResumeButtonTag", None)], 40, 61.0, False)
+    button(s, "MAIN MENU", 0.0, -80.0, [("ChangeSceneButton", {"Game scene file": "MainMenu", "Delay": 0.0}),
+                                       ("GameplayTag", None)], 40, 61.0, False)
+    s.add("Pause Page", [s.ui(0.0, 0.0, 0.0, 0.0, 60.0, "StretchStretch", active=False),
+                         s.sprite(panel, (1.0, 1.0, 1.0, 0.85)), ("Page", {"Page Type": "PAUSE"}),
+                         ("Children", {"m_ChildrenID": list(range(first, s.next_id))})], 40)
+    return s
+
+
+def credits_scene(ids, credits_width, credits_height):
+    s = Scene(ids)
+    s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")], 3)
+    # The title fades out on the first frame; the roll slides from below the
+    # screen to above it over 20 s; the closing line fades in at its end.
+    s.add("Title", [s.ui(0.0, 0.0, 900.0, 170.0, 2.0), s.sprite(UI + "MenuTitle.png"),
+                    ("SpriteFadeOut", {"Fade Out Duration": 1.5, "Hold": False, "Hold Duration": 0.0,
+                                       "Starting Alpha": 1.0, "Ending Alpha": 0.0})], 0)
+    height = credits_height * 2.0
+    start, end = -540.0 - height / 2.0, 540.0 + height / 2.0
+    s.add("Credits Roll", [s.ui(0.0, start, credits_width * 2.0, height, 1.0), s.sprite(UI + "CreditsRoll.png"),
+                           ("Scroll", {"Duration": 20.0, "Starting Y-axis": start, "Ending Y-axis": end})], 1)
+    s.add("Closing", [s.ui(0.0, 0.0, 900.0, 170.0, 2.0), s.sprite(UI + "ThankYou.png", (1, 1, 1, 0)),
+                      ("SpriteFadeIn", {"Fade In Duration": 1.5, "Hold": True, "Hold Duration": 1.0,
+                                        "Starting Alpha": 0.0, "Ending Alpha": 1.0})], 2)
+    return s
+
+
+def ending_scene(ids):
+    s = Scene(ids)
+    s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")], 0)
+    s.add("Closing", [s.ui(0.0, 0.0, 900.0, 170.0, 2.0), s.sprite(UI + "ThankYou.png")], 1)
+    # The ending objective: the level script plays the ending from here.
+    s.add("Objective", [("Objective", {"Current Objective": "ENDING"}), ("ObjectiveTag", None)], 2)
+    return s
+
+
+def main():
+    content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
+    res = os.path.join(content, "Resources")
+    ids = Ids(os.path.join(res, "ResourceIds.json"))
+
+    def picture(name, data):
+        write(os.path.join(res, "Textures", "UI", name), data)
+
+    picture("VelmoraneLogo.png", logo_png())
+    picture("MenuBackdrop.png", menu_backdrop_png())
+    roll, roll_width, roll_height = credits_png()
+    picture("CreditsRoll.png", roll)
+    picture("MenuTitle.png", title_png("VELMORANE", (235, 200, 120))[0])
+    picture("ThankYou.png", title_png("THANK YOU FOR PLAYING", (230, 230, 240))[0])
+    for name, make in HUD_TEXTURES.items():
+        picture(name, make())
+
+    scenes = {
+        "LogoScene.scene": logo_scene(ids),
+        "FinalMainMenu_3.scene": main_menu_scene(ids),
+        "settings.scene": settings_scene(ids),
+        "mordal_milestone2finalversion_2.scene": game_scene(ids),
+        "Credits.scene": credits_scene(ids, roll_width, roll_height),
+        "EndingScene.scene": ending_scene(ids),
+    }
+    for name, scene in scenes.items():
+        write(os.path.join(res, "Scene", name), scene.to_json())
+    ids.save()
+
+
+if __name__ == "__main__":
+    main()
