@@ -2,6 +2,7 @@
 // counter; per archetype for the query).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -116,6 +117,9 @@ void BM_EcsCreate2048Over16Archetypes(benchmark::State& state) {
 }
 BENCHMARK(BM_EcsCreate2048Over16Archetypes);
 
+// The callbacks take dt by value, as the plain loops below hold it: taken by
+// reference it could alias the components they write, which would measure
+// the callback rather than the walk.
 template <int Components>
 void BM_EcsIterate(benchmark::State& state) {
     BenchEcs ecs;
@@ -126,10 +130,10 @@ void BM_EcsIterate(benchmark::State& state) {
         ecs::QueryFilter filter;
         if constexpr (Components == 1) {
             ecs::SetSignatureBits<BPos>(filter.required);
-            ecs::ForEachEntity<BPos>(ecs.archetypes, filter, [&](ecs::EntityId, BPos& p) { p.x += dt; });
+            ecs::ForEachEntity<BPos>(ecs.archetypes, filter, [dt](ecs::EntityId, BPos& p) { p.x += dt; });
         } else if constexpr (Components == 2) {
             ecs::SetSignatureBits<BPos, BVel>(filter.required);
-            ecs::ForEachEntity<BPos, BVel>(ecs.archetypes, filter, [&](ecs::EntityId, BPos& p, BVel& v) {
+            ecs::ForEachEntity<BPos, BVel>(ecs.archetypes, filter, [dt](ecs::EntityId, BPos& p, BVel& v) {
                 p.x += v.x * dt;
                 p.y += v.y * dt;
                 p.z += v.z * dt;
@@ -137,7 +141,7 @@ void BM_EcsIterate(benchmark::State& state) {
         } else {
             ecs::SetSignatureBits<BPos, BVel, BAcc>(filter.required);
             ecs::ForEachEntity<BPos, BVel, BAcc>(ecs.archetypes, filter,
-                                                 [&](ecs::EntityId, BPos& p, BVel& v, BAcc& a) {
+                                                 [dt](ecs::EntityId, BPos& p, BVel& v, BAcc& a) {
                                                      v.x += a.x * dt;
                                                      v.y += a.y * dt;
                                                      v.z += a.z * dt;
@@ -153,6 +157,50 @@ void BM_EcsIterate(benchmark::State& state) {
 BENCHMARK(BM_EcsIterate<1>)->Name("BM_EcsIterate1Component2048");
 BENCHMARK(BM_EcsIterate<2>)->Name("BM_EcsIterate2Components2048");
 BENCHMARK(BM_EcsIterate<3>)->Name("BM_EcsIterate3Components2048");
+
+// The limit the walk is measured against: the same work as BM_EcsIterate,
+// straight down the columns of the same archetypes, looked up once each.
+template <int Components>
+void BM_EcsPlainLoop(benchmark::State& state) {
+    BenchEcs ecs;
+    ecs.MakeArchetypes(16);
+    ecs.Fill(128);
+    const float dt = 0.016f;
+    for (auto _ : state) {
+        for (ecs::Archetype* a : ecs.made) {
+            ecs::ComponentArray& columns = a->componentArray;
+            const std::uint64_t n = columns.rowCount;
+            BPos* pos = columns.Column<BPos>();
+            if constexpr (Components == 1) {
+                for (std::uint64_t i = 0; i < n; ++i)
+                    pos[i].x += dt;
+            } else if constexpr (Components == 2) {
+                BVel* vel = columns.Column<BVel>();
+                for (std::uint64_t i = 0; i < n; ++i) {
+                    pos[i].x += vel[i].x * dt;
+                    pos[i].y += vel[i].y * dt;
+                    pos[i].z += vel[i].z * dt;
+                }
+            } else {
+                BVel* vel = columns.Column<BVel>();
+                BAcc* acc = columns.Column<BAcc>();
+                for (std::uint64_t i = 0; i < n; ++i) {
+                    vel[i].x += acc[i].x * dt;
+                    vel[i].y += acc[i].y * dt;
+                    vel[i].z += acc[i].z * dt;
+                    pos[i].x += vel[i].x * dt;
+                    pos[i].y += vel[i].y * dt;
+                    pos[i].z += vel[i].z * dt;
+                }
+            }
+        }
+        benchmark::ClobberMemory();
+    }
+    PerEntity(state, 2048);
+}
+BENCHMARK(BM_EcsPlainLoop<1>)->Name("BM_EcsPlainLoop1Component2048");
+BENCHMARK(BM_EcsPlainLoop<2>)->Name("BM_EcsPlainLoop2Components2048");
+BENCHMARK(BM_EcsPlainLoop<3>)->Name("BM_EcsPlainLoop3Components2048");
 
 void BM_EcsQuery64Archetypes(benchmark::State& state) {
     BenchEcs ecs;

@@ -1,6 +1,7 @@
 // Speed of system dispatch and of the flush, in nanoseconds per entity.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,28 @@ void BM_EcsFrame64EmptyLoopSystems2048(benchmark::State& state) {
 }
 BENCHMARK(BM_EcsFrame64EmptyLoopSystems2048);
 
+// The limit of the line above: 64 loops straight down the SPos columns of the
+// same archetypes, with the same per-entity work.
+void BM_EcsFrame64PlainLoops2048(benchmark::State& state) {
+    BenchWorld b;
+    b.Fill();
+    std::vector<ecs::Archetype*> archetypes;
+    for (const auto& a : b.world.archetypeMgr->archetypes)
+        if (a->componentArray.Column<SPos>() != nullptr)
+            archetypes.push_back(a.get());
+    for (auto _ : state) {
+        for (int s = 0; s < kSystems; ++s)
+            for (ecs::Archetype* a : archetypes) {
+                SPos* pos = a->componentArray.Column<SPos>();
+                const std::uint64_t n = a->componentArray.rowCount;
+                for (std::uint64_t i = 0; i < n; ++i)
+                    benchmark::DoNotOptimize(&pos[i]);
+            }
+    }
+    PerEntity(state, 2048.0 * kSystems, "per_entity_per_system");
+}
+BENCHMARK(BM_EcsFrame64PlainLoops2048);
+
 void BM_EcsFrame64EmptyDirectSystems(benchmark::State& state) {
     BenchWorld b;
     b.Fill();
@@ -132,5 +155,80 @@ void BM_EcsFlush128QueuedMoves(benchmark::State& state) {
     PerEntity(state, 256, "per_entity_move");
 }
 BENCHMARK(BM_EcsFlush128QueuedMoves);
+
+} // namespace
+
+namespace {
+
+// 2048 entities over the 16 archetypes of Fill, made one by one (no events).
+void BM_EcsWorldCreate2048(benchmark::State& state) {
+    BenchWorld b;
+    b.Fill();
+    std::vector<ecs::Archetype*> archetypes;
+    for (const auto& a : b.world.archetypeMgr->archetypes)
+        if (a->componentArray.Column<SPos>() != nullptr)
+            archetypes.push_back(a.get());
+    std::vector<ecs::EntityId> ids;
+    for (auto _ : state) {
+        state.PauseTiming();
+        ids.clear();
+        for (ecs::Archetype* a : archetypes)
+            ids.insert(ids.end(), a->entities.begin(), a->entities.end());
+        b.world.DestroyEntities(ids);
+        b.world.Flush();
+        state.ResumeTiming();
+        for (ecs::Archetype* a : archetypes)
+            for (int i = 0; i < 128; ++i)
+                benchmark::DoNotOptimize(a->CreateEntity());
+    }
+    PerEntity(state, 2048);
+}
+BENCHMARK(BM_EcsWorldCreate2048);
+
+// The same 2048 entities destroyed: marked (EntityDestroyed each), then the flush.
+void BM_EcsWorldDestroy2048(benchmark::State& state) {
+    BenchWorld b;
+    b.Fill();
+    std::vector<ecs::Archetype*> archetypes;
+    for (const auto& a : b.world.archetypeMgr->archetypes)
+        if (a->componentArray.Column<SPos>() != nullptr)
+            archetypes.push_back(a.get());
+    std::vector<ecs::EntityId> ids;
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (ecs::Archetype* a : archetypes)
+            while (!a->IsFull())
+                a->CreateEntity();
+        ids.clear();
+        for (ecs::Archetype* a : archetypes)
+            ids.insert(ids.end(), a->entities.begin(), a->entities.end());
+        state.ResumeTiming();
+        for (ecs::EntityId id : ids)
+            b.world.DestroyEntity(id);
+        b.world.Flush();
+    }
+    PerEntity(state, 2048);
+}
+BENCHMARK(BM_EcsWorldDestroy2048);
+
+// BM_EcsFlush128QueuedMoves through the typed calls systems use.
+void BM_EcsFlush128QueuedMovesTyped(benchmark::State& state) {
+    BenchWorld b;
+    ecs::Archetype* a = b.world.archetypeMgr->GetOrCreateArchetype<SPos, SVel>();
+    b.world.archetypeMgr->GetOrCreateArchetype<SPos, SVel, SMark<0>>();
+    std::vector<ecs::EntityId> ids;
+    for (int i = 0; i < 128; ++i)
+        ids.push_back(a->CreateEntity()->id);
+    for (auto _ : state) {
+        for (ecs::EntityId id : ids)
+            b.world.QueueAdd<SMark<0>>(id);
+        b.world.Flush();
+        for (ecs::EntityId id : ids)
+            b.world.QueueRemove<SMark<0>>(id);
+        b.world.Flush();
+    }
+    PerEntity(state, 256, "per_entity_move");
+}
+BENCHMARK(BM_EcsFlush128QueuedMovesTyped);
 
 } // namespace

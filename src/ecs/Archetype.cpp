@@ -1,7 +1,10 @@
 #include "ecs/Archetype.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 #include <iostream>
+#include <utility>
 
 #include "ecs/EntityMgr.h"
 #include "ecs/EventMgr.h"
@@ -35,6 +38,16 @@ void Archetype::InitFromTypeIds(ComponentMgr& mgr, const std::vector<TypeId>& ty
         known.push_back(t);
     }
     InitColumns(mgr, s, sum, known, archetypeName);
+}
+
+ActiveFlag& ActiveFlag::operator=(bool on) {
+    on_ = on;
+    static_assert(std::is_standard_layout_v<Entity>);
+    const Entity& owner =
+        *reinterpret_cast<const Entity*>(reinterpret_cast<const char*>(this) - offsetof(Entity, active));
+    if (owner.archetype != nullptr)
+        owner.archetype->componentArray.SetRowActive(owner.row, on);
+    return *this;
 }
 
 bool Archetype::RefuseWhenFull(const char* what) const {
@@ -113,6 +126,18 @@ void Archetype::RemoveEntitySilently(EntityId entityId, std::uint64_t row) {
     componentArray.RemoveRow(*entityMgr, entityId, row);
     entities.erase(it);
     --count;
+}
+
+bool Archetype::RemoveRowOfDestroyed(EntityId entityId, std::uint64_t row) {
+    componentArray.RemoveRow(*entityMgr, entityId, row);
+    --count;
+    return !std::exchange(entitiesStale_, true);
+}
+
+void Archetype::ForgetFreedEntities() {
+    const std::vector<Entity>& records = entityMgr->entities;
+    std::erase_if(entities, [&](EntityId member) { return records[member].archetype != this; });
+    entitiesStale_ = false;
 }
 
 void Archetype::RemoveEntity(EntityId entityId, std::uint64_t row) {

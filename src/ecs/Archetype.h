@@ -61,8 +61,15 @@ public:
     bool MoveEntityIn(EntityId id);
     // Takes a member out and emits EntityMovedOut (id, this).
     void RemoveEntity(EntityId id, std::uint64_t row);
-    // The same without the event (destruction at the flush).
+    // The same without the event.
     void RemoveEntitySilently(EntityId id, std::uint64_t row);
+    // Destruction at the flush, for many entities at once: the row goes at
+    // once (as RemoveEntitySilently, no event), the id stays in `entities`
+    // until ForgetFreedEntities, which the caller runs once the ids are
+    // freed (records without this archetype) and before anything else runs.
+    // Returns true for the first removal since the last ForgetFreedEntities.
+    bool RemoveRowOfDestroyed(EntityId id, std::uint64_t row);
+    void ForgetFreedEntities();
 
     template <class... Cs>
     bool HasComponents() const {
@@ -80,12 +87,25 @@ public:
     ComponentArray componentArray;
     std::vector<EntityId> entities;   // members in order of arrival
 
+    // The archetype manager's memory of structural changes made from this
+    // archetype: the queued lists and where they lead (null: the entity is
+    // destroyed; this archetype: nothing changes). Only changes whose types
+    // are all registered are kept.
+    struct Transition {
+        std::vector<TypeId> add;
+        std::vector<TypeId> remove;
+        Archetype* to = nullptr;
+    };
+    std::vector<Transition> transitions;
+    std::size_t nextTransitionSlot = 0;
+
 private:
     void InitColumns(ComponentMgr& mgr, const Signature& s, std::uint64_t sum, const std::vector<TypeId>& typeIds,
                      const char* archetypeName);
     Entity* Place(Entity* e);
     bool RefuseWhenFull(const char* what) const;
     void EmitCreated(EntityId id);
+    bool entitiesStale_ = false;
 };
 
 } // namespace ecs

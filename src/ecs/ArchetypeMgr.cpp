@@ -35,20 +35,26 @@ std::vector<Archetype*> ArchetypeMgr::Query(QueryFilter& filter) const {
     return result;
 }
 
-bool ArchetypeMgr::ApplyComponentChanges(EntityId entity, const std::vector<TypeId>& adds,
-                                         const std::vector<TypeId>& removes) {
-    Entity* e = entityMgr->GetEntity(entity);
-    if (e == nullptr || e->archetype == nullptr)
-        return false;
-    Archetype* from = e->archetype;
+Archetype* ArchetypeMgr::TargetOf(Archetype* from, EntityId entity, const std::vector<TypeId>& adds,
+                                  const std::vector<TypeId>& removes, bool& destroys) {
+    destroys = false;
+    for (const Archetype::Transition& t : from->transitions)
+        if (t.add == adds && t.remove == removes) {
+            destroys = t.to == nullptr;
+            return t.to;
+        }
+
     const Signature old = from->signature;
     Signature next = old;
     Signature removedSet;
+    bool allKnown = true;
     auto bitOf = [&](TypeId t) -> const ComponentTypeRecord* {
         const ComponentTypeRecord* r = componentMgr->FindRecord(t);
-        if (r == nullptr)
+        if (r == nullptr) {
             std::cerr << "ECS: component type id " << t << " is not registered; change of entity " << entity
                       << " ignored for it" << std::endl;
+            allKnown = false;
+        }
         return r;
     };
     for (TypeId t : adds)
@@ -59,25 +65,47 @@ bool ArchetypeMgr::ApplyComponentChanges(EntityId entity, const std::vector<Type
             next.Reset(r->index);
             removedSet.Set(r->index);
         }
-    if (next == old)
-        return false;
-    if (removedSet == old)
-        return true;
-
-    Archetype* to = Find(next);
-    if (to == nullptr) {
-        // The new archetype's columns: the old ones in their order, then the
-        // additions, without the removed types.
-        std::vector<TypeId>& types = scratchTypes_;
-        types.clear();
-        for (const ComponentPool& p : from->componentArray.pools)
-            types.push_back(p.record->typeId);
-        types.insert(types.end(), adds.begin(), adds.end());
-        for (TypeId t : removes)
-            types.erase(std::remove(types.begin(), types.end(), t), types.end());
-        to = GetOrCreateArchetypeByIds(types, nullptr);
+    Archetype* to = from;
+    if (removedSet == old && next != old) {
+        to = nullptr;
+        destroys = true;
+    } else if (next != old) {
+        to = Find(next);
+        if (to == nullptr) {
+            // The new archetype's columns: the old ones in their order, then
+            // the additions, without the removed types.
+            std::vector<TypeId>& types = scratchTypes_;
+            types.clear();
+            for (const ComponentPool& p : from->componentArray.pools)
+                types.push_back(p.record->typeId);
+            types.insert(types.end(), adds.begin(), adds.end());
+            for (TypeId t : removes)
+                types.erase(std::remove(types.begin(), types.end(), t), types.end());
+            to = GetOrCreateArchetypeByIds(types, nullptr);
+        }
     }
-    if (!to->MoveEntityIn(entity))
+    if (allKnown) {
+        constexpr std::size_t kKept = 16;
+        Archetype::Transition t{adds, removes, to};
+        if (from->transitions.size() < kKept)
+            from->transitions.push_back(std::move(t));
+        else
+            from->transitions[from->nextTransitionSlot++ % kKept] = std::move(t);
+    }
+    return to;
+}
+
+bool ArchetypeMgr::ApplyComponentChanges(EntityId entity, const std::vector<TypeId>& adds,
+                                         const std::vector<TypeId>& removes) {
+    Entity* e = entityMgr->GetEntity(entity);
+    if (e == nullptr || e->archetype == nullptr)
+        return false;
+    Archetype* from = e->archetype;
+    bool destroys = false;
+    Archetype* to = TargetOf(from, entity, adds, removes, destroys);
+    if (destroys)
+        return true;
+    if (to == from || !to->MoveEntityIn(entity))
         return false;
     if (!adds.empty())
         eventMgr->Emit<EntityComponentAdded>(entity);

@@ -76,6 +76,10 @@ public:
 
 private:
     Archetype* Enter(std::shared_ptr<Archetype> a);
+    // Where the lists lead from `from` (see Archetype::transitions): from
+    // itself when nothing changes, null with `destroys` set when every type goes.
+    Archetype* TargetOf(Archetype* from, EntityId entity, const std::vector<TypeId>& adds,
+                        const std::vector<TypeId>& removes, bool& destroys);
     std::vector<TypeId> scratchTypes_;
 };
 

@@ -10,6 +10,7 @@ namespace ecs {
 
 void ComponentArray::AddPool(ComponentPool pool, std::uint64_t bit) {
     columnOfBit_[bit] = static_cast<std::uint16_t>(pools.size());
+    allPlain_ = allPlain_ && pool.IsPlain();
     pools.push_back(std::move(pool));
 }
 
@@ -52,6 +53,9 @@ std::uint64_t ComponentArray::RowOf(EntityId entity) const {
 void ComponentArray::AddEntity(Entity& entity) {
     const std::uint64_t row = rowCount;
     rowToEntity[row] = entity.id;
+    rowActive[row] = entity.active;
+    if (!entity.active)
+        ++inactiveRows;
     ++rowCount;
     entity.row = row;
     reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = entity.id;
@@ -79,23 +83,38 @@ void ComponentArray::RemoveRow(EntityMgr& entityMgr, [[maybe_unused]] EntityId e
         return;
     const std::uint64_t last = rowCount - 1;
     const EntityId moved = rowToEntity[last];
-    // A row is never move-assigned onto itself: removing the last row only resets it.
+    // A row is never move-assigned onto itself: removing the last row only
+    // resets it. Plain columns move as bytes.
     if (last != row)
-        MoveRow(row, last);
-    for (ComponentPool& p : pools)
-        if (p.destruct)
-            p.destruct(p.Row(last));
-    for (ComponentPool& p : pools)
-        if (p.construct)
+        for (ComponentPool& p : pools) {
+            if (p.IsPlain())
+                CopyBytes(p.Row(row), p.Row(last), p.elementSize);
+            else
+                p.moveAssign(p.Row(row), p.Row(last));
+        }
+    if (!allPlain_)
+        for (ComponentPool& p : pools)
+            if (p.destruct)
+                p.destruct(p.Row(last));
+    for (ComponentPool& p : pools) {
+        if (p.defaults != nullptr)
+            CopyBytes(p.Row(last), p.defaults, p.elementSize);
+        else if (p.construct)
             p.construct(p.Row(last));
+    }
+    if (!rowActive[row])
+        --inactiveRows;
     if (last != row) {
         if (Entity* e = entityMgr.GetEntity(moved))
             e->row = row;
         reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = moved;
         rowToEntity[row] = moved;
+        rowActive[row] = rowActive[last];
     }
     rowToEntity[last] = kNoEntity;
+    rowActive[last] = false;
     --rowCount;
+    InterruptWalks();
 }
 
 } // namespace ecs

@@ -20,7 +20,11 @@ struct Entity;
 // first. An entity's components sit in the same row of every column.
 class ComponentArray {
 public:
-    ComponentArray() { columnOfBit_.fill(kNoColumn); rowToEntity.fill(kNoEntity); }
+    ComponentArray() {
+        columnOfBit_.fill(kNoColumn);
+        rowToEntity.fill(kNoEntity);
+        rowActive.fill(false);
+    }
     ComponentArray(const ComponentArray&) = delete;
     ComponentArray& operator=(const ComponentArray&) = delete;
 
@@ -33,13 +37,54 @@ public:
         InitFromTypeIds(mgr, std::vector<TypeId>{RecordOf<Cs>().typeId...});
     }
 
-    // Gives the entity the next row: maps, rowCount, the record's row and the
-    // EntityC element. The caller checks that the array is not full.
+    // Gives the entity the next row: maps, rowCount, the record's row, the
+    // row's active flag (the record's) and the EntityC element. The caller
+    // checks that the array is not full.
     void AddEntity(Entity& entity);
+    // Sets the active flag of a row (its entity's record flag changed; an
+    // entity marked destroyed is cleared).
+    void SetRowActive(std::uint64_t row, bool on) {
+        if (row >= rowCount || rowActive[row] == on)
+            return;
+        rowActive[row] = on;
+        if (on) {
+            --inactiveRows;
+        } else {
+            ++inactiveRows;
+            InterruptWalks();
+        }
+    }
+    void MarkRowInactive(std::uint64_t row) { SetRowActive(row, false); }
+
+    // A query-loop walk over this array in progress (walks nest, innermost
+    // first): it calls without checks while rows are below `limit`, which a
+    // row marked inactive or removed sets to 0, so that the walk goes on row
+    // by row. Entered and left by WalkGuard.
+    struct Walk {
+        std::uint64_t limit = 0;
+        Walk* outer = nullptr;
+    };
+    class WalkGuard {
+    public:
+        WalkGuard(ComponentArray& array, std::uint64_t limit) : array_(array) {
+            walk_.limit = limit;
+            walk_.outer = array.walks_;
+            array.walks_ = &walk_;
+        }
+        ~WalkGuard() { array_.walks_ = walk_.outer; }
+        WalkGuard(const WalkGuard&) = delete;
+        WalkGuard& operator=(const WalkGuard&) = delete;
+        const std::uint64_t& Limit() const { return walk_.limit; }
+
+    private:
+        ComponentArray& array_;
+        Walk walk_;
+    };
     // Copies every column of this array whose type the source also has and
     // whose kind is not Identity, from the source row into the destination row.
     void CopyRowFrom(const ComponentArray& source, std::uint64_t sourceRow, std::uint64_t destinationRow);
-    // Move-assigns every column's element from one row to another.
+    // Move-assigns every column's element from one row to another (bytes are
+    // copied for trivially copyable types).
     void MoveRow(std::uint64_t destinationRow, std::uint64_t sourceRow);
     // Fills the hole at `row` with the last row and resets the vacated row to defaults.
     void RemoveRow(EntityMgr& entityMgr, EntityId entity, std::uint64_t row);
@@ -80,11 +125,22 @@ public:
     ComponentMgr* componentMgr = nullptr;
     std::vector<ComponentPool> pools;                       // EntityC first, then type order
     std::array<EntityId, kArchetypeRows> rowToEntity;       // kNoEntity in unused rows
+    // The active flag of each row's entity, in row order (false in unused
+    // rows), and how many used rows are inactive: the query-loop walk reads
+    // these instead of the entity records.
+    std::array<bool, kArchetypeRows> rowActive;
+    std::uint64_t inactiveRows = 0;
 
 private:
     static constexpr std::uint16_t kNoColumn = 0xFFFF;
     void AddPool(ComponentPool pool, std::uint64_t bit);
     std::array<std::uint16_t, kSignatureBits> columnOfBit_;
+    bool allPlain_ = true; // every column is trivially copyable (or a tag)
+    Walk* walks_ = nullptr;
+    void InterruptWalks() {
+        for (Walk* w = walks_; w != nullptr; w = w->outer)
+            w->limit = 0;
+    }
 };
 
 } // namespace ecs

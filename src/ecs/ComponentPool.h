@@ -12,9 +12,34 @@
 
 namespace ecs {
 
+// Copies n bytes; components are mostly small, and fixed-size copies of up to
+// 16 bytes (two that may overlap) are cheaper than a library call.
+inline void CopyBytes(void* to, const void* from, std::size_t n) {
+    auto* d = static_cast<unsigned char*>(to);
+    const auto* s = static_cast<const unsigned char*>(from);
+    if (n >= 8 && n <= 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + n - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + n - 8, &tail, 8);
+    } else if (n >= 4 && n < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + n - 4, &tail, 4);
+    } else {
+        std::memcpy(d, s, n);
+    }
+}
+
 // One column of one component type inside an archetype: 128 rows, allocated
 // once and never enlarged, with the type's element operations. Where
-// moveAssign or copyAssign is null the column is copied as bytes.
+// moveAssign or copyAssign is null the column is copied as bytes; such a
+// column of a type whose construction only sets default values also has
+// `defaults`, the bytes of a default-constructed element, which reset a row
+// by a copy.
 struct ComponentPool {
     using DestroyArrayFn = void (*)(std::byte** data);
     using ElementFn = void (*)(void* element);
@@ -29,6 +54,7 @@ struct ComponentPool {
     ElementFn destruct = nullptr;
     MoveFn moveAssign = nullptr;
     CopyFn copyAssign = nullptr;
+    const void* defaults = nullptr;
 
     ComponentPool() = default;
     ComponentPool(const ComponentPool&) = delete;
@@ -45,24 +71,27 @@ struct ComponentPool {
             destruct = o.destruct;
             moveAssign = o.moveAssign;
             copyAssign = o.copyAssign;
+            defaults = o.defaults;
         }
         return *this;
     }
     ~ComponentPool() { Release(); }
 
     std::byte* Row(std::uint64_t row) const { return data + row * elementSize; }
+    // Elements are moved, copied and reset as bytes.
+    bool IsPlain() const { return moveAssign == nullptr; }
 
     void MoveElement(std::uint64_t toRow, const ComponentPool& from, std::uint64_t fromRow) const {
         if (moveAssign)
             moveAssign(Row(toRow), from.Row(fromRow));
         else
-            std::memcpy(Row(toRow), from.Row(fromRow), elementSize);
+            CopyBytes(Row(toRow), from.Row(fromRow), elementSize);
     }
     void CopyElement(std::uint64_t toRow, const ComponentPool& from, std::uint64_t fromRow) const {
         if (copyAssign)
             copyAssign(Row(toRow), from.Row(fromRow));
         else
-            std::memcpy(Row(toRow), from.Row(fromRow), elementSize);
+            CopyBytes(Row(toRow), from.Row(fromRow), elementSize);
     }
 
 private:
@@ -109,6 +138,24 @@ void MoveAssignElement(void* to, void* from) { *static_cast<T*>(to) = std::move(
 template <class T>
 void CopyAssignElement(void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); }
 
+template <class T>
+const void* DefaultElement() {
+    static const T element = T();
+    return &element;
+}
+
+template <class T>
+constexpr bool MakeDefaultElement() {
+    T element = T();
+    (void)element;
+    return true;
+}
+
+// T's default construction can run at compile time, so it has no effect but
+// the element's bytes (a constructor that draws an id from a counter cannot).
+template <class T>
+concept ConstantDefault = requires { typename std::bool_constant<MakeDefaultElement<T>()>; };
+
 } // namespace details
 
 // The creator of T's pools. Element operations follow T: an empty type (a tag)
@@ -138,6 +185,11 @@ public:
         if constexpr (!std::is_trivially_copyable_v<T>) {
             pool.moveAssign = &details::MoveAssignElement<T>;
             pool.copyAssign = &details::CopyAssignElement<T>;
+        } else if constexpr (!isTag && details::ConstantDefault<T>) {
+            // Construction only gives the element its default values: a reset
+            // is a copy of a default element. Other constructors (one that
+            // draws an id, say) still run for every reset row.
+            pool.defaults = details::DefaultElement<T>();
         }
         return pool;
     }

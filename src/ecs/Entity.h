@@ -8,6 +8,21 @@ namespace ecs {
 
 class Archetype;
 
+// An entity's active flag. It reads and assigns as a bool. While the entity
+// is stored in an archetype, an assignment also updates the copy that the
+// archetype keeps beside its rows, which is what query-loop walks read.
+class ActiveFlag {
+public:
+    ActiveFlag() = default;
+    ActiveFlag(const ActiveFlag&) = default;
+    ActiveFlag& operator=(const ActiveFlag&) = default;
+    ActiveFlag& operator=(bool on);
+    operator bool() const { return on_; }
+
+private:
+    bool on_ = false;
+};
+
 // The record of one entity id. All 2,560 records exist for the whole life of
 // the entity manager; systems skip records whose active flag is clear.
 struct Entity {
@@ -16,7 +31,7 @@ struct Entity {
     std::uint64_t row = kNoRow;       // row in the archetype's columns; kNoRow while free
     std::uint64_t reuseCount = 0;     // raised each time the id is handed out as a local id
     std::uint64_t lifetime = 0;       // raised each time the id is handed out at all (local or global)
-    bool active = false;              // handed out and not marked destroyed
+    ActiveFlag active;                // handed out and not marked destroyed
     Archetype* archetype = nullptr;   // null exactly while the id is free
 };
 

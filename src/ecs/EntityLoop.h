@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstdint>
 
 #include "ecs/ArchetypeMgr.h"
@@ -9,28 +8,39 @@
 
 namespace ecs {
 
-// The walk of a query-loop system: query the archetypes, and for each one
-// look its Cs columns up once, copy its entity list, skip records that are not
-// active, and call f(id, Cs&...) with the components at the entity's current
-// row. Entities that join an archetype during the walk are not visited.
+// The walk of a query-loop system: query the archetypes and, for each one,
+// look its Cs columns up once and go down its rows in order, calling
+// f(id, Cs&...) with the row's components.
+//
+// - Inactive rows (entities marked destroyed, still stored until the flush)
+//   are skipped. An archetype with no inactive row is walked without checks
+//   up to a limit that marking a row inactive (or removing one) drops to 0;
+//   from there the rest is walked row by row, reading the contiguous active
+//   flags, so an entity destroyed during the walk is not visited after its
+//   destruction.
+// - The row count is taken when the walk reaches the archetype: entities that
+//   join it afterwards (during the walk) are not visited, nor are archetypes
+//   made during the walk.
 template <class... Cs, class F>
 void ForEachEntity(ArchetypeMgr& archetypes, QueryFilter& filter, F&& f) {
-    Entity* records = archetypes.entityMgr->entities.data();
     archetypes.ForEachMatch(filter, [&](Archetype& a) {
+        ComponentArray& rows = a.componentArray;
         auto walk = [&](auto*... columns) {
             if ((false || ... || (columns == nullptr)))
                 return;
-            EntityId ids[kArchetypeRows];
-            const std::size_t n = std::min<std::size_t>(a.entities.size(), kArchetypeRows);
-            std::copy_n(a.entities.data(), n, ids);
-            for (std::size_t i = 0; i < n; ++i) {
-                const Entity& r = records[ids[i]];
-                if (!r.active || r.archetype != &a)
-                    continue;
-                f(ids[i], columns[r.row]...);
-            }
+            const EntityId* ids = rows.rowToEntity.data();
+            const bool* active = rows.rowActive.data();
+            const std::uint64_t n = rows.rowCount;
+            const ComponentArray::WalkGuard guard(rows, rows.inactiveRows == 0 ? n : 0);
+            const std::uint64_t& limit = guard.Limit();
+            std::uint64_t r = 0;
+            for (; r < limit; ++r)
+                f(ids[r], columns[r]...);
+            for (; r < n && r < rows.rowCount; ++r)
+                if (active[r])
+                    f(ids[r], columns[r]...);
         };
-        walk(a.componentArray.Column<Cs>()...);
+        walk(rows.Column<Cs>()...);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -35,6 +36,9 @@ public:
     // Makes the entity's entry with copies of both lists, or appends them to
     // the entry it has (order and duplicates kept). The caller checks the id.
     void Queue(EntityId entity, const std::vector<TypeId>& add, const std::vector<TypeId>& remove) {
+        QueueLists(entity, add, remove);
+    }
+    void QueueLists(EntityId entity, std::span<const TypeId> add, std::span<const TypeId> remove) {
         std::uint32_t& slot = slot_[entity];
         if (slot == 0) {
             if (size_ == entries_.size())

@@ -1,6 +1,7 @@
 #include "ecs/World.h"
 
 #include <algorithm>
+#include <utility>
 #include <iostream>
 
 #include "ecs/BuiltinComponents.h"
@@ -57,18 +58,22 @@ void World::Init() {
 
 void World::QueueComponentChanges(EntityId entity, const std::vector<TypeId>& add,
                                   const std::vector<TypeId>& remove) {
+    QueueChanges(entity, add, remove);
+}
+
+void World::QueueChanges(EntityId entity, std::span<const TypeId> add, std::span<const TypeId> remove) {
     if (entity >= kEntityCount) {
         std::cerr << "ECS: component changes for entity id " << entity << " refused: no such entity" << std::endl;
         return;
     }
-    pendingComponentChanges.Queue(entity, add, remove);
+    pendingComponentChanges.QueueLists(entity, add, remove);
 }
 
 void World::DestroyEntity(EntityId entity) {
     Entity* e = entityMgr->GetEntity(entity);
     if (e == nullptr || !e->active)
         return;
-    e->active = false;
+    e->active = false; // also clears the row's flag
     eventMgr->Emit<EntityDestroyed>(entity);
     if (e->archetype != nullptr && e->archetype->HasComponents<PrefabInstance>())
         prefabMgr->RemoveInstance(entity);
@@ -133,18 +138,29 @@ void World::DestroyPendingEntities() {
     batch.swap(spareDestroy_);
     batch.clear();
     batch.swap(pendingDestroy);
-    std::sort(batch.begin(), batch.end());
-    batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
-    for (EntityId id : batch) {
-        Entity* e = entityMgr->GetEntity(id);
-        if (e == nullptr || e->archetype == nullptr)
-            continue;
-        e->archetype->RemoveEntitySilently(id, e->row);
-        entityMgr->DestroyEntity(id);
-        // Changes still queued for the id (a flush that stopped at its pass
-        // bound leaves some) belonged to this entity, not to the id's next owner.
-        pendingComponentChanges.Drop(id);
+    // Lowest id first, each id once: the ids are marked in a bit set and read
+    // back in order.
+    std::array<std::uint64_t, (kEntityCount + 63) / 64>& marks = destroyMarks_;
+    for (EntityId id : batch)
+        if (id < kEntityCount)
+            marks[id / 64] |= std::uint64_t{1} << (id % 64);
+    destroyedFrom_.clear();
+    for (std::size_t w = 0; w < marks.size(); ++w) {
+        for (std::uint64_t bits = std::exchange(marks[w], 0); bits != 0; bits &= bits - 1) {
+            const EntityId id = w * 64 + static_cast<EntityId>(__builtin_ctzll(bits));
+            Entity* e = entityMgr->GetEntity(id);
+            if (e == nullptr || e->archetype == nullptr)
+                continue;
+            if (e->archetype->RemoveRowOfDestroyed(id, e->row))
+                destroyedFrom_.push_back(e->archetype);
+            entityMgr->DestroyEntity(id);
+            // Changes still queued for the id (a flush that stopped at its pass
+            // bound leaves some) belonged to this entity, not to the id's next owner.
+            pendingComponentChanges.Drop(id);
+        }
     }
+    for (Archetype* a : destroyedFrom_)
+        a->ForgetFreedEntities();
     batch.clear();
     if (spareDestroy_.empty())
         spareDestroy_.swap(batch);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <array>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -34,13 +36,17 @@ public:
     // Queues additions and removals for an entity; they are applied at the
     // next flush. An id without a record is refused with a console line.
     void QueueComponentChanges(EntityId entity, const std::vector<TypeId>& add, const std::vector<TypeId>& remove);
+    // The same from any lists (the typed calls below use it; nothing is allocated).
+    void QueueChanges(EntityId entity, std::span<const TypeId> add, std::span<const TypeId> remove);
     template <class... Cs>
     void QueueAdd(EntityId entity) {
-        QueueComponentChanges(entity, {RecordOf<Cs>().typeId...}, {});
+        const std::array<TypeId, sizeof...(Cs)> add{RecordOf<Cs>().typeId...};
+        QueueChanges(entity, add, {});
     }
     template <class... Cs>
     void QueueRemove(EntityId entity) {
-        QueueComponentChanges(entity, {}, {RecordOf<Cs>().typeId...});
+        const std::array<TypeId, sizeof...(Cs)> remove{RecordOf<Cs>().typeId...};
+        QueueChanges(entity, {}, remove);
     }
 
     // Marks an active entity destroyed: clears its active flag, emits
@@ -95,6 +101,8 @@ private:
     void Release();
     std::vector<PendingComponentChange> spareChanges_;
     std::vector<EntityId> spareDestroy_;
+    std::vector<Archetype*> destroyedFrom_;
+    std::array<std::uint64_t, (kEntityCount + 63) / 64> destroyMarks_{};
 };
 
 // The program's one world; empty until Init.

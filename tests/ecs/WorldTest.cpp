@@ -7,6 +7,19 @@
 
 namespace {
 
+// Trivially copyable, but its constructor draws a number.
+struct DrawnNumber {
+    static inline int next = 0;
+    int number;
+    DrawnNumber() : number(next++) {}
+};
+
+} // namespace
+
+ECS_COMPONENT_RECORD(DrawnNumber, ::ecs::ComponentKind::Data, 0x7E57000000000F10ull, "Drawn Number");
+
+namespace {
+
 using ecs::EntityId;
 using ecstest::EventLog;
 using ecstest::TestWorld;
@@ -127,6 +140,53 @@ TEST_F(FlushFixture, DestroyingMarksAtOnceAndFreesAtTheFlushHighestIdFirstBack) 
     EXPECT_EQ(log.lines.size(), 2u) << "freeing fires nothing";
     EXPECT_EQ(a->CreateEntity()->id, ids[3]);
     EXPECT_EQ(a->CreateEntity()->id, ids[1]);
+}
+
+TEST_F(FlushFixture, OneFlushDestroyingSeveralRowsOfAnArchetypeFillsEachHoleWithTheLastRowInIdOrder) {
+    ecs::Archetype* a = w.Arch<TestP, TestOwning>();
+    std::vector<EntityId> ids;
+    for (int i = 0; i < 6; ++i) {
+        ids.push_back(a->CreateEntity()->id);
+        w.GetComponent<TestP>(ids.back())->value = 10 + i;
+        w.GetComponent<TestOwning>(ids.back())->text = "owned by " + S(ids.back());
+    }
+    for (int place : {4, 0, 2})
+        w.DestroyEntity(ids[static_cast<std::size_t>(place)]);
+    w.Flush();
+    // Removed lowest id first: row 0 takes 5, row 2 takes 4, then row 2 takes 3.
+    const std::vector<EntityId> rows{ids[5], ids[1], ids[3]};
+    auto& columns = a->componentArray;
+    ASSERT_EQ(columns.rowCount, 3u);
+    for (std::uint64_t row = 0; row < 3; ++row) {
+        const EntityId id = rows[row];
+        EXPECT_EQ(columns.rowToEntity[row], id);
+        EXPECT_EQ(columns.Get<EntityC>(row)->m_EntityID, id);
+        EXPECT_EQ(w.entityMgr->GetEntity(id)->row, row);
+        EXPECT_EQ(columns.Get<TestP>(row)->value, 10 + static_cast<int>(id - ids[0]));
+        EXPECT_EQ(columns.Get<TestOwning>(row)->text, "owned by " + S(id));
+    }
+    for (std::uint64_t row = 3; row < 6; ++row) {
+        EXPECT_EQ(columns.rowToEntity[row], ecs::kNoEntity);
+        EXPECT_EQ(columns.Get<TestP>(row)->value, 1) << "vacated rows are back at their defaults";
+        EXPECT_EQ(columns.Get<TestOwning>(row)->text, TestOwning{}.text);
+    }
+    EXPECT_THAT(a->entities, testing::ElementsAre(ids[1], ids[3], ids[5]));
+    for (int place : {0, 2, 4})
+        EXPECT_EQ(w.entityMgr->GetEntity(ids[static_cast<std::size_t>(place)])->archetype, nullptr);
+}
+
+TEST(World, AVacatedRowOfACopyableTypeWithAConstructorThatDoesMoreIsResetByThatConstructor) {
+    TestWorld w;
+    w.componentMgr->RegisterComponent<DrawnNumber>();
+    ecs::Archetype* a = w.Arch<TestP, DrawnNumber>();
+    const int afterPool = DrawnNumber::next;
+    const EntityId first = a->CreateEntity()->id;
+    a->CreateEntity();
+    w.DestroyEntity(first);
+    w.Flush();
+    EXPECT_EQ(DrawnNumber::next, afterPool + 1) << "one construction, for the vacated row";
+    EXPECT_EQ(a->componentArray.Get<DrawnNumber>(1)->number, afterPool);
+    EXPECT_EQ(a->componentArray.Get<TestP>(1)->value, 1);
 }
 
 TEST_F(FlushFixture, ChangesOfAnEntityMarkedDestroyedAreAppliedFirst) {
