@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Starts the game with SDL's dummy audio driver (a real output device as far
-# as the sound layer knows), waits for the scene loop, and checks that the
+# as the sound layer knows), waits for the main menu, and checks that the
 # sound system came up on that device, that running frames prints nothing
 # per frame, and that the game still shuts down cleanly on SIGTERM.
 #   game_sound.sh <game binary> [seconds of frames to watch]
@@ -30,7 +30,18 @@ for _ in $(seq 1 300); do
   grep -q 'particle.vs" was loaded successfully' "$log" && break
   sleep 0.1
 done
-sleep 1
+# The logo scene ends after about 3 s and the main menu loads its resources;
+# watch the frames once the menu has settled (no line for a second).
+for _ in $(seq 1 300); do
+  kill -0 "$pid" 2>/dev/null || { wait "$pid"; fail "the game ended by itself (exit $?)"; }
+  grep -q 'LOGO SCENE DONE!' "$log" && break
+  sleep 0.1
+done
+for _ in $(seq 1 30); do
+  settled=$(wc -l <"$log")
+  sleep 1
+  [ "$(wc -l <"$log")" -eq "$settled" ] && break
+done
 before=$(wc -l <"$log")
 sleep "$seconds"
 after=$(wc -l <"$log")
