@@ -8,15 +8,6 @@ set -u
 . "$(dirname "$0")/game_stop.sh"
 game=$1
 seconds=${2:-2}
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- game output ----"
-  cat "$log"
-  exit 1
-}
 
 # Line-buffered, so that every line is in the log as soon as it is printed
 # (stdbuf preloads its library, which an AddressSanitizer build accepts only

@@ -9,15 +9,6 @@ set -u
 . "$(dirname "$0")/game_stop.sh"
 game=$1
 seconds=${2:-2}
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
-
-fail() {
-  echo "FAIL: $*"
-  echo "---- game output ----"
-  cat "$log"
-  exit 1
-}
 
 "$game" >"$log" 2>&1 &
 pid=$!

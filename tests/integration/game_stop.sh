@@ -1,5 +1,16 @@
-# Sourced by the game tests: stop_game sends SIGTERM to the game ($pid) and
-# fails (through the caller's fail) unless it ends within 30 s with exit code 0.
+# Sourced by the game tests: the game's output goes to $log (removed at exit);
+# fail prints a reason and that output and ends the test; stop_game sends
+# SIGTERM to the game ($pid) and fails unless it ends within 30 s with exit code 0.
+log=$(mktemp)
+trap 'rm -f "$log"' EXIT
+
+fail() {
+  echo "FAIL: $*"
+  echo "---- game output ----"
+  cat "$log"
+  exit 1
+}
+
 stop_game() {
   kill -TERM "$pid"
   for _ in $(seq 1 300); do
