@@ -5,6 +5,7 @@
 #include <stb_truetype.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,6 +28,17 @@ private:
     struct Table {
         std::uint64_t offset = 0, length = 0;
     };
+    // What the reader makes of a glyph's outline: how far its coordinates
+    // reach from 0 and (at most) how many vertices it has.
+    struct Shape {
+        double reachX = 0, reachY = 0;
+        std::uint64_t vertices = 0;
+    };
+    // Placed parts must stay within the reader's 16-bit coordinates (a margin
+    // kept for its float rounding), and a composite may have no more vertices
+    // than the largest simple glyph can.
+    static constexpr double kMostReach = 32766;
+    static constexpr std::uint64_t kMostVertices = 65536 + 2 * 32767;
 
     bool Has(std::uint64_t at, std::uint64_t count) const { return at <= m_Bytes.size() && count <= m_Bytes.size() - at; }
     std::uint32_t U16(std::uint64_t at) const { return (std::uint32_t{m_Bytes[at]} << 8) | m_Bytes[at + 1]; }
@@ -50,6 +62,7 @@ private:
     bool m_LongOffsets = false;
     std::int64_t m_LargestBox = 0;
     std::vector<std::uint8_t> m_Checked; // per glyph: 0 unseen, 1 being checked, 2 good
+    std::vector<Shape> m_Shapes;         // per good glyph
 };
 
 std::optional<FontWalk::Table> FontWalk::Find(const char* tag) const {
@@ -71,6 +84,10 @@ bool FontWalk::ReadDirectory(std::string& why) {
             return Fail(why, "font collection header cut short");
         if (U32(4) != 0x00010000u && U32(4) != 0x00020000u)
             return Fail(why, "unknown font collection version");
+        // The atlas build asks the reader for the first font: with none listed
+        // (a count of 0, or above 2^31 which it reads as negative) it stops.
+        if (U32(8) == 0 || U32(8) > 0x7FFFFFFFu)
+            return Fail(why, "font collection holds no fonts");
         m_Start = U32(12);
     } else if (tag != 0x00010000u && tag != 0x74727565u /* "true" */) {
         return Fail(why, "not a TrueType font");
@@ -177,78 +194,136 @@ bool FontWalk::CheckGlyph(std::uint32_t glyph, int depth, std::string& why) {
     if (m_Checked[glyph] == 1 || depth > 8)
         return Fail(why, "composite glyphs nest without end");
     m_Checked[glyph] = 1;
+    const std::string name = "glyph " + std::to_string(glyph);
     const std::uint64_t size = m_LongOffsets ? 4 : 2;
     const std::uint64_t at = m_Loca.offset + glyph * size;
     const std::uint64_t from = m_LongOffsets ? U32(at) : std::uint64_t{U16(at)} * 2;
     const std::uint64_t to = m_LongOffsets ? U32(at + size) : std::uint64_t{U16(at + size)} * 2;
     if (from > to || to > m_Glyf.length)
-        return Fail(why, "glyph " + std::to_string(glyph) + " lies outside the glyph table");
+        return Fail(why, name + " lies outside the glyph table");
     const std::uint64_t length = to - from;
     const std::uint64_t g = m_Glyf.offset + from;
+    Shape shape;
     if (length != 0) {
         if (length < 10)
-            return Fail(why, "glyph " + std::to_string(glyph) + " is cut short");
+            return Fail(why, name + " is cut short");
         const std::int64_t width = std::int64_t{S16(g + 6)} - S16(g + 2);
         const std::int64_t height = std::int64_t{S16(g + 8)} - S16(g + 4);
         if (width < 0 || height < 0 || width > m_LargestBox || height > m_LargestBox)
-            return Fail(why, "glyph " + std::to_string(glyph) + " has an unreasonable box");
+            return Fail(why, name + " has an unreasonable box");
         const std::int32_t contours = S16(g);
         std::uint64_t pos = 10;
         const auto cut = [&](std::uint64_t bytes) { return bytes > length - std::min(pos, length) || pos > length; };
         if (contours > 0) {
             if (cut(std::uint64_t(contours) * 2 + 2))
-                return Fail(why, "glyph " + std::to_string(glyph) + " is cut short");
-            std::uint32_t previous = 0;
+                return Fail(why, name + " is cut short");
+            std::uint32_t previous = 0, lastContourPoints = 0;
             for (std::int32_t c = 0; c < contours; ++c) {
                 const std::uint32_t endPoint = U16(g + pos + c * 2);
                 if (c > 0 && endPoint <= previous)
-                    return Fail(why, "glyph " + std::to_string(glyph) + " has contours out of order");
+                    return Fail(why, name + " has contours out of order");
+                lastContourPoints = c > 0 ? endPoint - previous : endPoint + 1;
                 previous = endPoint;
             }
             pos += std::uint64_t(contours) * 2;
             const std::uint64_t instructions = U16(g + pos);
             pos += 2;
             if (cut(instructions))
-                return Fail(why, "glyph " + std::to_string(glyph) + " is cut short");
+                return Fail(why, name + " is cut short");
             pos += instructions;
             const std::uint64_t points = std::uint64_t{previous} + 1;
+            std::vector<std::uint8_t> flags(points);
             std::uint64_t coordinates = 0;
             for (std::uint64_t p = 0; p < points;) {
                 if (cut(1))
-                    return Fail(why, "glyph " + std::to_string(glyph) + " is cut short");
-                const std::uint8_t flags = m_Bytes[g + pos++];
+                    return Fail(why, name + " is cut short");
+                const std::uint8_t f = m_Bytes[g + pos++];
                 std::uint64_t repeat = 1;
-                if (flags & 8) {
+                if (f & 8) {
                     if (cut(1))
-                        return Fail(why, "glyph " + std::to_string(glyph) + " is cut short");
+                        return Fail(why, name + " is cut short");
                     repeat += m_Bytes[g + pos++];
                 }
                 repeat = std::min(repeat, points - p); // the reader stops at the last point
-                const std::uint64_t x = (flags & 2) ? 1 : (flags & 16) ? 0 : 2;
-                const std::uint64_t y = (flags & 4) ? 1 : (flags & 32) ? 0 : 2;
+                const std::uint64_t x = (f & 2) ? 1 : (f & 16) ? 0 : 2;
+                const std::uint64_t y = (f & 4) ? 1 : (f & 32) ? 0 : 2;
                 coordinates += repeat * (x + y);
+                std::fill_n(flags.begin() + static_cast<std::ptrdiff_t>(p), repeat, f);
                 p += repeat;
             }
             if (cut(coordinates))
-                return Fail(why, "glyph " + std::to_string(glyph) + " is cut short");
+                return Fail(why, name + " is cut short");
+            // A contour that starts off the curve takes the point after it as
+            // its start: for a lone off-curve point at the very end the reader
+            // would read one past its point list.
+            if (lastContourPoints == 1 && (flags.back() & 1) == 0)
+                return Fail(why, name + " ends with a lone off-curve point");
+            // How far the outline reaches (the reader keeps each coordinate in
+            // 16 bits, and gives lines a control point at 0): a composite that
+            // places this glyph must keep it within 16 bits.
+            const auto reach = [&](std::uint8_t oneByte, std::uint8_t sameOrPositive) {
+                std::int32_t v = 0, low = 0, high = 0;
+                for (const std::uint8_t f : flags) {
+                    if (f & oneByte) {
+                        const std::int32_t d = m_Bytes[g + pos++];
+                        v += (f & sameOrPositive) ? d : -d;
+                    } else if (!(f & sameOrPositive)) {
+                        v += S16(g + pos);
+                        pos += 2;
+                    }
+                    const std::int32_t kept = static_cast<std::int16_t>(v);
+                    low = std::min(low, kept);
+                    high = std::max(high, kept);
+                }
+                return std::max(-low, high);
+            };
+            shape.reachX = reach(2, 16);
+            shape.reachY = reach(4, 32);
+            shape.vertices = points + 2 * std::uint64_t(contours);
         } else if (contours < 0) {
             for (bool more = true; more;) {
                 if (cut(4))
-                    return Fail(why, "glyph " + std::to_string(glyph) + " is cut short");
+                    return Fail(why, name + " is cut short");
                 const std::uint32_t flags = U16(g + pos);
                 const std::uint32_t part = U16(g + pos + 2);
                 if ((flags & 2) == 0) // matched points: the reader cannot place them
-                    return Fail(why, "glyph " + std::to_string(glyph) + " places a part by matching points");
-                pos += 4 + ((flags & 1) ? 4 : 2);
+                    return Fail(why, name + " places a part by matching points");
+                const std::uint64_t args = pos + 4;
+                pos = args + ((flags & 1) ? 4 : 2);
+                const std::uint64_t scales = pos;
                 pos += (flags & 8) ? 2 : (flags & 0x40) ? 4 : (flags & 0x80) ? 8 : 0;
                 if (pos > length)
-                    return Fail(why, "glyph " + std::to_string(glyph) + " is cut short");
+                    return Fail(why, name + " is cut short");
                 if (!CheckGlyph(part, depth + 1, why))
                     return false;
                 more = (flags & 0x20) != 0;
+                const Shape placed = part < m_GlyphCount ? m_Shapes[part] : Shape{};
+                if (placed.vertices == 0)
+                    continue; // the reader adds nothing for it
+                // The reader moves the part by (dx, dy) after the matrix
+                // (a c / b d), stretched by the length of its columns.
+                const double dx = (flags & 1) ? S16(g + args) : static_cast<std::int8_t>(m_Bytes[g + args]);
+                const double dy = (flags & 1) ? S16(g + args + 2) : static_cast<std::int8_t>(m_Bytes[g + args + 1]);
+                const auto f2dot14 = [&](std::uint64_t i) { return S16(g + scales + 2 * i) / 16384.0; };
+                double a = 1, b = 0, c = 0, d = 1;
+                if (flags & 8)
+                    a = d = f2dot14(0);
+                else if (flags & 0x40)
+                    a = f2dot14(0), d = f2dot14(1);
+                else if (flags & 0x80)
+                    a = f2dot14(0), b = f2dot14(1), c = f2dot14(2), d = f2dot14(3);
+                const double x = std::sqrt(a * a + b * b) * (std::abs(a) * placed.reachX + std::abs(c) * placed.reachY + std::abs(dx));
+                const double y = std::sqrt(c * c + d * d) * (std::abs(b) * placed.reachX + std::abs(d) * placed.reachY + std::abs(dy));
+                if (x > kMostReach || y > kMostReach)
+                    return Fail(why, name + " places a part beyond 16-bit coordinates");
+                shape.reachX = std::max(shape.reachX, x);
+                shape.reachY = std::max(shape.reachY, y);
+                if ((shape.vertices += placed.vertices) > kMostVertices)
+                    return Fail(why, name + " is made of too many points");
             }
         }
     }
+    m_Shapes[glyph] = shape;
     m_Checked[glyph] = 2;
     return true;
 }
@@ -309,6 +384,7 @@ bool FontWalk::Check(std::string& why) {
         hmtx->length < longMetrics * 4 + (m_GlyphCount > longMetrics ? (m_GlyphCount - longMetrics) * 2 : 0))
         return Fail(why, "horizontal metrics table is too short");
     m_Checked.assign(m_GlyphCount, 0);
+    m_Shapes.assign(m_GlyphCount, Shape{});
     for (std::uint32_t glyph = 0; glyph < m_GlyphCount; ++glyph)
         if (!CheckGlyph(glyph, 0, why))
             return false;

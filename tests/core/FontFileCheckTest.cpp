@@ -121,6 +121,37 @@ TEST_F(FontFileCheckTest, DamagedFilesAreRefusedSayingWhy) {
     EXPECT_EQ(why.rfind("is not a usable TrueType font (character map names glyph ", 0), 0u) << why;
     EXPECT_NE(why.find(" of 1)"), std::string::npos) << why;
 
+    // A collection listing no fonts: the atlas build finds no first font.
+    std::string collection = text;
+    for (std::size_t i = 0, count = (static_cast<std::uint8_t>(text[4]) << 8) | static_cast<std::uint8_t>(text[5]);
+         i < count; ++i)
+        PutU32(collection, 12 + i * 16 + 8, U32At(text, 12 + i * 16 + 8) + 16);
+    collection.insert(0, std::string("ttcf\0\1\0\0\0\0\0\1\0\0\0\x10", 16));
+    EXPECT_TRUE(Check(dir.Write("collection.ttf", collection), why)) << why;
+    collection[11] = '\0';
+    EXPECT_FALSE(Check(dir.Write("empty collection.ttf", collection), why));
+    EXPECT_EQ(why, "is not a usable TrueType font (font collection holds no fonts)");
+
+    // A glyph whose last contour is one off-curve point: the reader takes the
+    // point after it as the contour's start, one past the glyph's points.
+    std::string loneOffPoint = text;
+    const std::size_t glyf = U32At(text, RecordOf(text, "glyf") + 8);
+    const auto locaAt = [&](std::size_t glyph) -> std::size_t {
+        return longOffsets ? U32At(text, loca + glyph * 4)
+                           : 2 * ((static_cast<std::uint8_t>(text[loca + glyph * 2]) << 8) |
+                                  static_cast<std::uint8_t>(text[loca + glyph * 2 + 1]));
+    };
+    std::size_t glyph = 0;
+    while (locaAt(glyph + 1) - locaAt(glyph) < 32 || text[glyf + locaAt(glyph)] & 0x80) // a long simple glyph
+        ++glyph;
+    // Two contours (a point each, the second off the curve), no instructions.
+    const char lone[] = "\0\2\0\0\0\0\0\x10\0\x10" "\0\0\0\1" "\0\0" "\x01\x00" "\0\1\0\2" "\0\1\0\2";
+    loneOffPoint.replace(glyf + locaAt(glyph), sizeof lone - 1, lone, sizeof lone - 1);
+    EXPECT_FALSE(Check(dir.Write("lone off point.ttf", loneOffPoint), why));
+    EXPECT_EQ(why, "is not a usable TrueType font (glyph " + std::to_string(glyph) + " ends with a lone off-curve point)");
+    loneOffPoint[glyf + locaAt(glyph) + 17] = '\x01'; // on the curve: fine
+    EXPECT_TRUE(Check(dir.Write("lone on point.ttf", loneOffPoint), why)) << why;
+
     EXPECT_FALSE(Check(dir.Path() / "missing.ttf", why));
     EXPECT_EQ(why, "") << "a missing file has no reason: the caller says it is not found";
     fs::create_directories(dir.Path() / "folder.ttf");
@@ -130,6 +161,30 @@ TEST_F(FontFileCheckTest, DamagedFilesAreRefusedSayingWhy) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
     EXPECT_FALSE(Check(pipe, why)) << "a pipe does not block the check";
     EXPECT_EQ(why, "is a pipe, not a regular file");
+}
+
+// The font fuzz target's small seeds (fuzz/support/tiny_font.py writes them),
+// each a tiny font that is good or damaged in one way.
+TEST(FontFileCheckSeeds, TinyFontsAreJudgedAsTheirNamesSay) {
+    const fs::path seeds = "../fuzz/corpus/font_file_fuzz";
+    const struct {
+        const char* file;
+        const char* why; // empty when the font is good
+    } cases[] = {
+        {"tiny_square.ttf", ""},
+        {"tiny_composite.ttf", ""},
+        {"collection_without_fonts.ttf", "font collection holds no fonts"},
+        {"lone_off_curve_point_at_end.ttf", "glyph 1 ends with a lone off-curve point"},
+        {"part_beyond_16_bits.ttf", "glyph 2 places a part beyond 16-bit coordinates"},
+        {"parts_multiplied_past_any_glyph.ttf", "glyph 5 is made of too many points"},
+    };
+    for (const auto& c : cases) {
+        std::string why;
+        EXPECT_EQ(Tarnex::CheckFontFile((seeds / c.file).string(), why), *c.why == '\0') << c.file << ": " << why;
+        if (*c.why != '\0') {
+            EXPECT_EQ(why, std::string("is not a usable TrueType font (") + c.why + ")") << c.file;
+        }
+    }
 }
 
 } // namespace
