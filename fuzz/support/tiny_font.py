@@ -98,6 +98,11 @@ def seeds():
     for _ in range(8):
         glyphs.append(composite([(len(glyphs) - 1, 0, 0)] * 16))
     yield 'parts_multiplied_past_any_glyph.ttf', font(glyphs, [(0x41, 0x41, len(glyphs) - 1)])
+    # The same over a part that is empty: no vertices, but 16^8 outlines read.
+    glyphs = [b'', composite([(0, 0, 0)])]
+    for _ in range(8):
+        glyphs.append(composite([(len(glyphs) - 1, 0, 0)] * 16))
+    yield 'empty_parts_multiplied.ttf', font(glyphs, [(0x41, 0x41, len(glyphs) - 1)])
 
 
 if __name__ == '__main__':

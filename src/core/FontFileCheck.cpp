@@ -29,16 +29,18 @@ private:
         std::uint64_t offset = 0, length = 0;
     };
     // What the reader makes of a glyph's outline: how far its coordinates
-    // reach from 0 and (at most) how many vertices it has.
+    // reach from 0, (at most) how many vertices it has, and its work: the
+    // outlines it reads (itself and every part, however often placed) plus
+    // those vertices.
     struct Shape {
         double reachX = 0, reachY = 0;
-        std::uint64_t vertices = 0;
+        std::uint64_t vertices = 0, work = 1;
     };
     // Placed parts must stay within the reader's 16-bit coordinates (a margin
-    // kept for its float rounding), and a composite may have no more vertices
-    // than the largest simple glyph can.
+    // kept for its float rounding), and a composite may take no more work
+    // than the largest simple glyph does.
     static constexpr double kMostReach = 32766;
-    static constexpr std::uint64_t kMostVertices = 65536 + 2 * 32767;
+    static constexpr std::uint64_t kMostWork = 1 + 65536 + 2 * 32767;
 
     bool Has(std::uint64_t at, std::uint64_t count) const { return at <= m_Bytes.size() && count <= m_Bytes.size() - at; }
     std::uint32_t U16(std::uint64_t at) const { return (std::uint32_t{m_Bytes[at]} << 8) | m_Bytes[at + 1]; }
@@ -280,6 +282,7 @@ bool FontWalk::CheckGlyph(std::uint32_t glyph, int depth, std::string& why) {
             shape.reachX = reach(2, 16);
             shape.reachY = reach(4, 32);
             shape.vertices = points + 2 * std::uint64_t(contours);
+            shape.work += shape.vertices;
         } else if (contours < 0) {
             for (bool more = true; more;) {
                 if (cut(4))
@@ -298,6 +301,9 @@ bool FontWalk::CheckGlyph(std::uint32_t glyph, int depth, std::string& why) {
                     return false;
                 more = (flags & 0x20) != 0;
                 const Shape placed = part < m_GlyphCount ? m_Shapes[part] : Shape{};
+                shape.vertices += placed.vertices;
+                if ((shape.work += placed.work) > kMostWork)
+                    return Fail(why, name + " is made of too many parts");
                 if (placed.vertices == 0)
                     continue; // the reader adds nothing for it
                 // The reader moves the part by (dx, dy) after the matrix
@@ -318,8 +324,6 @@ bool FontWalk::CheckGlyph(std::uint32_t glyph, int depth, std::string& why) {
                     return Fail(why, name + " places a part beyond 16-bit coordinates");
                 shape.reachX = std::max(shape.reachX, x);
                 shape.reachY = std::max(shape.reachY, y);
-                if ((shape.vertices += placed.vertices) > kMostVertices)
-                    return Fail(why, name + " is made of too many points");
             }
         }
     }
