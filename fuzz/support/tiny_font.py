@@ -93,6 +93,13 @@ def seeds():
     yield 'lone_off_curve_point_at_end.ttf', font([b'', lone], [(0x41, 0x41, 1)])
     # The square placed at x = 32700: its far side is past 16-bit coordinates.
     yield 'part_beyond_16_bits.ttf', font([b'', square, composite([(1, 32700, 0)])], [(0x41, 0x42, 1)])
+    # Points above the box the reader sizes the bitmap by: it stops on an edge
+    # wholly above the bitmap's top (the box's top at the baseline, the square
+    # drawn from 100 to 500).
+    low = simple((0, -400, 400, 0), [3], [1, 1, 1, 1], [0, 400, 0, -400], [100, 0, 400, 0])
+    yield 'points_above_box.ttf', font([b'', low], [(0x41, 0x41, 1)])
+    below = struct.pack('>hhhhh', -1, 0, -400, 400, 0) + struct.pack('>HHhh', 0x0003, 1, 0, 100)
+    yield 'part_above_box.ttf', font([b'', square, below], [(0x41, 0x42, 1)])
     # Eight levels of composites, each placing the one below 16 times.
     glyphs = [b'', square]
     for _ in range(8):

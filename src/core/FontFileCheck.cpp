@@ -28,12 +28,11 @@ private:
     struct Table {
         std::uint64_t offset = 0, length = 0;
     };
-    // What the reader makes of a glyph's outline: how far its coordinates
-    // reach from 0, (at most) how many vertices it has, and its work: the
-    // outlines it reads (itself and every part, however often placed) plus
-    // those vertices.
+    // What the reader makes of a glyph's outline: the box its points span,
+    // (at most) how many vertices it has, and its work: the outlines it reads
+    // (itself and every part, however often placed) plus those vertices.
     struct Shape {
-        double reachX = 0, reachY = 0;
+        double left = 0, right = 0, bottom = 0, top = 0;
         std::uint64_t vertices = 0, work = 1;
     };
     // Placed parts must stay within the reader's 16-bit coordinates (a margin
@@ -260,11 +259,11 @@ bool FontWalk::CheckGlyph(std::uint32_t glyph, int depth, std::string& why) {
             // would read one past its point list.
             if (lastContourPoints == 1 && (flags.back() & 1) == 0)
                 return Fail(why, name + " ends with a lone off-curve point");
-            // How far the outline reaches (the reader keeps each coordinate in
-            // 16 bits, and gives lines a control point at 0): a composite that
-            // places this glyph must keep it within 16 bits.
-            const auto reach = [&](std::uint8_t oneByte, std::uint8_t sameOrPositive) {
-                std::int32_t v = 0, low = 0, high = 0;
+            // The box the points span, as the reader keeps them (16 bits each).
+            const auto span = [&](std::uint8_t oneByte, std::uint8_t sameOrPositive, double& low, double& high) {
+                std::int32_t v = 0;
+                low = 32767;
+                high = -32768;
                 for (const std::uint8_t f : flags) {
                     if (f & oneByte) {
                         const std::int32_t d = m_Bytes[g + pos++];
@@ -273,14 +272,16 @@ bool FontWalk::CheckGlyph(std::uint32_t glyph, int depth, std::string& why) {
                         v += S16(g + pos);
                         pos += 2;
                     }
-                    const std::int32_t kept = static_cast<std::int16_t>(v);
-                    low = std::min(low, kept);
-                    high = std::max(high, kept);
+                    low = std::min<double>(low, static_cast<std::int16_t>(v));
+                    high = std::max<double>(high, static_cast<std::int16_t>(v));
                 }
-                return std::max(-low, high);
             };
-            shape.reachX = reach(2, 16);
-            shape.reachY = reach(4, 32);
+            span(2, 16, shape.left, shape.right);
+            span(4, 32, shape.bottom, shape.top);
+            // The reader sizes the glyph's bitmap by its box, and stops on an
+            // edge that lies wholly above the bitmap's top.
+            if (shape.top > S16(g + 8))
+                return Fail(why, name + " has points above its box");
             shape.vertices = points + 2 * std::uint64_t(contours);
             shape.work += shape.vertices;
         } else if (contours < 0) {
@@ -318,12 +319,25 @@ bool FontWalk::CheckGlyph(std::uint32_t glyph, int depth, std::string& why) {
                     a = f2dot14(0), d = f2dot14(1);
                 else if (flags & 0x80)
                     a = f2dot14(0), b = f2dot14(1), c = f2dot14(2), d = f2dot14(3);
-                const double x = std::sqrt(a * a + b * b) * (std::abs(a) * placed.reachX + std::abs(c) * placed.reachY + std::abs(dx));
-                const double y = std::sqrt(c * c + d * d) * (std::abs(b) * placed.reachX + std::abs(d) * placed.reachY + std::abs(dy));
-                if (x > kMostReach || y > kMostReach)
+                const double m = std::sqrt(a * a + b * b), n = std::sqrt(c * c + d * d);
+                Shape moved{32767, -32768, 32767, -32768};
+                for (const double px : {placed.left, placed.right})
+                    for (const double py : {placed.bottom, placed.top}) {
+                        const double x = m * (a * px + c * py + dx), y = n * (b * px + d * py + dy);
+                        moved = {std::min(moved.left, x), std::max(moved.right, x), std::min(moved.bottom, y),
+                                 std::max(moved.top, y)};
+                    }
+                // Lines' control points (0, 0) move to the offset alone.
+                if (std::max({-moved.left, moved.right, -moved.bottom, moved.top, m * std::abs(dx), n * std::abs(dy)}) >
+                    kMostReach)
                     return Fail(why, name + " places a part beyond 16-bit coordinates");
-                shape.reachX = std::max(shape.reachX, x);
-                shape.reachY = std::max(shape.reachY, y);
+                if (moved.top > S16(g + 8))
+                    return Fail(why, name + " places a part above its box");
+                const bool first = shape.vertices == placed.vertices;
+                shape.left = first ? moved.left : std::min(shape.left, moved.left);
+                shape.right = first ? moved.right : std::max(shape.right, moved.right);
+                shape.bottom = first ? moved.bottom : std::min(shape.bottom, moved.bottom);
+                shape.top = first ? moved.top : std::max(shape.top, moved.top);
             }
         }
     }

@@ -175,6 +175,8 @@ TEST(FontFileCheckSeeds, TinyFontsAreJudgedAsTheirNamesSay) {
         {"tiny_composite.ttf", ""},
         {"collection_without_fonts.ttf", "font collection holds no fonts"},
         {"lone_off_curve_point_at_end.ttf", "glyph 1 ends with a lone off-curve point"},
+        {"points_above_box.ttf", "glyph 1 has points above its box"},
+        {"part_above_box.ttf", "glyph 2 places a part above its box"},
         {"part_beyond_16_bits.ttf", "glyph 2 places a part beyond 16-bit coordinates"},
         {"parts_multiplied_past_any_glyph.ttf", "glyph 5 is made of too many parts"},
         {"empty_parts_multiplied.ttf", "glyph 5 is made of too many parts"},
