@@ -3,6 +3,7 @@
 // ranges start-up asks for: the text font at 15 pixels and the icon range
 // merged into it at 14. Set-up's fonts are the seeds (scripts/test.sh).
 #include "core/FontFileCheck.h"
+#include "support/ProcessTag.h"
 
 #include <imgui.h>
 
@@ -10,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -29,8 +29,7 @@ void* AtlasCopy(const std::uint8_t* data, std::size_t size) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/velmorane-font-fuzz-" + std::to_string(::getpid()) + ".ttf";
-    [[maybe_unused]] static const int removed = std::atexit([] { std::filesystem::remove(path); });
+    static const std::string path = fuzzsupport::SteadyTempPath(".ttf");
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 

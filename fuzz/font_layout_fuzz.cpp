@@ -2,6 +2,7 @@
 // lays a text out with it (measuring only). Whatever the file holds, the font
 // keeps at most one glyph per byte value, and measuring never moves the pen
 // for an empty text nor reports a width above 1920 or below 0.
+#include "support/ProcessTag.h"
 #include "resources/FontResource.h"
 
 #include <cmath>
@@ -25,7 +26,7 @@ void Check(bool ok, const char* what) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const std::string path = "/tmp/velmorane-font-fuzz-" + std::to_string(getpid()) + ".json";
+    static const std::string path = "/tmp/velmorane-font-fuzz-" + fuzzsupport::ProcessTag() + ".json";
     std::ofstream(path, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
                                                                   static_cast<std::streamsize>(size));
     std::cerr.setstate(std::ios::failbit);

@@ -3,6 +3,7 @@
 // whatever template it gave: through the scene reader's prefab-instance object and
 // through run-time instantiation. A template must be a global entity that
 // queries never match; instances must carry its key.
+#include "support/ProcessTag.h"
 #include "EmptyWorld.h"
 
 #include "components/prefab/PrefabFiles.h"
@@ -34,7 +35,7 @@ void Check(bool ok) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = [] {
-        const std::string dir = "/tmp/velmorane-prefab-fuzz-" + std::to_string(::getpid());
+        const std::string dir = "/tmp/velmorane-prefab-fuzz-" + fuzzsupport::ProcessTag();
         std::filesystem::create_directories(dir);
         return dir + "/input.prefab";
     }();

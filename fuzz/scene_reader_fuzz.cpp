@@ -4,6 +4,7 @@
 // Whatever the file holds, the world must stay consistent (archetype rows,
 // entity records, free lists, instance lists), and the scene unload must
 // leave only the templates.
+#include "support/ProcessTag.h"
 #include "EmptyWorld.h"
 
 #include "components/scene/SceneFiles.h"
@@ -74,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string scene = [] {
         std::filesystem::create_directories(kPrefabDir);
         std::ofstream(std::string(kPrefabDir) + "/door.prefab") << kDoor;
-        return std::string(kPrefabDir) + "/input-" + std::to_string(::getpid()) + ".scene";
+        return std::string(kPrefabDir) + "/input-" + fuzzsupport::ProcessTag() + ".scene";
     }();
     [[maybe_unused]] static const int removed = std::atexit([] { std::filesystem::remove(scene); });
     std::ofstream(scene, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),

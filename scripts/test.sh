@@ -24,16 +24,43 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/test
 if compgen -G "fuzz/*.cpp" >/dev/null; then
   scripts/build.sh build-fuzz -DVEL_BUILD_FUZZ=ON -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF \
     -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Debug
+  # Each target first replays its stored corpus (the regression seeds), then
+  # fuzzes from it with a fixed seed for a fixed number of runs (each about
+  # 20 s on the development machine), so that a finding repeats exactly.
+  declare -A runs=(
+    [component_reader_fuzz]=15000 [font_file_fuzz]=1300
+    [font_layout_fuzz]=25000 [model_bin_fuzz]=180000
+    [narrow_phase_fuzz]=12000 [prefab_reader_fuzz]=5000
+    [records_reader_fuzz]=1000 [scene_reader_fuzz]=3000
+    [settings_reader_fuzz]=40000
+  )
+  export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=../fuzz/ubsan.supp
+  # Address layout randomisation off: libFuzzer learns from the values the
+  # target compares, pointers among them, so with it on no two runs agree.
+  fuzz_step() { # <target> <what> <libFuzzer arguments...>, run in content/
+    local name=$1 what=$2; shift 2
+    local cmd=(setarch "$(uname -m)" -R ../build-fuzz/fuzz/$name -rss_limit_mb=2048
+               -artifact_prefix=../build-fuzz/findings/$name- "$@")
+    echo "Fuzzing $name: $what"
+    (cd content && "${cmd[@]}" >/dev/null 2>"../build-fuzz/$name.log") && return 0
+    tail -50 "build-fuzz/$name.log"
+    echo "$name failed. The input it found is in build-fuzz/findings/ (run the target on that file"
+    echo "to replay it); the whole run repeats from content/, with $work as this script lays it, by:"
+    echo "  UBSAN_OPTIONS=$UBSAN_OPTIONS ${cmd[*]}"
+    exit 1
+  }
   for f in fuzz/*.cpp; do
     name=$(basename "$f" .cpp)
     corpus=fuzz/corpus/$name
-    mkdir -p build-fuzz/corpus/$name
-    # The font check starts from the fonts set-up fetched (not committed).
-    if [ "$name" = font_file_fuzz ]; then cp content/Resources/Fonts/*.ttf build-fuzz/corpus/$name/ 2>/dev/null || true; fi
-    echo "Fuzzing $name for 20 s"
-    (cd content && UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=../fuzz/ubsan.supp \
-       ../build-fuzz/fuzz/$name -max_total_time=20 -rss_limit_mb=2048 \
-       ../build-fuzz/corpus/$name $( [ -d ../$corpus ] && echo ../$corpus ) >/dev/null 2>../build-fuzz/$name.log) \
-      || { tail -50 build-fuzz/$name.log; exit 1; }
+    work=build-fuzz/corpus/$name
+    rm -rf "$work"
+    mkdir -p "$work" "$corpus" build-fuzz/findings
+    # The font check starts from the fonts set-up fetched (not committed) too.
+    if [ "$name" = font_file_fuzz ]; then cp content/Resources/Fonts/*.ttf "$work"/ 2>/dev/null || true; fi
+    fuzz_step "$name" "replaying $corpus" -runs=0 "../$work" "../$corpus"
+    n=${runs[$name]:?"no run count for $name in scripts/test.sh"}
+    # (-reload=0: no rereading of the corpus folder on a timer, which would make
+    # the run depend on the machine's speed.)
+    fuzz_step "$name" "$n runs from seed 1" -seed=1 -runs="$n" -reload=0 "../$work" "../$corpus"
   done
 fi
