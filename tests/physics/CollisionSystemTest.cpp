@@ -109,6 +109,24 @@ TEST_F(CollisionSystemTest, ThreeOverlappingBodiesAreEachPairedOnce) {
     EXPECT_EQ(events.collisions[2].second, c);
 }
 
+TEST_F(CollisionSystemTest, OtherCollidersAreMetInRowOrderAfterARemoval) {
+    // Three colliders without bodies; removing the first moves the last into
+    // its row, so rows now hold c, b while b arrived first.
+    const ecs::EntityId a = Fixed(phystest::Sphere(0.5f), Placed(Vector3(5, 0, 0)));
+    const ecs::EntityId b = Fixed(phystest::Sphere(0.5f), Placed(Vector3(-0.6f, 0, 0)));
+    const ecs::EntityId c = Fixed(phystest::Sphere(0.5f), Placed(Vector3(0.6f, 0, 0)));
+    w.DestroyEntity(a);
+    w.Flush();
+    ASSERT_EQ(w.entityMgr->GetEntity(c)->row, 0u);
+    const ecs::EntityId body = Body(phystest::Sphere(0.5f), Placed(Vector3()), Kinematic(Vector3(0, 0.1f, 0)));
+    Frame(0.0f);
+    // Both contacts, each once, in the order every query walk gives.
+    ASSERT_EQ(events.collisions.size(), 2u);
+    EXPECT_EQ(events.collisions[0].first, body);
+    EXPECT_EQ(events.collisions[0].second, c);
+    EXPECT_EQ(events.collisions[1].second, b);
+}
+
 TEST(ResolveCollisionImpulse, ImpulseAndFriction) {
     auto body = [](const Vector3& v, float restitution = 1.0f, bool kinematic = true) {
         RigidBodyComponent b;
