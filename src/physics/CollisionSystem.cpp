@@ -109,6 +109,7 @@ void CollisionSystem::GatherOthers(float dt) {
     flags_.clear();
     shapes_.clear();
     archetypes_.clear();
+    place_.clear();
     const ecs::Entity* records = archetypeMgr->entityMgr->entities.data();
     // The rigid body column is looked up once per archetype (it may be missing).
     archetypeMgr->ForEachMatch(colliders_, [&](ecs::Archetype& arch) {
@@ -129,6 +130,91 @@ void CollisionSystem::GatherOthers(float dt) {
                 Describe(others_.size() - 1, dt);
         }
     });
+    SortSpans();
+}
+
+bool CollisionSystem::SpanOf(const Shape& s, std::uint8_t flags, float& lo, float& hi) {
+    if ((flags & kPlane) != 0)
+        return false;
+    // The bounds pre-test looks at the bounds, a sphere's test with another
+    // sphere at its moved centre (up to a little over its radius).
+    lo = s.world.mMin.x;
+    hi = s.world.mMax.x;
+    if ((flags & kSphere) != 0) {
+        if (!(s.radius >= 0.0f))
+            return false;
+        const float r = s.radius * 1.001f;
+        lo = std::min(lo, s.centre.x - r);
+        hi = std::max(hi, s.centre.x + r);
+    }
+    if (!std::isfinite(lo) || !std::isfinite(hi) || lo > hi)
+        return false;
+    // Room for rounding, and for the small changes of velocity a contact
+    // makes (an entry whose stretch leaves this is met by every later one).
+    const float pad = (hi - lo) * 0.01f + (std::fabs(lo) + std::fabs(hi)) * 1e-5f + 1e-5f;
+    lo -= pad;
+    hi += pad;
+    return true;
+}
+
+void CollisionSystem::SortSpans() {
+    const std::size_t n = others_.size();
+    spanLo_.assign(n, 0.0f);
+    spanHi_.assign(n, 0.0f);
+    place_.assign(n, Place::None);
+    sorted_.clear();
+    always_.clear();
+    std::vector<float>& widths = sortedLo_; // for the median only
+    widths.clear();
+    for (std::size_t i = 0; i < n; ++i) {
+        if ((flags_[i] & kPassOver) != 0)
+            continue;
+        if (!SpanOf(shapes_[i], flags_[i], spanLo_[i], spanHi_[i])) {
+            place_[i] = Place::Always;
+            always_.push_back(static_cast<std::uint32_t>(i));
+            continue;
+        }
+        place_[i] = Place::Sorted;
+        sorted_.push_back(static_cast<std::uint32_t>(i));
+        widths.push_back(spanHi_[i] - spanLo_[i]);
+    }
+    // A few very wide entries would widen every search: they are met always.
+    if (!widths.empty()) {
+        std::nth_element(widths.begin(), widths.begin() + static_cast<std::ptrdiff_t>(widths.size() / 2),
+                         widths.end());
+        const float limit = 4.0f * widths[widths.size() / 2];
+        std::erase_if(sorted_, [&](std::uint32_t i) {
+            if (spanHi_[i] - spanLo_[i] <= limit)
+                return false;
+            place_[i] = Place::Always;
+            always_.push_back(i);
+            return true;
+        });
+    }
+    std::sort(sorted_.begin(), sorted_.end(), [&](std::uint32_t a, std::uint32_t b) { return spanLo_[a] < spanLo_[b]; });
+    sortedLo_.clear();
+    widest_ = 0.0f;
+    for (std::uint32_t i : sorted_) {
+        sortedLo_.push_back(spanLo_[i]);
+        widest_ = std::max(widest_, spanHi_[i] - spanLo_[i]);
+    }
+    widest_ = widest_ * 1.01f + 1e-4f;
+}
+
+void CollisionSystem::Candidates(float lo, float hi) {
+    candidates_.clear();
+    // Every sorted entry that overlaps [lo, hi] starts at or after lo minus
+    // the widest stretch.
+    const auto first = std::lower_bound(sortedLo_.begin(), sortedLo_.end(), lo - widest_);
+    const auto last = std::upper_bound(first, sortedLo_.end(), hi);
+    for (auto k = first; k != last; ++k) {
+        const std::uint32_t i = sorted_[static_cast<std::size_t>(k - sortedLo_.begin())];
+        if (spanHi_[i] >= lo)
+            candidates_.push_back(i);
+    }
+    candidates_.insert(candidates_.end(), always_.begin(), always_.end());
+    std::sort(candidates_.begin(), candidates_.end());
+    candidates_.erase(std::unique(candidates_.begin(), candidates_.end()), candidates_.end());
 }
 
 void CollisionSystem::Describe(std::size_t i, float dt) {
@@ -139,6 +225,13 @@ void CollisionSystem::Describe(std::size_t i, float dt) {
     Shape& s = shapes_[i];
     const RigidBodyComponent& body = o.body != nullptr ? *o.body : kDefaultBody;
     DescribeShape(s, c, t, body, dt);
+    if (i < place_.size() && place_[i] == Place::Sorted) {
+        float lo = 0.0f, hi = 0.0f;
+        if (!SpanOf(s, flags_[i], lo, hi) || lo < spanLo_[i] || hi > spanHi_[i]) {
+            place_[i] = Place::Always;
+            always_.push_back(static_cast<std::uint32_t>(i));
+        }
+    }
 }
 
 std::size_t CollisionSystem::EntryOf(ecs::EntityId id) const {
@@ -170,39 +263,67 @@ void CollisionSystem::ForEachOtherEntity(const Outer& a, std::size_t self) {
 
     // Everything here but the test of the pair itself only passes over pairs
     // whose test would stop before a contact, on the same values.
-    const std::size_t n = others_.size();
-    for (std::size_t j = 0; j < n; ++j) {
+    auto visit = [&](std::size_t j) {
         const std::uint8_t f = flags_[j];
         if ((f & reject) != 0)
-            continue;
+            return false;
         const Shape& s = shapes_[j];
         if ((f & kPlane) != 0) {
             if (aPlane)
-                continue; // two planes never meet
+                return false; // two planes never meet
             if (aSphere && SphereClearOfPlane(mine.centre, mine.radius, s.plane, s.doubleSided))
-                continue;
+                return false;
         } else if (aPlane) {
             if ((f & kSphere) != 0 && SphereClearOfPlane(s.centre, s.radius, mine.plane, mine.doubleSided))
-                continue;
+                return false;
         } else {
             if (aSphere && (f & kSphere) != 0) {
                 if (SpheresClearlyApart(mine.centre, mine.radius, s.centre, s.radius))
-                    continue;
+                    return false;
             } else if (!WorldBoundsOverlap(mine.world, s.world)) {
-                continue; // the pair's bounds pre-test fails
+                return false; // the pair's bounds pre-test fails
             }
         }
         const Other& b = others_[j];
         // A handler of an earlier contact may have destroyed it.
         if (!records[b.id].active)
-            continue;
+            return false;
         if (!TestPair(a, b))
-            continue;
+            return false;
         Describe(j, a.dt);
         if (self != kNoEntry)
             Describe(self, a.dt);
         readOuter();
+        return true;
+    };
+
+    // Only the entries whose stretch of x meets the outer collider's can
+    // pass the quick tests; a plane meets everything. When a contact moves
+    // the outer collider's own stretch beyond the one searched, the rest of
+    // the entries are all visited.
+    float lo = 0.0f, hi = 0.0f;
+    std::size_t from = 0;
+    if (!aPlane && SpanOf(mine, FlagsOf(a.collider), lo, hi)) {
+        // Searched a little wider, so that the outer collider's own contacts
+        // seldom move it out.
+        const float room = (hi - lo) * 0.02f;
+        lo -= room;
+        hi += room;
+        Candidates(lo, hi);
+        from = others_.size();
+        for (std::size_t k = 0; k < candidates_.size(); ++k) {
+            const std::size_t j = candidates_[k];
+            if (!visit(j))
+                continue;
+            float nowLo = 0.0f, nowHi = 0.0f;
+            if (!SpanOf(mine, FlagsOf(a.collider), nowLo, nowHi) || nowLo < lo || nowHi > hi) {
+                from = j + 1;
+                break;
+            }
+        }
     }
+    for (std::size_t j = from; j < others_.size(); ++j)
+        visit(j);
 }
 
 bool CollisionSystem::TestPair(const Outer& a, const Other& other) {

@@ -66,9 +66,29 @@ private:
     void Describe(std::size_t i, float dt);
     static void DescribeShape(Shape& s, const CollisionObjectComponent& c, const TransformComponent& t,
                               const RigidBodyComponent& body, float dt);
-    // The entry of an entity of the inner set; npos when it has none (it
-    // joined after the gathering).
+    // The entry of an entity of the inner set; none when it joined after the
+    // gathering.
     std::size_t EntryOf(ecs::EntityId id) const;
+
+    // The sweep along x: the stretch of x that each entry's quick tests can
+    // reach (see SpanOf), the entries with one sorted by its start (widest_:
+    // the widest of them), and the entries that every outer collider
+    // visits whatever their place: planes, entries without a usable or with
+    // a very wide stretch, and those whose stretch a contact moved outside
+    // the sorted one.
+    static bool SpanOf(const Shape& s, std::uint8_t flags, float& lo, float& hi);
+    void SortSpans();
+    // The entries an outer collider with this stretch can meet, in order.
+    void Candidates(float lo, float hi);
+    enum class Place : std::uint8_t { None, Sorted, Always };
+    std::vector<float> spanLo_;
+    std::vector<float> spanHi_;
+    std::vector<Place> place_;
+    std::vector<std::uint32_t> sorted_;
+    std::vector<float> sortedLo_;
+    std::vector<std::uint32_t> always_;
+    std::vector<std::uint32_t> candidates_;
+    float widest_ = 0.0f;
 
     ecs::QueryFilter bodies_;
     ecs::QueryFilter colliders_;

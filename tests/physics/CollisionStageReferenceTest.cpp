@@ -186,15 +186,16 @@ protected:
 TEST_F(CollisionStageReferenceTest, MeetsThePairsOfThePlainAllPairsStage) {
     auto* collision = w.systemMgr->GetSystem<CollisionSystem>();
     ASSERT_NE(collision, nullptr);
-    const float dt = 1.0f / 60.0f;
     std::size_t contacts = 0, triggers = 0;
-    for (unsigned seed = 1; seed <= 6; ++seed) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         rng.seed(seed);
         std::vector<ecs::EntityId> ids = Room();
         RemoveSome(ids, 12);
         for (int frame = 0; frame < 40; ++frame) {
             SCOPED_TRACE("frame " + std::to_string(frame));
+            // Long steps now and then: bodies that meet only after moving.
+            const float dt = frame % 3 == 0 ? 0.15f : 1.0f / 60.0f;
             if (frame == 20)
                 RemoveSome(ids, 6);
             static_cast<ecs::SystemBase*>(transforms)->Run();
