@@ -223,8 +223,8 @@ TEST_F(CollisionStageReferenceTest, MeetsThePairsOfThePlainAllPairsStage) {
         w.Flush();
     }
     // The rooms are crowded enough to test what matters.
-    EXPECT_GT(contacts, 500u);
-    EXPECT_GT(triggers, 50u);
+    EXPECT_GT(contacts, 1000u);
+    EXPECT_GT(triggers, 500u);
 }
 
 } // namespace
