@@ -37,9 +37,12 @@ if compgen -G "fuzz/*.cpp" >/dev/null; then
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=../fuzz/ubsan.supp
   # Address layout randomisation off: libFuzzer learns from the values the
   # target compares, pointers among them, so with it on no two runs agree.
+  # Where the machine refuses that (some containers do), the runs go on with it.
+  norandom=(setarch "$(uname -m)" -R)
+  "${norandom[@]}" true 2>/dev/null || { norandom=(); echo "Address randomisation stays on: fuzz runs may not repeat exactly"; }
   fuzz_step() { # <target> <what> <libFuzzer arguments...>, run in content/
     local name=$1 what=$2; shift 2
-    local cmd=(setarch "$(uname -m)" -R ../build-fuzz/fuzz/$name -rss_limit_mb=2048
+    local cmd=("${norandom[@]}" ../build-fuzz/fuzz/$name -rss_limit_mb=2048
                -artifact_prefix=../build-fuzz/findings/$name- "$@")
     echo "Fuzzing $name: $what"
     (cd content && "${cmd[@]}" >/dev/null 2>"../build-fuzz/$name.log") && return 0
