@@ -39,7 +39,7 @@ private:
     }
     bool ReadDirectory(std::string& why);
     std::optional<Table> Find(const char* tag) const;
-    bool CheckCharacterMap(std::uint64_t map, std::uint64_t end, std::string& why) const;
+    bool CheckCharacterMap(std::uint64_t map, std::uint64_t end, std::uint64_t& largestGlyph, std::string& why) const;
     bool CheckGlyph(std::uint32_t glyph, int depth, std::string& why);
 
     const std::vector<std::uint8_t>& m_Bytes;
@@ -90,21 +90,46 @@ bool FontWalk::ReadDirectory(std::string& why) {
     return true;
 }
 
-bool FontWalk::CheckCharacterMap(std::uint64_t map, std::uint64_t end, std::string& why) const {
+// Besides its bounds, finds the largest glyph number the map can give: the
+// reader looks up metrics for whatever number the map gives, unchecked.
+bool FontWalk::CheckCharacterMap(std::uint64_t map, std::uint64_t end, std::uint64_t& largestGlyph,
+                                 std::string& why) const {
     if (map + 4 > end)
         return Fail(why, "character map lies outside its table");
     const std::uint32_t format = U16(map);
     const auto need = [&](std::uint64_t bytes) { return bytes <= end - map; };
+    largestGlyph = 0;
     switch (format) {
-    case 0:
-        return need(6) && need(std::max<std::uint32_t>(U16(map + 2), 6)) ? true
-                                                                         : Fail(why, "character map cut short");
-    case 6:
-        return need(10) && need(10 + std::uint64_t{U16(map + 8)} * 2) ? true : Fail(why, "character map cut short");
+    case 0: {
+        const std::uint64_t bytes = U16(map + 2);
+        if (!need(6) || !need(std::max<std::uint64_t>(bytes, 6)))
+            return Fail(why, "character map cut short");
+        for (std::uint64_t at = 6; at < bytes; ++at)
+            largestGlyph = std::max<std::uint64_t>(largestGlyph, m_Bytes[map + at]);
+        return true;
+    }
+    case 6: {
+        const std::uint64_t count = need(10) ? U16(map + 8) : 0;
+        if (!need(10) || !need(10 + count * 2))
+            return Fail(why, "character map cut short");
+        for (std::uint64_t item = 0; item < count; ++item)
+            largestGlyph = std::max<std::uint64_t>(largestGlyph, U16(map + 10 + item * 2));
+        return true;
+    }
     case 12:
-    case 13:
-        return need(16) && need(16 + std::uint64_t{U32(map + 12)} * 12) ? true
-                                                                         : Fail(why, "character map cut short");
+    case 13: {
+        const std::uint64_t groups = need(16) ? U32(map + 12) : 0;
+        if (!need(16) || !need(16 + groups * 12))
+            return Fail(why, "character map cut short");
+        for (std::uint64_t item = 0; item < groups; ++item) {
+            const std::uint64_t group = map + 16 + item * 12;
+            const std::uint64_t first = U32(group), last = U32(group + 4), glyph = U32(group + 8);
+            if (first > last)
+                continue; // never matched
+            largestGlyph = std::max(largestGlyph, format == 12 ? glyph + (last - first) : glyph);
+        }
+        return true;
+    }
     case 4: {
         if (!need(14))
             return Fail(why, "character map cut short");
@@ -114,15 +139,30 @@ bool FontWalk::CheckCharacterMap(std::uint64_t map, std::uint64_t end, std::stri
         // The reader's binary search steps by these: they must stay within the segments.
         if ((U16(map + 8) >> 1) + (U16(map + 12) >> 1) > segments || U16(map + 10) > 16)
             return Fail(why, "character map search fields do not match its segments");
+        // Overlapping segments could make the walk below long; real maps list each code once.
+        constexpr std::uint64_t kMostListed = std::uint64_t{1} << 20;
+        std::uint64_t listed = 0;
         for (std::uint64_t item = 0; item < segments; ++item) {
             const std::uint32_t last = U16(map + 14 + item * 2);
             const std::uint32_t first = U16(map + 16 + segments * 2 + item * 2);
+            const std::uint32_t delta = U16(map + 16 + segments * 4 + item * 2);
             const std::uint64_t rangeAt = map + 16 + segments * 6 + item * 2;
             const std::uint32_t rangeOffset = U16(rangeAt);
-            if (rangeOffset == 0 || first > last)
+            if (first > last)
                 continue;
-            if (!Has(rangeAt + rangeOffset, (std::uint64_t{last} - first + 1) * 2))
+            if (rangeOffset == 0) {
+                // Code plus delta, modulo 65536: a run that wraps reaches 65535.
+                const std::uint64_t low = first + delta, high = last + delta;
+                largestGlyph = std::max<std::uint64_t>(largestGlyph, (low >> 16) != (high >> 16) ? 0xFFFF : high & 0xFFFF);
+                continue;
+            }
+            const std::uint64_t count = std::uint64_t{last} - first + 1;
+            if (!Has(rangeAt + rangeOffset, count * 2))
                 return Fail(why, "character map glyph list runs past the end of the file");
+            if ((listed += count) > kMostListed)
+                return Fail(why, "character map lists too many codes");
+            for (std::uint64_t code = 0; code < count; ++code)
+                largestGlyph = std::max<std::uint64_t>(largestGlyph, U16(rangeAt + rangeOffset + code * 2));
         }
         return true;
     }
@@ -253,11 +293,15 @@ bool FontWalk::Check(std::string& why) {
     if (chosen == 0)
         return Fail(why, "no Unicode character map");
     const std::uint64_t map = cmap->offset + U32(chosen + 4);
-    if (!CheckCharacterMap(map, cmap->offset + cmap->length, why))
+    std::uint64_t largestGlyph = 0;
+    if (!CheckCharacterMap(map, cmap->offset + cmap->length, largestGlyph, why))
         return false;
 
     if (m_GlyphCount == 0)
         return Fail(why, "no glyphs");
+    if (largestGlyph >= m_GlyphCount)
+        return Fail(why, "character map names glyph " + std::to_string(largestGlyph) + " of " +
+                             std::to_string(m_GlyphCount));
     if (loca->length < (std::uint64_t{m_GlyphCount} + 1) * (m_LongOffsets ? 4 : 2))
         return Fail(why, "glyph offsets table is too short");
     const std::uint64_t longMetrics = U16(hhea->offset + 34);

@@ -5,18 +5,7 @@
 
 namespace {
 
-struct PlaneFaces {
-    Vector3 normal;
-    Vector3 front;
-    Vector3 back;
-    float radius;
-};
-
-PlaneFaces PlaneOf(const ColliderView& p, float dt) {
-    const Vector3 n = p.transform.Rotation.Rotate(Normalize(p.collider.Center));
-    const Vector3 moved = p.transform.Position + p.body.Velocity * dt;
-    return {n, moved + n * p.collider.Radius, moved - n * p.collider.Radius, p.collider.Radius};
-}
+PlaneFaces PlaneOf(const ColliderView& p, float dt) { return PlaneFacesOf(p.collider, p.transform, p.body, dt); }
 
 struct SphereShape {
     Vector3 centre;
@@ -24,20 +13,33 @@ struct SphereShape {
 };
 
 SphereShape SphereOf(const ColliderView& s, float dt) {
-    return {s.collider.Center + s.transform.Position + s.body.Velocity * dt,
-            ScaledSphereRadius(s.collider, s.transform)};
+    return {MovedSphereCentre(s.collider, s.transform, s.body, dt), ScaledSphereRadius(s.collider, s.transform)};
 }
+
+
 
 bool IsPlane(const ColliderView& v) { return v.collider.Type == ColliderType::PLANE; }
 
 } // namespace
+
+Vector3 MovedSphereCentre(const CollisionObjectComponent& sphere, const TransformComponent& transform,
+                          const RigidBodyComponent& body, float dt) {
+    return sphere.Center + transform.Position + body.Velocity * dt;
+}
+
+PlaneFaces PlaneFacesOf(const CollisionObjectComponent& plane, const TransformComponent& transform,
+                        const RigidBodyComponent& body, float dt) {
+    const Vector3 n = transform.Rotation.Rotate(Normalize(plane.Center));
+    const Vector3 moved = transform.Position + body.Velocity * dt;
+    return {n, moved + n * plane.Radius, moved - n * plane.Radius, plane.Radius};
+}
 
 Contact TestSphereSphere(const ColliderView& a, const ColliderView& b, float dt) {
     const SphereShape sa = SphereOf(a, dt);
     const SphereShape sb = SphereOf(b, dt);
     const Vector3 d = sb.centre - sa.centre;
     const float reach = sa.radius + sb.radius;
-    if (reach >= 0.0f && d.LengthSquared() > reach * reach * 1.0001f)
+    if (reach >= 0.0f && d.LengthSquared() > reach * reach * kSphereApartFactor)
         return Contact(); // clearly apart, without the square root
     const float h = d.Length();
     if (h < 0.00001f || h > reach)
@@ -161,16 +163,6 @@ Vector3 WorldPosition(const TransformComponent& t) {
 Aabb WorldBounds(const Aabb& bounds, const TransformComponent& transform) {
     const Vector3 p = WorldPosition(transform);
     return {p + bounds.mMin, p + bounds.mMax};
-}
-
-bool WorldBoundsOverlap(const Aabb& a, const Aabb& b) {
-    if (a.mMin.x > b.mMax.x || b.mMin.x > a.mMax.x)
-        return false;
-    if (a.mMin.y > b.mMax.y || b.mMin.y > a.mMax.y)
-        return false;
-    if (a.mMin.z > b.mMax.z || b.mMin.z > a.mMax.z)
-        return false;
-    return true;
 }
 
 bool AabbOverlap(const Aabb& boundsA, const TransformComponent& transformA, const Aabb& boundsB,

@@ -3,6 +3,8 @@
 #include "physics/Contact.h"
 #include "physics/Gjk.h"
 
+#include <cmath>
+
 // The contact of one collider pair (A, B), where A is the collider with the
 // rigid body. Each test gives a Normal from A towards B.
 //
@@ -11,6 +13,39 @@
 // rotation; its front face lies Radius along the normal and its back face
 // Radius against it. A sphere's radius is its Radius times the largest scale
 // component, here as in its bounds and its GJK support point.
+
+// A sphere's centre as the sphere tests place it: moved by its body's
+// velocity over dt.
+Vector3 MovedSphereCentre(const CollisionObjectComponent& sphere, const TransformComponent& transform,
+                          const RigidBodyComponent& body, float dt);
+// TestSphereSphere's quick rejection: the squared distance against the
+// squared reach times this.
+inline constexpr float kSphereApartFactor = 1.0001f;
+// Whether two spheres, given by their moved centres and radii, are so far
+// apart that TestSphereSphere gives no contact without a doubt (a cheap test
+// on the same values, with twice that test's margin, so that rounding never
+// passes over a contact).
+inline bool SpheresClearlyApart(const Vector3& centreA, float radiusA, const Vector3& centreB, float radiusB) {
+    const float reach = radiusA + radiusB;
+    return reach >= 0.0f && (centreB - centreA).LengthSquared() > reach * reach * (2.0f * kSphereApartFactor - 1.0f);
+}
+
+// A plane's faces, moved by its body's velocity over dt.
+struct PlaneFaces {
+    Vector3 normal;
+    Vector3 front;
+    Vector3 back;
+    float radius;
+};
+PlaneFaces PlaneFacesOf(const CollisionObjectComponent& plane, const TransformComponent& transform,
+                        const RigidBodyComponent& body, float dt);
+// Whether TestSpherePlane gives no contact for this sphere (moved centre and
+// radius) and plane: the same tests on the same values.
+inline bool SphereClearOfPlane(const Vector3& centre, float radius, const PlaneFaces& p, bool doubleSided) {
+    if (radius >= std::fabs(Vector3::Dot(centre - p.front, p.normal)))
+        return false;
+    return !doubleSided || radius < std::fabs(Vector3::Dot(centre - p.back, -p.normal));
+}
 
 // Both spheres: the closed form; no contact for coincident or separate centres.
 Contact TestSphereSphere(const ColliderView& a, const ColliderView& b, float dt);
@@ -35,7 +70,15 @@ bool AabbOverlap(const Aabb& boundsA, const TransformComponent& transformA, cons
 // The same in two steps: the bounds placed at the world position, and the
 // overlap of two placed boxes.
 Aabb WorldBounds(const Aabb& bounds, const TransformComponent& transform);
-bool WorldBoundsOverlap(const Aabb& a, const Aabb& b);
+inline bool WorldBoundsOverlap(const Aabb& a, const Aabb& b) {
+    if (a.mMin.x > b.mMax.x || b.mMin.x > a.mMax.x)
+        return false;
+    if (a.mMin.y > b.mMax.y || b.mMin.y > a.mMax.y)
+        return false;
+    if (a.mMin.z > b.mMax.z || b.mMin.z > a.mMax.z)
+        return false;
+    return true;
+}
 // Whether the pair test of these two kinds starts with AabbOverlap (every
 // pair but those with NONE or a PLANE and two spheres).
 bool UsesBoundsPreTest(ColliderType a, ColliderType b);

@@ -219,9 +219,6 @@ DepthFrameBuffer_Sampler_CubemapArray::DepthFrameBuffer_Sampler_CubemapArray(int
     CheckGLError();
     glTexParameteri(GL_TEXTURE_CUBE_MAP_ARRAY, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
     CheckGLError();
-    glTexImage3D(GL_TEXTURE_CUBE_MAP_ARRAY, 0, GL_DEPTH_COMPONENT, width, height, layers * 6, 0,
-                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
-    CheckGLError();
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, 0);
 
     CheckGLError();
@@ -229,16 +226,34 @@ DepthFrameBuffer_Sampler_CubemapArray::DepthFrameBuffer_Sampler_CubemapArray(int
     CheckGLError();
     glBindFramebuffer(GL_FRAMEBUFFER, m_Id);
     CheckGLError();
-    glFramebufferTexture(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, m_Texture, 0);
-    CheckGLError();
     glDrawBuffer(GL_NONE);
     CheckGLError();
     glReadBuffer(GL_NONE);
-    try {
-        RequireComplete(std::cout);
-    } catch (...) {
-        glDeleteTextures(1, &m_Texture);
-        throw;
+    CheckGLError();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void DepthFrameBuffer_Sampler_CubemapArray::EnsureStorage() {
+    if (m_HasStorage)
+        return;
+    m_HasStorage = true; // one attempt: a failure below ends the program
+    GLint previousTexture = 0;
+    CheckGLError();
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARRAY, &previousTexture);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, m_Texture);
+    CheckGLError();
+    glTexImage3D(GL_TEXTURE_CUBE_MAP_ARRAY, 0, GL_DEPTH_COMPONENT, m_Width, m_Height, m_Layers * 6, 0,
+                 GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    CheckGLError();
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, static_cast<GLuint>(previousTexture));
+    CheckGLError();
+    glNamedFramebufferTexture(m_Id, GL_DEPTH_ATTACHMENT, m_Texture, 0);
+    CheckGLError();
+    if (glCheckNamedFramebufferStatus(m_Id, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        std::cout << "ERROR::FRAMEBUFFER:: Framebuffer is not complete!\n";
+        std::cout.flush();
+        throw 0;
     }
 }
 
@@ -253,6 +268,7 @@ DepthFrameBuffer_Sampler_CubemapArray::~DepthFrameBuffer_Sampler_CubemapArray() 
 }
 
 void DepthFrameBuffer_Sampler_CubemapArray::BindTexture(int32_t unit) {
+    EnsureStorage();
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, m_Texture);
 }

@@ -66,11 +66,21 @@ private:
 };
 
 // A depth cube-map array (layers cube maps of six faces), all layers attached
-// at once, for point-light shadows.
+// at once, for point-light shadows. The constructor makes the framebuffer and
+// texture objects; the texture gets its storage (1024 x 1024 x 180 depth
+// texels are most of a gigabyte, which the driver may clear byte by byte) and
+// is attached the first time the buffer or its texture is bound, so a program
+// whose frames cast no point-light shadow never pays for it.
 class DepthFrameBuffer_Sampler_CubemapArray : public FrameBuffer {
 public:
     DepthFrameBuffer_Sampler_CubemapArray(int32_t width, int32_t height, int32_t layers);
     ~DepthFrameBuffer_Sampler_CubemapArray() override;
+
+    // Gives the texture its storage and attaches it, once; the framebuffer
+    // not complete then prints a line and throws the integer 0. Leaves the
+    // framebuffer and texture bindings as they were.
+    void EnsureStorage();
+    bool HasStorage() const { return m_HasStorage; }
 
     void BindTexture(int32_t unit);
 
@@ -80,4 +90,5 @@ public:
 private:
     uint32_t m_Texture = 0;
     int32_t m_Layers = 0;
+    bool m_HasStorage = false;
 };

@@ -82,7 +82,10 @@ void FrameBufferMgr::BindBloomTexture(int index, int unit) {
     }
 }
 
-void FrameBufferMgr::BindShadowCubemaps() { m_PointShadows->Bind(GL_FRAMEBUFFER); }
+void FrameBufferMgr::BindShadowCubemaps() {
+    m_PointShadows->EnsureStorage();
+    m_PointShadows->Bind(GL_FRAMEBUFFER);
+}
 
 void FrameBufferMgr::UnbindShadowCubemaps() { m_PointShadows->Unbind(); }
 

@@ -10,7 +10,15 @@
 #include <utility>
 
 EnvironmentMapResource::EnvironmentMapResource(std::string path, QEL::_GUID id)
-    : Resource(std::move(path), id), m_CubeMap(LoadCubeMap()) {}
+    : Resource(std::move(path), id) {}
+
+GLuint EnvironmentMapResource::GetCubeMap() const {
+    if (!m_Built) {
+        m_Built = true;
+        m_CubeMap = LoadCubeMap();
+    }
+    return m_CubeMap;
+}
 
 EnvironmentMapResource::~EnvironmentMapResource() {
     // Without a current context the texture went with it; GL must not be called.
@@ -54,12 +62,8 @@ GLuint EnvironmentMapResource::LoadCubeMap() {
     CheckGLError();
     glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
 
-    // Mip-maps of a cube map with unspecified faces are a GL error; such a
-    // cube map samples as incomplete either way.
-    if (loaded) {
-        CheckGLError();
-        glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
-    }
+    // No mip-maps: the minification filter is GL_LINEAR, so only level 0 is
+    // ever sampled (a software rasteriser would compile blit shaders for them).
     const std::pair<GLenum, GLint> parameters[] = {{GL_TEXTURE_MIN_FILTER, GL_LINEAR},
                                                    {GL_TEXTURE_MAG_FILTER, GL_LINEAR},
                                                    {GL_TEXTURE_WRAP_S, GL_REPEAT},

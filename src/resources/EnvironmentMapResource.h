@@ -8,7 +8,10 @@
 
 // A cube-map texture for the skybox pass. Every face of every environment map
 // shows the one built-in sky image; the resource's own path serves only as its
-// key and id. Main thread only, with the OpenGL context current.
+// key and id. The cube map is built the first time it is asked for (by the
+// sky of a perspective camera), so start-up and the menus, which show no sky,
+// do not decode and upload six faces per map. Main thread only, with the
+// OpenGL context current.
 class EnvironmentMapResource : public Resource {
 public:
     static constexpr const char* kFaceImagePath = "Resources/EnvironmentMaps/Skybox-Space/Space1.png";
@@ -23,8 +26,10 @@ public:
     // unspecified.
     static GLuint LoadCubeMap();
 
-    GLuint GetCubeMap() const { return m_CubeMap; }
+    // The cube map's texture name; the first call builds it (LoadCubeMap).
+    GLuint GetCubeMap() const;
 
 private:
-    GLuint m_CubeMap = 0;
+    mutable GLuint m_CubeMap = 0;
+    mutable bool m_Built = false;
 };

@@ -142,8 +142,9 @@ void TextureResource::CreateTexture() {
         CheckGLError();
         glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
         CheckGLError();
-        glGenerateMipmap(GL_TEXTURE_2D);
-        CheckGLError();
+        // No mip-maps: the minification filter is GL_LINEAR, so only level 0
+        // is ever sampled, and on a software rasteriser every glGenerateMipmap
+        // compiles blit shaders (most of the start-up time before the menu).
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     stbi_image_free(pixels);

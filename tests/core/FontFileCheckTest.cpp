@@ -110,7 +110,17 @@ TEST_F(FontFileCheckTest, DamagedFilesAreRefusedSayingWhy) {
         EXPECT_EQ(why, std::string("is not a usable TrueType font (") + c.why + ")") << c.name;
     }
 
+    // A map naming glyphs past the font's count: the reader would read their
+    // metrics past the metrics table.
+    std::string fewGlyphs = text;
+    const std::size_t maxp = U32At(text, RecordOf(text, "maxp") + 8);
+    fewGlyphs[maxp + 4] = '\0';
+    fewGlyphs[maxp + 5] = '\1';
     std::string why = "unset";
+    EXPECT_FALSE(Check(dir.Write("few glyphs.ttf", fewGlyphs), why));
+    EXPECT_EQ(why.rfind("is not a usable TrueType font (character map names glyph ", 0), 0u) << why;
+    EXPECT_NE(why.find(" of 1)"), std::string::npos) << why;
+
     EXPECT_FALSE(Check(dir.Path() / "missing.ttf", why));
     EXPECT_EQ(why, "") << "a missing file has no reason: the caller says it is not found";
     fs::create_directories(dir.Path() / "folder.ttf");

@@ -109,6 +109,45 @@ TEST_F(CollisionSystemTest, ThreeOverlappingBodiesAreEachPairedOnce) {
     EXPECT_EQ(events.collisions[2].second, c);
 }
 
+TEST_F(CollisionSystemTest, OtherCollidersAreMetInRowOrderAfterARemoval) {
+    // Three colliders without bodies; removing the first moves the last into
+    // its row, so rows now hold c, b while b arrived first.
+    const ecs::EntityId a = Fixed(phystest::Sphere(0.5f), Placed(Vector3(5, 0, 0)));
+    const ecs::EntityId b = Fixed(phystest::Sphere(0.5f), Placed(Vector3(-0.6f, 0, 0)));
+    const ecs::EntityId c = Fixed(phystest::Sphere(0.5f), Placed(Vector3(0.6f, 0, 0)));
+    w.DestroyEntity(a);
+    w.Flush();
+    ASSERT_EQ(w.entityMgr->GetEntity(c)->row, 0u);
+    const ecs::EntityId body = Body(phystest::Sphere(0.5f), Placed(Vector3()), Kinematic(Vector3(0, 0.1f, 0)));
+    Frame(0.0f);
+    // Both contacts, each once, in the order every query walk gives.
+    ASSERT_EQ(events.collisions.size(), 2u);
+    EXPECT_EQ(events.collisions[0].first, body);
+    EXPECT_EQ(events.collisions[0].second, c);
+    EXPECT_EQ(events.collisions[1].second, b);
+}
+
+TEST_F(CollisionSystemTest, LaterPairsSeeTheVelocitiesOfEarlierContacts) {
+    // a knocks b far to the right, where c now meets it; c is paired with b
+    // before b's own turn.
+    const ecs::EntityId a = Body(phystest::Sphere(0.5f), Placed(Vector3(-1, 0, 0)), Kinematic(Vector3(10, 0, 0)));
+    const ecs::EntityId c = Body(phystest::Sphere(0.5f), Placed(Vector3(2.6f, 0, 0)), Kinematic(Vector3(0, 0.01f, 0)));
+    const ecs::EntityId b = Body(phystest::Sphere(0.5f), Placed(Vector3(0.9f, 0, 0)), Kinematic(Vector3(0, 0.01f, 0)));
+    // d bounces off the nearly immovable e far to the left, back into f.
+    RigidBodyComponent wall;
+    wall.InvMass = 0.0001f;
+    const ecs::EntityId d = Body(phystest::Sphere(0.5f), Placed(Vector3(0, 5, 0)), Kinematic(Vector3(-10, 0, 0)));
+    const ecs::EntityId e = Body(phystest::Sphere(0.5f), Placed(Vector3(-1.9f, 5, 0)), wall);
+    const ecs::EntityId f = Fixed(phystest::Sphere(0.5f), Placed(Vector3(1.9f, 5, 0)));
+    loop->Step(0.1f);
+    ASSERT_EQ(events.collisions.size(), 4u);
+    const std::pair<ecs::EntityId, ecs::EntityId> expected[4] = {{a, b}, {c, b}, {d, e}, {d, f}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(events.collisions[i].first, expected[i].first) << i;
+        EXPECT_EQ(events.collisions[i].second, expected[i].second) << i;
+    }
+}
+
 TEST(ResolveCollisionImpulse, ImpulseAndFriction) {
     auto body = [](const Vector3& v, float restitution = 1.0f, bool kinematic = true) {
         RigidBodyComponent b;

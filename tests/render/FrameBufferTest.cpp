@@ -78,13 +78,61 @@ TEST_F(FrameBufferTest, SetIsCompleteAtItsSizesAndAnnouncesThePointShadows) {
     EXPECT_EQ(set.GetBloom(-1), nullptr);
 
     const auto& shadows = set.GetShadowCubemaps();
-    EXPECT_TRUE(Complete(shadows.GetId()));
     EXPECT_EQ(shadows.GetLayers(), 30);
-    EXPECT_EQ(TextureSize(shadows.GetTexture()), (Size{1024, 1024, 180}));
     EXPECT_EQ(set.GetCameraCount(), 0u);
 
     // Construction leaves the default framebuffer bound.
     EXPECT_EQ(BoundFramebuffer(), 0);
+
+    // The point shadows are complete at their size once the shadow pass binds them.
+    set.BindShadowCubemaps();
+    EXPECT_EQ(BoundFramebuffer(), static_cast<GLint>(shadows.GetId()));
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 1024, 1024}));
+    set.UnbindShadowCubemaps();
+    EXPECT_TRUE(Complete(shadows.GetId()));
+    EXPECT_EQ(TextureSize(shadows.GetTexture()), (Size{1024, 1024, 180}));
+    EXPECT_THAT(GlErrors(), IsEmpty());
+}
+
+// The shadow array's storage (most of a gigabyte) waits for the first pass
+// that binds the buffer or samples its texture; either way it leaves the
+// bindings of the pass that asked as they were.
+TEST_F(FrameBufferTest, PointShadowStorageComesWithTheFirstBind) {
+    testing::internal::CaptureStdout();
+    FrameBufferMgr sampled;
+    FrameBufferMgr drawn;
+    testing::internal::GetCapturedStdout();
+    for (const FrameBufferMgr* set : {&sampled, &drawn}) {
+        EXPECT_FALSE(set->GetShadowCubemaps().HasStorage());
+        EXPECT_EQ(TextureSize(set->GetShadowCubemaps().GetTexture()).depth, 0);
+    }
+
+    // The PBR pass samples it with a camera framebuffer bound.
+    const int camera = sampled.CreateCameraFrameBuffer(64, 32);
+    sampled.BindById(camera);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, 0);
+    sampled.BindShadowCubemapTexture(6);
+    EXPECT_EQ(BoundFramebuffer(), camera);
+    GLint active = 0, onUnit6 = 0, onUnit2 = 0;
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+    EXPECT_EQ(active, GL_TEXTURE6);
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARRAY, &onUnit6);
+    EXPECT_EQ(static_cast<GLuint>(onUnit6), sampled.GetShadowCubemaps().GetTexture());
+    glActiveTexture(GL_TEXTURE2);
+    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARRAY, &onUnit2);
+    EXPECT_EQ(onUnit2, 0);
+    glActiveTexture(GL_TEXTURE0);
+    sampled.UnbindById(camera);
+    EXPECT_TRUE(sampled.GetShadowCubemaps().HasStorage());
+    EXPECT_TRUE(Complete(sampled.GetShadowCubemaps().GetId()));
+    EXPECT_EQ(TextureSize(sampled.GetShadowCubemaps().GetTexture()), (Size{1024, 1024, 180}));
+
+    // Binding again does not specify it again; the other set still has none.
+    sampled.BindShadowCubemaps();
+    sampled.UnbindShadowCubemaps();
+    EXPECT_FALSE(drawn.GetShadowCubemaps().HasStorage());
+    EXPECT_THAT(GlErrors(), IsEmpty());
 }
 
 TEST_F(FrameBufferTest, ShutdownDestroysThePointShadowsOnceAndReleasesEverything) {

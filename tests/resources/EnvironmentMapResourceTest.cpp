@@ -99,16 +99,25 @@ TEST_F(EnvironmentMapResourceTest, FourChannelImageIsUploadedAsRgb) {
     map.reset();
 }
 
-TEST_F(EnvironmentMapResourceTest, MissingImageIsReportedOncePerFace) {
+// The cube map is built when it is first asked for, once: the image is read
+// (and its absence reported) then, not at construction.
+TEST_F(EnvironmentMapResourceTest, MissingImageIsReportedOncePerFaceWhenTheMapIsFirstAskedFor) {
     testsupport::TempDir dir;
     restest::ScopedWorkingDirectory cwd(dir.Path());
     GLint width = -1;
-    CapturedOutput output;
+    std::string constructed;
+    std::optional<CapturedOutput> output(std::in_place);
     {
         const EnvironmentMapResource map("CompiledResources/EnvironmentMaps/x.png", QEL::_GUID{});
+        constructed = output->Take().first;
+        output.emplace();
+        const GLuint name = map.GetCubeMap();
+        EXPECT_NE(name, 0u);
+        EXPECT_EQ(map.GetCubeMap(), name);
         width = FaceParameter(map.GetCubeMap(), 0, GL_TEXTURE_WIDTH);
     }
-    const auto [out, err] = output.Take();
+    EXPECT_EQ(constructed, "");
+    const auto [out, err] = output->Take();
     EXPECT_EQ(width, 0) << "the face stays unspecified";
     std::string expected;
     for (int face = 0; face < 6; ++face) {

@@ -170,10 +170,15 @@ void UpdateFrame() {
 }
 
 int GameMain() {
+    const auto stepDone = [](const char* step) {
+        if (GetGameHooks().startUpStep)
+            GetGameHooks().startUpStep(step);
+    };
     platform::EnableDpiAwareness();
 
     g_Window = std::make_unique<Window>("Velmorane", 0, 0, false);
     g_Window->Create();
+    stepDone("window");
 
     g_OpenGLContext.reset();
     g_OpenGLContext = std::make_unique<OpenGLContext>(g_Window->GetHandle());
@@ -186,6 +191,7 @@ int GameMain() {
     }
 
     render::InstallCameraFramebuffers();
+    stepDone("OpenGL context and framebuffers");
 
     g_Window->ToggleFullscreen();
     // The sound system object; the sound system initialises it when it registers.
@@ -193,12 +199,14 @@ int GameMain() {
         std::cerr << audio::ErrorString(result) << std::endl;
     }
     g_DeviceContextHolder = std::make_unique<DeviceContextHolder>();
+    stepDone("full screen and sound system");
     // The compiled-resource records, then the skybox images.
     g_ResourceMgr.InitResourceDatabase();
     g_ResourceMgr.InstallReferenceSeam();
     g_ResourceMgr.LoadEnvironmentMapsFromFolder(".png", "CompiledResources\\EnvironmentMaps\\Skybox-Space\\");
     // The loading picture is ready before the first scene asks for it.
     g_ResourceMgr.LoadResource<TextureResource>(Tarnex::kSceneLoadingPicture);
+    stepDone("resource records, skybox and loading picture");
     // ECS: the world with its built-in types, then the game's component types,
     // event channels and systems, then the level-script systems.
     ecs::g_World.Init();
@@ -206,16 +214,20 @@ int GameMain() {
     registration::RegisterAllEvents(*ecs::g_World.eventMgr);
     registration::RegisterAllSystems(*ecs::g_World.systemMgr);
     registration::RegisterLevelScriptSystems(*ecs::g_World.systemMgr);
+    stepDone("ECS world and systems");
     // Prefabs: the templates of every prefab file, then what every file lists preloaded.
     const std::string prefabFolder = (std::filesystem::current_path() / platform::ToFilesystemPath(kPrefabFolder)).string();
     LoadPrefabFolder(*ecs::g_World.prefabMgr, prefabFolder);
     ForEachPrefabFolderElement(prefabFolder, &PreloadElement);
+    stepDone("prefabs");
     SetUpImGui();
     g_DeviceContextHolder->deviceContext = platform::GetDeviceContext(g_Window->GetHandle());
     Tarnex::g_InputSystem.SetSettingsSource(Tarnex::InputSettingsSourceOf(Tarnex::g_Settings));
     Tarnex::g_InputSystem.Init();
     Tarnex::g_Settings.LoadFromFile();
+    stepDone("ImGui, input and settings");
     ShaderMgr::Init();
+    stepDone("shader programs");
     ecs::g_World.systemMgr->OnPreUpdate.Emit();
 
     SetUpScenes();

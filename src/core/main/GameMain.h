@@ -11,6 +11,7 @@ void UpdateFrame();
 // The seams of scripted play (empty in the game): called at fixed points of
 // start-up and of every frame step.
 struct GameHooks {
+    std::function<void(const char*)> startUpStep; // a start-up step named by the argument is done
     std::function<void()> afterStartUp; // the scene table is set; the scene loop is next
     std::function<void()> frameStart;   // before the timer ticks
     std::function<void()> beforeSwap;   // the frame is drawn; the buffers are swapped next

@@ -9,7 +9,8 @@
 //
 // --update writes the references instead of comparing; --timing only skips
 // the logo, prints the CPU time from start-up to the first main-menu frame
-// and quits. The exit code is 0 when every check passed.
+// (drawn, before its swap), step by step, and quits. The exit code is 0 when
+// every check passed.
 
 #include "core/main/GameMain.h"
 
@@ -70,6 +71,24 @@ double CpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// CPU time step by step: each mark prints what the main thread and the whole
+// process spent since the previous mark.
+class CpuSteps {
+public:
+    void Mark(const std::string& step) {
+        const double process = CpuSeconds();
+        const double thread = CpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        std::printf("PLAY: timing %-48s %6.3f s main thread %6.3f s process (%.3f s main thread so far)\n",
+                    step.c_str(), thread - m_Thread, process - m_Process, thread);
+        m_Process = process;
+        m_Thread = thread;
+    }
+
+private:
+    double m_Process = 0.0;
+    double m_Thread = 0.0;
+};
+
 // ---- pictures ----
 
 struct Picture {
@@ -128,6 +147,8 @@ public:
     void Install() {
         GetFrameTimer() = FrameTimer(platform::Clock([this] { return m_Nanos; }, 1000000000ull));
         GameHooks& hooks = GetGameHooks();
+        if (m_Options.timing)
+            hooks.startUpStep = [this](const char* step) { m_Cpu.Mark(step); };
         hooks.afterStartUp = [this] { AfterStartUp(); };
         hooks.frameStart = [this] { FrameStart(); };
         hooks.beforeSwap = [this] { BeforeSwap(); };
@@ -152,10 +173,14 @@ private:
         Tarnex::InstallScenes(Tarnex::g_SceneManager, services);
         m_Sounds = std::make_unique<SoundEventRecorder>(ecs::g_World.eventMgr);
         BuildScript();
+        if (m_Options.timing)
+            m_Cpu.Mark("scene table and play script");
         std::printf("PLAY: start-up took %.3f s of CPU before the first frame\n", CpuSeconds());
     }
 
     void FrameStart() {
+        if (m_Options.timing && m_Replay.Frame() == 0)
+            m_Cpu.Mark("loading picture, logo scene load");
         m_Nanos += kFrameNanos;
         m_Replay.NextFrame();
         ++m_SceneFrame;
@@ -183,6 +208,12 @@ private:
     }
 
     void BeforeSwap() {
+        if (m_TimeThisFrame) {
+            m_TimeThisFrame = false;
+            m_Cpu.Mark("first main-menu frame (update and draw)");
+            std::printf("PLAY: start-up to the first main-menu frame took %.3f s of CPU (%.3f s on the main thread)\n",
+                        CpuSeconds(), CpuSeconds(CLOCK_THREAD_CPUTIME_ID));
+        }
         if (m_Shot.empty())
             return;
         const std::string name = m_Shot;
@@ -337,9 +368,9 @@ private:
         if (m_Options.timing) {
             Tap("skip the logo", Tarnex::KEY_A);
             InScene("main menu", SceneManager::MainMenu);
-            Do("time the first menu frame", [] {
-                std::printf("PLAY: start-up to the first main-menu frame took %.3f s of CPU (%.3f s on the main thread)\n",
-                            CpuSeconds(), CpuSeconds(CLOCK_THREAD_CPUTIME_ID));
+            Do("time the first menu frame", [this] {
+                m_Cpu.Mark("logo frames, main-menu load");
+                m_TimeThisFrame = true; // marked again once the frame is drawn
             });
             Do("quit", [] { Tarnex::g_SceneManager.SetNextScene(SceneManager::Quit); });
             return;
@@ -433,6 +464,8 @@ private:
     std::int32_t m_Scene = -1;
     int m_SceneFrame = 0;
     std::string m_Shot;
+    CpuSteps m_Cpu;
+    bool m_TimeThisFrame = false;
     mutable int m_Failures = 0;
     bool m_Finished = false;
 };
