@@ -40,14 +40,8 @@ void Archetype::InitFromTypeIds(ComponentMgr& mgr, const std::vector<TypeId>& ty
     InitColumns(mgr, s, sum, known, archetypeName);
 }
 
-ActiveFlag& ActiveFlag::operator=(bool on) {
-    on_ = on;
-    static_assert(std::is_standard_layout_v<Entity>);
-    const Entity& owner =
-        *reinterpret_cast<const Entity*>(reinterpret_cast<const char*>(this) - offsetof(Entity, active));
-    if (owner.archetype != nullptr)
-        owner.archetype->componentArray.SetRowActive(owner.row, on);
-    return *this;
+void details::SetStoredRowActive(const Entity& entity, bool on) {
+    entity.archetype->componentArray.SetRowActive(entity.row, on);
 }
 
 bool Archetype::RefuseWhenFull(const char* what) const {
@@ -62,8 +56,8 @@ Entity* Archetype::Place(Entity* e) {
     if (e == nullptr)
         return nullptr;
     e->archetype = this;
-    entities.push_back(e->id);
     componentArray.AddEntity(*e);
+    entities.Arrive(e->id, e->row);
     ++count;
     return e;
 }
@@ -100,53 +94,75 @@ bool Archetype::MoveEntityIn(EntityId entityId) {
     Archetype* from = e->archetype;
     const std::uint64_t oldRow = e->row;
     e->archetype = this;
-    entities.push_back(entityId);
     componentArray.AddEntity(*e);
+    entities.Arrive(entityId, e->row);
     ++count;
-    const std::uint64_t newRow = e->row;
-    for (ComponentPool& p : componentArray.pools) {
-        if (p.record->index == RecordOf<EntityC>().index)
-            continue; // the new row already holds the id
-        const ComponentPool* src = from->componentArray.PoolOfBit(p.record->index);
-        if (src != nullptr && src->record == p.record)
-            p.MoveElement(newRow, *src, oldRow);
+    if (from->componentArray.AllPlain()) {
+        from->entities.Leave(oldRow, from->componentArray.rowCount - 1);
+        from->componentArray.MoveRowOut(*entityMgr, oldRow, componentArray, e->row);
+        --from->count;
+        if (from->eventMgr != nullptr)
+            from->eventMgr->Emit<EntityMovedOut>(entityId, from);
+    } else {
+        componentArray.MoveSharedColumnsFrom(from->componentArray, oldRow, e->row);
+        from->RemoveEntity(entityId, oldRow);
     }
-    from->RemoveEntity(entityId, oldRow);
     if (eventMgr != nullptr)
         eventMgr->Emit<EntityMovedIn>(entityId, this);
     return true;
 }
 
-void Archetype::RemoveEntitySilently(EntityId entityId, std::uint64_t row) {
-    if (entities.empty())
-        return;
-    auto it = std::find(entities.begin(), entities.end(), entityId);
-    if (it == entities.end())
-        return;
-    componentArray.RemoveRow(*entityMgr, entityId, row);
-    entities.erase(it);
+bool Archetype::TakeOut(EntityId entityId, std::uint64_t row) {
+    ComponentArray& rows = componentArray;
+    if (row >= rows.rowCount || rows.rowToEntity[row] != entityId) {
+        row = rows.RowOf(entityId);
+        if (row == kNoRow)
+            return false;
+    }
+    entities.Leave(row, rows.rowCount - 1);
+    rows.RemoveRow(*entityMgr, entityId, row);
     --count;
+    return true;
 }
 
-bool Archetype::RemoveRowOfDestroyed(EntityId entityId, std::uint64_t row) {
-    componentArray.RemoveRow(*entityMgr, entityId, row);
-    --count;
-    return !std::exchange(entitiesStale_, true);
-}
-
-void Archetype::ForgetFreedEntities() {
-    const std::vector<Entity>& records = entityMgr->entities;
-    std::erase_if(entities, [&](EntityId member) { return records[member].archetype != this; });
-    entitiesStale_ = false;
-}
+void Archetype::RemoveEntitySilently(EntityId entityId, std::uint64_t row) { TakeOut(entityId, row); }
 
 void Archetype::RemoveEntity(EntityId entityId, std::uint64_t row) {
-    if (entities.empty())
-        return;
-    const std::size_t before = entities.size();
-    RemoveEntitySilently(entityId, row);
-    if (entities.size() != before && eventMgr != nullptr)
+    if (TakeOut(entityId, row) && eventMgr != nullptr)
         eventMgr->Emit<EntityMovedOut>(entityId, this);
+}
+
+bool Archetype::NameForRemoval(EntityId entityId, std::uint64_t row) {
+    const ComponentArray& rows = componentArray;
+    const bool first = removalNamed_ == 0;
+    if (first) {
+        removalRowsLeft_ = rows.rowCount;
+        for (std::uint64_t r = 0; r < rows.rowCount; ++r) {
+            removalFrom_[r] = static_cast<std::uint8_t>(r);
+            removalPlace_[r] = static_cast<std::uint8_t>(r);
+            removalLeaves_[r] = false;
+        }
+    }
+    if (row >= rows.rowCount || rows.rowToEntity[row] != entityId || removalLeaves_[row])
+        return false;
+    // As RemoveRow would: the entity's current row takes the last row's.
+    removalLeaves_[row] = true;
+    const std::uint8_t place = removalPlace_[row];
+    const std::uint8_t last = removalFrom_[--removalRowsLeft_];
+    removalFrom_[place] = last;
+    removalPlace_[last] = place;
+    ++removalNamed_;
+    return first;
+}
+
+void Archetype::RemoveNamed() {
+    if (removalNamed_ == 0)
+        return;
+    const std::uint64_t rowsBefore = componentArray.rowCount;
+    entities.LeaveRows(removalLeaves_.data(), rowsBefore, removalFrom_.data(), removalRowsLeft_);
+    componentArray.RemoveRows(*entityMgr, removalLeaves_.data(), removalFrom_.data(), removalRowsLeft_);
+    count -= removalNamed_;
+    removalNamed_ = 0;
 }
 
 } // namespace ecs

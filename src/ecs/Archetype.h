@@ -1,11 +1,13 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "ecs/ComponentArray.h"
 #include "ecs/ComponentMgr.h"
+#include "ecs/MemberList.h"
 #include "ecs/Signature.h"
 #include "ecs/Types.h"
 
@@ -20,9 +22,7 @@ struct Entity;
 // archetype is refused with a console line.
 class Archetype {
 public:
-    Archetype(EntityMgr* entityMgr, EventMgr* eventMgr) : entityMgr(entityMgr), eventMgr(eventMgr) {
-        entities.reserve(kArchetypeRows);
-    }
+    Archetype(EntityMgr* entityMgr, EventMgr* eventMgr) : entityMgr(entityMgr), eventMgr(eventMgr) {}
     Archetype(const Archetype&) = delete;
     Archetype& operator=(const Archetype&) = delete;
 
@@ -59,17 +59,20 @@ public:
     // with a console line, the entity left where it was, when this archetype
     // is full. Returns whether it moved.
     bool MoveEntityIn(EntityId id);
-    // Takes a member out and emits EntityMovedOut (id, this).
+    // Takes a member out and emits EntityMovedOut (id, this). `row` is the
+    // member's row; an id that is not a member is left alone.
     void RemoveEntity(EntityId id, std::uint64_t row);
     // The same without the event.
     void RemoveEntitySilently(EntityId id, std::uint64_t row);
-    // Destruction at the flush, for many entities at once: the row goes at
-    // once (as RemoveEntitySilently, no event), the id stays in `entities`
-    // until ForgetFreedEntities, which the caller runs once the ids are
-    // freed (records without this archetype) and before anything else runs.
-    // Returns true for the first removal since the last ForgetFreedEntities.
-    bool RemoveRowOfDestroyed(EntityId id, std::uint64_t row);
-    void ForgetFreedEntities();
+    // Destruction at the flush, in two steps. Each destroyed member is named
+    // with its row, in the order of removal; then RemoveNamed takes them all
+    // out (no event), with the result of RemoveEntitySilently for each in
+    // that order, but moving each remaining entity at most once. In between
+    // nothing else changes the archetype (the named ids may be freed).
+    // NameForRemoval returns true for the first member named since the last
+    // RemoveNamed.
+    bool NameForRemoval(EntityId id, std::uint64_t row);
+    void RemoveNamed();
 
     template <class... Cs>
     bool HasComponents() const {
@@ -85,7 +88,7 @@ public:
     EntityMgr* entityMgr = nullptr;
     EventMgr* eventMgr = nullptr;
     ComponentArray componentArray;
-    std::vector<EntityId> entities;   // members in order of arrival
+    MemberList entities;   // members in order of arrival
 
     // The archetype manager's memory of structural changes made from this
     // archetype: the queued lists and where they lead (null: the entity is
@@ -105,7 +108,17 @@ private:
     Entity* Place(Entity* e);
     bool RefuseWhenFull(const char* what) const;
     void EmitCreated(EntityId id);
-    bool entitiesStale_ = false;
+    // Takes a member out without an event; false when the id is not a member.
+    bool TakeOut(EntityId id, std::uint64_t row);
+
+    // The named removals, played out on row numbers: the row each row's
+    // entity comes from (as single removals would fill the holes), where each
+    // row's entity stands, which rows go, and how many rows are left.
+    std::array<std::uint8_t, kArchetypeRows> removalFrom_{};
+    std::array<std::uint8_t, kArchetypeRows> removalPlace_{};
+    std::array<bool, kArchetypeRows> removalLeaves_{};
+    std::uint64_t removalRowsLeft_ = 0;
+    std::uint64_t removalNamed_ = 0;
 };
 
 } // namespace ecs

@@ -38,8 +38,17 @@ std::vector<Archetype*> ArchetypeMgr::Query(QueryFilter& filter) const {
 Archetype* ArchetypeMgr::TargetOf(Archetype* from, EntityId entity, const std::vector<TypeId>& adds,
                                   const std::vector<TypeId>& removes, bool& destroys) {
     destroys = false;
+    auto same = [](const std::vector<TypeId>& a, const std::vector<TypeId>& b) {
+        const std::size_t n = a.size();
+        if (n != b.size())
+            return false;
+        for (std::size_t i = 0; i < n; ++i)
+            if (a[i] != b[i])
+                return false;
+        return true;
+    };
     for (const Archetype::Transition& t : from->transitions)
-        if (t.add == adds && t.remove == removes) {
+        if (same(t.add, adds) && same(t.remove, removes)) {
             destroys = t.to == nullptr;
             return t.to;
         }

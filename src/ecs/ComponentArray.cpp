@@ -1,5 +1,6 @@
 #include "ecs/ComponentArray.h"
 
+#include <cstring>
 #include <iostream>
 
 #include "ecs/ComponentMgr.h"
@@ -78,33 +79,81 @@ void ComponentArray::MoveRow(std::uint64_t destinationRow, std::uint64_t sourceR
         p.MoveElement(destinationRow, p, sourceRow);
 }
 
+const std::vector<ComponentArray::SharedColumn>& ComponentArray::SharedColumnsWith(const ComponentArray& source) {
+    if (const std::vector<SharedColumn>* known = shared_.Find(source))
+        return *known;
+    ColumnsWith<SharedColumn> made;
+    made.other = &source;
+    for (ComponentPool& p : pools) {
+        if (p.record->index == RecordOf<EntityC>().index)
+            continue; // a new row already holds its id
+        const ComponentPool* from = source.PoolOfBit(p.record->index);
+        if (from != nullptr && from->record == p.record)
+            made.columns.push_back({p.data, from->data, p.elementSize, p.moveAssign});
+    }
+    return shared_.Keep(std::move(made));
+}
+
+void ComponentArray::MoveSharedColumnsFrom(const ComponentArray& source, std::uint64_t sourceRow,
+                                           std::uint64_t destinationRow) {
+    for (const SharedColumn& c : SharedColumnsWith(source)) {
+        std::byte* to = c.to + destinationRow * c.size;
+        std::byte* from = c.from + sourceRow * c.size;
+        if (c.moveAssign != nullptr)
+            c.moveAssign(to, from);
+        else
+            CopyBytes(to, from, c.size);
+    }
+}
+
+void ComponentArray::ResetRow(std::uint64_t row) {
+    if (!allPlain_)
+        for (ComponentPool& p : pools)
+            if (p.destruct)
+                p.destruct(p.Row(row));
+    for (ComponentPool& p : pools) {
+        if (p.defaults != nullptr)
+            CopyBytes(p.Row(row), p.defaults, p.elementSize);
+        else if (p.construct)
+            p.construct(p.Row(row));
+    }
+}
+
 void ComponentArray::RemoveRow(EntityMgr& entityMgr, [[maybe_unused]] EntityId entity, std::uint64_t row) {
     if (rowCount == 0 || row >= rowCount)
         return;
     const std::uint64_t last = rowCount - 1;
-    const EntityId moved = rowToEntity[last];
     // A row is never move-assigned onto itself: removing the last row only
-    // resets it. Plain columns move as bytes.
-    if (last != row)
+    // resets it. Plain columns move as bytes; where every column is plain,
+    // each column is moved and reset in one go.
+    if (allPlain_) {
         for (ComponentPool& p : pools) {
-            if (p.IsPlain())
-                CopyBytes(p.Row(row), p.Row(last), p.elementSize);
-            else
-                p.moveAssign(p.Row(row), p.Row(last));
+            std::byte* vacated = p.Row(last);
+            if (last != row)
+                CopyBytes(p.Row(row), vacated, p.elementSize);
+            if (p.defaults != nullptr)
+                CopyBytes(vacated, p.defaults, p.elementSize);
+            else if (p.construct)
+                p.construct(vacated);
         }
-    if (!allPlain_)
-        for (ComponentPool& p : pools)
-            if (p.destruct)
-                p.destruct(p.Row(last));
-    for (ComponentPool& p : pools) {
-        if (p.defaults != nullptr)
-            CopyBytes(p.Row(last), p.defaults, p.elementSize);
-        else if (p.construct)
-            p.construct(p.Row(last));
+    } else {
+        if (last != row)
+            for (ComponentPool& p : pools) {
+                if (p.IsPlain())
+                    CopyBytes(p.Row(row), p.Row(last), p.elementSize);
+                else
+                    p.moveAssign(p.Row(row), p.Row(last));
+            }
+        ResetRow(last);
     }
+    ForgetRow(entityMgr, row, last);
+}
+
+void ComponentArray::ForgetRow(EntityMgr& entityMgr, std::uint64_t row, std::uint64_t last) {
     if (!rowActive[row])
         --inactiveRows;
     if (last != row) {
+        const EntityId moved = rowToEntity[last];
         if (Entity* e = entityMgr.GetEntity(moved))
             e->row = row;
         reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = moved;
@@ -114,6 +163,120 @@ void ComponentArray::RemoveRow(EntityMgr& entityMgr, [[maybe_unused]] EntityId e
     rowToEntity[last] = kNoEntity;
     rowActive[last] = false;
     --rowCount;
+    InterruptWalks();
+}
+
+const std::vector<ComponentArray::OutgoingColumn>& ComponentArray::OutgoingColumnsTo(
+    const ComponentArray& destination) {
+    if (const std::vector<OutgoingColumn>* known = outgoing_.Find(destination))
+        return *known;
+    ColumnsWith<OutgoingColumn> made;
+    made.other = &destination;
+    for (ComponentPool& p : pools) {
+        const ComponentPool* to = destination.PoolOfBit(p.record->index);
+        const bool shared = to != nullptr && to->record == p.record && p.record->index != RecordOf<EntityC>().index;
+        const bool fixed = p.defaults != nullptr && (p.elementSize == 4 || p.elementSize == 8 ||
+                                                     p.elementSize == 12 || p.elementSize == 16);
+        made.columns.push_back({p.data, shared ? to->data : nullptr, p.elementSize, p.defaults, p.construct,
+                                fixed ? static_cast<std::uint32_t>(p.elementSize) : 0u});
+    }
+    return outgoing_.Keep(std::move(made));
+}
+
+namespace {
+// One column of MoveRowOut, for elements of N bytes reset from defaults.
+template <std::size_t N, class Column>
+inline void MoveOut(const Column& c, std::uint64_t row, std::uint64_t last, std::uint64_t destinationRow, bool fill) {
+    std::byte* at = c.data + row * N;
+    std::byte* vacated = c.data + last * N;
+    if (c.to != nullptr)
+        std::memcpy(c.to + destinationRow * N, at, N);
+    if (fill)
+        std::memcpy(at, vacated, N);
+    std::memcpy(vacated, c.defaults, N);
+}
+} // namespace
+
+void ComponentArray::MoveRowOut(EntityMgr& entityMgr, std::uint64_t row, ComponentArray& destination,
+                                std::uint64_t destinationRow) {
+    if (rowCount == 0 || row >= rowCount)
+        return;
+    const std::uint64_t last = rowCount - 1;
+    // Bytes only, so each column can be done in one go: out, filled, reset.
+    const bool fill = last != row;
+    for (const OutgoingColumn& c : OutgoingColumnsTo(destination)) {
+        switch (c.fixedSize) {
+        case 4: MoveOut<4>(c, row, last, destinationRow, fill); continue;
+        case 8: MoveOut<8>(c, row, last, destinationRow, fill); continue;
+        case 12: MoveOut<12>(c, row, last, destinationRow, fill); continue;
+        case 16: MoveOut<16>(c, row, last, destinationRow, fill); continue;
+        default: break;
+        }
+        std::byte* at = c.data + row * c.size;
+        std::byte* vacated = c.data + last * c.size;
+        if (c.to != nullptr)
+            CopyBytes(c.to + destinationRow * c.size, at, c.size);
+        if (fill)
+            CopyBytes(at, vacated, c.size);
+        if (c.defaults != nullptr)
+            CopyBytes(vacated, c.defaults, c.size);
+        else if (c.construct)
+            c.construct(vacated);
+    }
+    ForgetRow(entityMgr, row, last);
+}
+
+void ComponentArray::RemoveRows(EntityMgr& entityMgr, const bool* leaves, const std::uint8_t* from,
+                                std::uint64_t keptRows) {
+    const std::uint64_t n = rowCount;
+    if (keptRows >= n)
+        return;
+    for (std::uint64_t r = 0; r < n; ++r)
+        if (leaves[r] && !rowActive[r])
+            --inactiveRows;
+    // The rows that stay but change take their entity from a row at keptRows
+    // or above, so no source is written before it is read.
+    for (std::uint64_t r = 0; r < keptRows; ++r) {
+        const std::uint64_t source = from[r];
+        if (source == r)
+            continue;
+        for (ComponentPool& p : pools) {
+            if (p.IsPlain())
+                CopyBytes(p.Row(r), p.Row(source), p.elementSize);
+            else
+                p.moveAssign(p.Row(r), p.Row(source));
+        }
+        const EntityId moved = rowToEntity[source];
+        if (Entity* e = entityMgr.GetEntity(moved))
+            e->row = r;
+        rowToEntity[r] = moved;
+        rowActive[r] = rowActive[source];
+    }
+    // Resets: copies of a default element column by column; destructors and
+    // constructors row by row from the highest, as single removals run them.
+    bool perRow = !allPlain_;
+    for (ComponentPool& p : pools) {
+        if (p.defaults == nullptr) {
+            perRow = perRow || p.construct != nullptr;
+            continue;
+        }
+        FillElements(p.Row(keptRows), p.defaults, p.elementSize, n - keptRows);
+    }
+    if (perRow)
+        for (std::uint64_t r = n; r-- > keptRows;) {
+            if (!allPlain_)
+                for (ComponentPool& p : pools)
+                    if (p.destruct)
+                        p.destruct(p.Row(r));
+            for (ComponentPool& p : pools)
+                if (p.defaults == nullptr && p.construct)
+                    p.construct(p.Row(r));
+        }
+    for (std::uint64_t r = keptRows; r < n; ++r) {
+        rowToEntity[r] = kNoEntity;
+        rowActive[r] = false;
+    }
+    rowCount = keptRows;
     InterruptWalks();
 }
 

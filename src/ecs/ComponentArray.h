@@ -86,8 +86,27 @@ public:
     // Move-assigns every column's element from one row to another (bytes are
     // copied for trivially copyable types).
     void MoveRow(std::uint64_t destinationRow, std::uint64_t sourceRow);
+    // Moves a row in from another array: the elements of every column of
+    // this array but EntityC whose type the source also has, in column
+    // order, from the source row into the destination row (bytes are copied
+    // for trivially copyable types).
+    void MoveSharedColumnsFrom(const ComponentArray& source, std::uint64_t sourceRow, std::uint64_t destinationRow);
     // Fills the hole at `row` with the last row and resets the vacated row to defaults.
     void RemoveRow(EntityMgr& entityMgr, EntityId entity, std::uint64_t row);
+    // Both steps of a move out of this array at once, where every column here
+    // is trivially copyable (AllPlain): the shared columns' bytes go to the
+    // destination row (as MoveSharedColumnsFrom would take them), then the
+    // row is removed (as RemoveRow).
+    void MoveRowOut(EntityMgr& entityMgr, std::uint64_t row, ComponentArray& destination,
+                    std::uint64_t destinationRow);
+    bool AllPlain() const { return allPlain_; }
+    // Removes several rows at once, with the result of removing them one by
+    // one: `leaves` marks the removed rows among rows 0..rowCount-1, row r
+    // (for r below keptRows, the new row count) ends up holding what row
+    // from[r] held, and each row that keeps an entity but changes is moved
+    // once. A row r with from[r] != r is a removed one, and from[r] is at
+    // keptRows or above. The vacated rows are reset from the highest down.
+    void RemoveRows(EntityMgr& entityMgr, const bool* leaves, const std::uint8_t* from, std::uint64_t keptRows);
 
     bool IsFull() const { return rowCount >= kArchetypeRows; }
 
@@ -137,6 +156,59 @@ private:
     std::array<std::uint16_t, kSignatureBits> columnOfBit_;
     bool allPlain_ = true; // every column is trivially copyable (or a tag)
     Walk* walks_ = nullptr;
+    // The shared columns of MoveSharedColumnsFrom, for the last few sources
+    // (column storage never moves once the array is made).
+    struct SharedColumn {
+        std::byte* to;
+        std::byte* from;
+        std::uint64_t size;
+        ComponentPool::MoveFn moveAssign;
+    };
+    // Column lists worked out for another array, kept for the last few.
+    template <class Column>
+    struct ColumnsWith {
+        const ComponentArray* other = nullptr;
+        std::vector<Column> columns;
+    };
+    template <class Column>
+    struct RecentColumns {
+        std::vector<ColumnsWith<Column>> kept;
+        std::size_t next = 0;
+        const std::vector<Column>* Find(const ComponentArray& other) const {
+            for (const ColumnsWith<Column>& k : kept)
+                if (k.other == &other)
+                    return &k.columns;
+            return nullptr;
+        }
+        const std::vector<Column>& Keep(ColumnsWith<Column> made) {
+            constexpr std::size_t kKept = 8;
+            if (kept.size() < kKept) {
+                kept.push_back(std::move(made));
+                return kept.back().columns;
+            }
+            ColumnsWith<Column>& slot = kept[next++ % kKept];
+            slot = std::move(made);
+            return slot.columns;
+        }
+    };
+    const std::vector<SharedColumn>& SharedColumnsWith(const ComponentArray& source);
+    RecentColumns<SharedColumn> shared_;
+    void ResetRow(std::uint64_t row);
+    // The columns of MoveRowOut, for the last few destinations: this
+    // array's column, the destination's (null when it has no such column)
+    // and how a vacated row is reset.
+    struct OutgoingColumn {
+        std::byte* data;
+        std::byte* to;
+        std::uint64_t size;
+        const void* defaults;
+        ComponentPool::ElementFn construct;
+        std::uint32_t fixedSize; // the size, for a column reset from defaults in one of the common sizes; else 0
+    };
+    const std::vector<OutgoingColumn>& OutgoingColumnsTo(const ComponentArray& destination);
+    RecentColumns<OutgoingColumn> outgoing_;
+    // The bookkeeping of a removal once the columns are done.
+    void ForgetRow(EntityMgr& entityMgr, std::uint64_t row, std::uint64_t last);
     void InterruptWalks() {
         for (Walk* w = walks_; w != nullptr; w = w->outer)
             w->limit = 0;

@@ -34,6 +34,22 @@ inline void CopyBytes(void* to, const void* from, std::size_t n) {
     }
 }
 
+// Copies one element of n bytes into count elements in a row.
+inline void FillElements(void* to, const void* element, std::size_t n, std::size_t count) {
+    auto* d = static_cast<unsigned char*>(to);
+    if (count < 4) {
+        for (std::size_t i = 0; i < count; ++i)
+            CopyBytes(d + i * n, element, n);
+        return;
+    }
+    std::memcpy(d, element, n);
+    for (std::size_t done = 1; done < count;) {
+        const std::size_t more = done < count - done ? done : count - done;
+        std::memcpy(d + done * n, d, more * n);
+        done += more;
+    }
+}
+
 // One column of one component type inside an archetype: 128 rows, allocated
 // once and never enlarged, with the type's element operations. Where
 // moveAssign or copyAssign is null the column is copied as bytes; such a

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "ecs/Types.h"
 
@@ -34,5 +36,20 @@ struct Entity {
     ActiveFlag active;                // handed out and not marked destroyed
     Archetype* archetype = nullptr;   // null exactly while the id is free
 };
+
+namespace details {
+// Sets the row copy of a stored entity's active flag.
+void SetStoredRowActive(const Entity& entity, bool on);
+} // namespace details
+
+inline ActiveFlag& ActiveFlag::operator=(bool on) {
+    on_ = on;
+    static_assert(std::is_standard_layout_v<Entity>);
+    const Entity& owner =
+        *reinterpret_cast<const Entity*>(reinterpret_cast<const char*>(this) - offsetof(Entity, active));
+    if (owner.archetype != nullptr)
+        details::SetStoredRowActive(owner, on);
+    return *this;
+}
 
 } // namespace ecs

@@ -45,14 +45,16 @@ public:
                 entries_.emplace_back();
             PendingComponentChange& e = entries_[size_++];
             e.entity = entity;
-            e.add.assign(add.begin(), add.end());
-            e.remove.assign(remove.begin(), remove.end());
+            e.add.clear();
+            e.remove.clear();
+            Append(e.add, add);
+            Append(e.remove, remove);
             slot = static_cast<std::uint32_t>(size_);
             return;
         }
         PendingComponentChange& e = entries_[slot - 1];
-        e.add.insert(e.add.end(), add.begin(), add.end());
-        e.remove.insert(e.remove.end(), remove.begin(), remove.end());
+        Append(e.add, add);
+        Append(e.remove, remove);
     }
 
     // Forgets the entity's entry, if it has one; the others keep their order.
@@ -89,6 +91,13 @@ public:
     }
 
 private:
+    // The lists are short (mostly one type): element by element into the
+    // storage the entry keeps from flush to flush.
+    static void Append(std::vector<TypeId>& to, std::span<const TypeId> from) {
+        for (TypeId t : from)
+            to.push_back(t);
+    }
+
     std::vector<PendingComponentChange> entries_;
     std::size_t size_ = 0;
     std::array<std::uint32_t, kEntityCount> slot_{}; // entry index + 1, 0 for none

@@ -151,7 +151,7 @@ void World::DestroyPendingEntities() {
             Entity* e = entityMgr->GetEntity(id);
             if (e == nullptr || e->archetype == nullptr)
                 continue;
-            if (e->archetype->RemoveRowOfDestroyed(id, e->row))
+            if (e->archetype->NameForRemoval(id, e->row))
                 destroyedFrom_.push_back(e->archetype);
             entityMgr->DestroyEntity(id);
             // Changes still queued for the id (a flush that stopped at its pass
@@ -160,7 +160,7 @@ void World::DestroyPendingEntities() {
         }
     }
     for (Archetype* a : destroyedFrom_)
-        a->ForgetFreedEntities();
+        a->RemoveNamed();
     batch.clear();
     if (spareDestroy_.empty())
         spareDestroy_.swap(batch);

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "EcsTestSupport.h"
@@ -207,6 +208,75 @@ TEST_F(ArchetypeFixture, MovingKeepsSharedDataAndFiresMovedOutBeforeMovedIn) {
     EXPECT_EQ(from.Get<TestP>(0)->value, 102);
     EXPECT_EQ(from.Get<TestOwning>(0)->numbers, std::vector<int>(50, 2));
     EXPECT_EQ(from.Get<TestOwning>(2)->numbers, (std::vector<int>{1, 2, 3}));
+}
+
+TEST_F(ArchetypeFixture, MovingOutOfAnArchetypeOfPlainTypesKeepsTheDataFillsTheHoleAndResetsTheRow) {
+    Archetype* from = st.archetypes.GetOrCreateArchetype<TestP, TestQ, TestTag>();
+    Archetype* to = st.archetypes.GetOrCreateArchetype<TestR, TestP, TestTag>();
+    auto ids = Make(from, 3);
+    for (std::uint64_t row = 0; row < 3; ++row) {
+        from->componentArray.Get<TestP>(row)->value = 10 + static_cast<int>(row);
+        from->componentArray.Get<TestQ>(row)->value = 0.5f + static_cast<float>(row);
+    }
+    ASSERT_TRUE(to->MoveEntityIn(ids[1]));
+    ASSERT_TRUE(to->MoveEntityIn(ids[2])); // now the last row
+    const ecs::Entity* moved = st.entities.GetEntity(ids[1]);
+    EXPECT_EQ(moved->archetype, to);
+    EXPECT_EQ(moved->row, 0u);
+    EXPECT_EQ(to->componentArray.Get<TestP>(0)->value, 11);
+    EXPECT_EQ(to->componentArray.Get<TestP>(1)->value, 12);
+    EXPECT_EQ(to->componentArray.Get<TestR>(0)->value, 3) << "a new type starts at its default";
+    EXPECT_EQ(EntityAt(to, 1), ids[2]);
+    EXPECT_THAT(to->entities, testing::ElementsAre(ids[1], ids[2]));
+    auto& rows = from->componentArray;
+    EXPECT_EQ(rows.rowCount, 1u);
+    EXPECT_EQ(EntityAt(from, 0), ids[0]);
+    EXPECT_EQ(rows.Get<TestP>(0)->value, 10);
+    for (std::uint64_t row = 1; row < 3; ++row) {
+        EXPECT_EQ(EntityAt(from, row), ecs::kNoEntity);
+        EXPECT_EQ(rows.Get<TestP>(row)->value, 1) << "vacated row back at its defaults";
+        EXPECT_EQ(rows.Get<TestQ>(row)->value, 2.0f);
+    }
+    EXPECT_THAT(from->entities, testing::ElementsAre(ids[0]));
+}
+
+// Departures leave gaps in the list of members that later reads and
+// arrivals close; whatever the mix, the list reads as the order of arrival.
+TEST_F(ArchetypeFixture, TheOrderOfArrivalSurvivesLongRunsOfMovesAndRemovals) {
+    Archetype* a = st.archetypes.GetOrCreateArchetype<TestP>();
+    Archetype* b = st.archetypes.GetOrCreateArchetype<TestP, TestQ>();
+    std::vector<EntityId> inA = Make(a, 100), inB;
+    std::uint64_t seed = 12345;
+    auto next = [&](std::size_t n) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        return static_cast<std::size_t>((seed >> 33) % n);
+    };
+    for (int step = 0; step < 2000; ++step) {
+        const bool toB = inB.empty() || (!inA.empty() && next(2) == 0);
+        std::vector<EntityId>& src = toB ? inA : inB;
+        std::vector<EntityId>& dst = toB ? inB : inA;
+        const EntityId id = src[next(src.size())];
+        ASSERT_TRUE((toB ? b : a)->MoveEntityIn(id));
+        src.erase(std::find(src.begin(), src.end(), id));
+        dst.push_back(id);
+        if (step % 97 == 0) {
+            // A removal, and a new member in its place.
+            Archetype* from = toB ? b : a;
+            from->RemoveEntitySilently(id, st.entities.GetEntity(id)->row);
+            st.entities.DestroyEntity(id);
+            dst.pop_back();
+            dst.push_back(from->CreateEntity()->id);
+        }
+        if (step % 211 == 0) {
+            ASSERT_EQ(std::vector<EntityId>(a->entities), inA) << "step " << step;
+            ASSERT_EQ(std::vector<EntityId>(b->entities), inB) << "step " << step;
+        }
+    }
+    EXPECT_EQ(std::vector<EntityId>(a->entities), inA);
+    EXPECT_EQ(std::vector<EntityId>(b->entities), inB);
+    for (Archetype* x : {a, b})
+        for (std::uint64_t row = 0; row < x->componentArray.rowCount; ++row)
+            EXPECT_EQ(st.entities.GetEntity(x->componentArray.rowToEntity[row])->row, row);
 }
 
 TEST_F(ArchetypeFixture, CopyRowFromSkipsIdentityColumnsAndTypesTheSourceLacks) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -173,6 +175,89 @@ TEST_F(FlushFixture, OneFlushDestroyingSeveralRowsOfAnArchetypeFillsEachHoleWith
     EXPECT_THAT(a->entities, testing::ElementsAre(ids[1], ids[3], ids[5]));
     for (int place : {0, 2, 4})
         EXPECT_EQ(w.entityMgr->GetEntity(ids[static_cast<std::size_t>(place)])->archetype, nullptr);
+}
+
+// A flush takes all of its destroyed rows of an archetype out at once. The
+// rows must end as removing the ids one by one, lowest first, leaves them,
+// also where that would move an entity twice or move a doomed one.
+template <class Extra>
+void CheckOneFlushAgainstSingleRemovals(const char* what, const std::vector<int>& doomedRows) {
+    // Two worlds made alike: 40 entities arrive in a shuffled order, so that
+    // row order and id order differ.
+    auto make = [](TestWorld& w) {
+        ecs::Archetype* start = w.Arch<TestP>();
+        ecs::Archetype* a = w.Arch<TestP, Extra>();
+        std::vector<EntityId> made;
+        for (int i = 0; i < 40; ++i) {
+            made.push_back(start->CreateEntity()->id);
+            w.GetComponent<TestP>(made.back())->value = 100 + i;
+        }
+        std::vector<EntityId> rows;
+        for (int i = 0; i < 40; ++i)
+            rows.push_back(made[static_cast<std::size_t>((i * 17 + 5) % 40)]);
+        // The first three rows, ids falling: single removals move row 2 twice.
+        std::swap(rows[0], rows[2]);
+        for (EntityId id : rows)
+            a->MoveEntityIn(id);
+        return a;
+    };
+    TestWorld batch, single;
+    ecs::Archetype* a = make(batch);
+    ecs::Archetype* b = make(single);
+    std::vector<EntityId> doomed;
+    for (int row : doomedRows)
+        doomed.push_back(a->componentArray.rowToEntity[static_cast<std::size_t>(row)]);
+    for (EntityId id : doomed)
+        batch.DestroyEntity(id);
+    batch.Flush();
+    std::sort(doomed.begin(), doomed.end());
+    for (EntityId id : doomed) {
+        b->RemoveEntitySilently(id, single.entityMgr->GetEntity(id)->row);
+        single.entityMgr->DestroyEntity(id);
+    }
+    ASSERT_EQ(a->componentArray.rowCount, b->componentArray.rowCount) << what;
+    EXPECT_EQ(a->count, b->count) << what;
+    EXPECT_EQ(std::vector<EntityId>(a->entities), std::vector<EntityId>(b->entities)) << what;
+    for (std::uint64_t row = 0; row < 40; ++row) {
+        const EntityId id = b->componentArray.rowToEntity[row];
+        EXPECT_EQ(a->componentArray.rowToEntity[row], id) << what << ", row " << row;
+        EXPECT_EQ(a->componentArray.Get<EntityC>(row)->m_EntityID, id) << what << ", row " << row;
+        EXPECT_EQ(a->componentArray.rowActive[row], b->componentArray.rowActive[row]) << what << ", row " << row;
+        EXPECT_EQ(a->componentArray.Get<TestP>(row)->value, b->componentArray.Get<TestP>(row)->value)
+            << what << ", row " << row;
+        if (id != ecs::kNoEntity) {
+            EXPECT_EQ(batch.entityMgr->GetEntity(id)->row, row) << what;
+        }
+    }
+    EXPECT_EQ(a->componentArray.inactiveRows, 0u) << what;
+    for (EntityId id : doomed)
+        EXPECT_TRUE(batch.entityMgr->IsFree(id)) << what;
+}
+
+TEST(World, OneFlushLeavesTheRowsThatSingleRemovalsInIdOrderLeave) {
+    std::vector<int> all(40), evenRows, firstThree{0, 1, 2}, lastHalf;
+    for (int i = 0; i < 40; ++i) {
+        all[static_cast<std::size_t>(i)] = i;
+        if (i % 2 == 0)
+            evenRows.push_back(i);
+        if (i >= 20)
+            lastHalf.push_back(i);
+    }
+    const struct {
+        const char* what;
+        std::vector<int> rows;
+    } cases[] = {
+        {"one row in the middle", {17}},
+        {"the first three rows, ids falling", firstThree},
+        {"every other row", evenRows},
+        {"the last half", lastHalf},
+        {"scattered rows", {39, 0, 22, 5, 38, 11, 30}},
+        {"every row", all},
+    };
+    for (const auto& c : cases) {
+        CheckOneFlushAgainstSingleRemovals<TestQ>(c.what, c.rows);       // bytes only
+        CheckOneFlushAgainstSingleRemovals<TestOwning>(c.what, c.rows);  // owns memory
+    }
 }
 
 TEST(World, AVacatedRowOfACopyableTypeWithAConstructorThatDoesMoreIsResetByThatConstructor) {
