@@ -40,15 +40,20 @@ void SpecifyDepthStencilTexture(int32_t width, int32_t height) {
                  GL_UNSIGNED_INT_24_8, nullptr);
 }
 
+// The line of a framebuffer that is not complete, then the integer 0 thrown.
+[[noreturn]] void FailIncomplete(std::ostream& stream) {
+    stream << "ERROR::FRAMEBUFFER:: Framebuffer is not complete!\n";
+    stream.flush();
+    throw 0;
+}
+
 // Completeness of the bound framebuffer: when it is not complete the message
 // goes to `stream` and the integer 0 is thrown. Binds the default framebuffer.
 void RequireComplete(std::ostream& stream) {
     CheckGLError();
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        stream << "ERROR::FRAMEBUFFER:: Framebuffer is not complete!\n";
-        stream.flush();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        throw 0;
+        FailIncomplete(stream);
     }
     CheckGLError();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -250,11 +255,8 @@ void DepthFrameBuffer_Sampler_CubemapArray::EnsureStorage() {
     CheckGLError();
     glNamedFramebufferTexture(m_Id, GL_DEPTH_ATTACHMENT, m_Texture, 0);
     CheckGLError();
-    if (glCheckNamedFramebufferStatus(m_Id, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::cout << "ERROR::FRAMEBUFFER:: Framebuffer is not complete!\n";
-        std::cout.flush();
-        throw 0;
-    }
+    if (glCheckNamedFramebufferStatus(m_Id, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        FailIncomplete(std::cout);
 }
 
 DepthFrameBuffer_Sampler_CubemapArray::~DepthFrameBuffer_Sampler_CubemapArray() {
