@@ -41,6 +41,11 @@ void Archetype::InitFromTypeIds(ComponentMgr& mgr, const std::vector<TypeId>& ty
 }
 
 void details::SetStoredRowActive(const Entity& entity, bool on) {
+    // A copy of the record names the same archetype and row; only the record
+    // itself speaks for the stored entity.
+    const EntityMgr* manager = entity.archetype->entityMgr;
+    if (manager != nullptr && manager->GetEntity(entity.id) != &entity)
+        return;
     entity.archetype->componentArray.SetRowActive(entity.row, on);
 }
 

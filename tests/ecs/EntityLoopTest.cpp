@@ -158,6 +158,10 @@ TEST_F(WalkFixture, TheRecordsActiveFlagDecidesEvenWhenSetDirectly) {
             w.entityMgr->entities[ids[2]].active = false;
     });
     EXPECT_EQ(seen, (std::vector<EntityId>{ids[0], ids[1]}));
+    // A copy of a record is not the record: clearing its flag leaves the entity walked.
+    ecs::Entity copy = w.entityMgr->entities[ids[0]];
+    copy.active = false;
+    EXPECT_EQ(Walk(), (std::vector<EntityId>{ids[0], ids[1]}));
 }
 
 TEST_F(WalkFixture, AnEntityDestroyedDuringTheWalkIsNotVisitedAfterwards) {
