@@ -99,16 +99,18 @@ bool Archetype::MoveEntityIn(EntityId entityId) {
     Archetype* from = e->archetype;
     const std::uint64_t oldRow = e->row;
     e->archetype = this;
-    componentArray.AddEntity(*e);
-    entities.Arrive(entityId, e->row);
-    ++count;
     if (from->componentArray.AllPlain()) {
+        entities.Arrive(entityId, componentArray.rowCount);
         from->entities.Leave(oldRow, from->componentArray.rowCount - 1);
-        from->componentArray.MoveRowOut(*entityMgr, oldRow, componentArray, e->row);
+        from->componentArray.MoveRowOut(*entityMgr, *e, componentArray);
+        ++count;
         --from->count;
         if (from->eventMgr != nullptr)
             from->eventMgr->Emit<EntityMovedOut>(entityId, from);
     } else {
+        componentArray.AddEntity(*e);
+        entities.Arrive(entityId, e->row);
+        ++count;
         componentArray.MoveSharedColumnsFrom(from->componentArray, oldRow, e->row);
         from->RemoveEntity(entityId, oldRow);
     }

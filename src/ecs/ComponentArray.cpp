@@ -51,17 +51,6 @@ std::uint64_t ComponentArray::RowOf(EntityId entity) const {
     return kNoRow;
 }
 
-void ComponentArray::AddEntity(Entity& entity) {
-    const std::uint64_t row = rowCount;
-    rowToEntity[row] = entity.id;
-    rowActive[row] = entity.active;
-    if (!entity.active)
-        ++inactiveRows;
-    ++rowCount;
-    entity.row = row;
-    reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = entity.id;
-}
-
 void ComponentArray::CopyRowFrom(const ComponentArray& source, std::uint64_t sourceRow,
                                  std::uint64_t destinationRow) {
     for (ComponentPool& p : pools) {
@@ -82,16 +71,15 @@ void ComponentArray::MoveRow(std::uint64_t destinationRow, std::uint64_t sourceR
 const std::vector<ComponentArray::SharedColumn>& ComponentArray::SharedColumnsWith(const ComponentArray& source) {
     if (const std::vector<SharedColumn>* known = shared_.Find(source))
         return *known;
-    ColumnsWith<SharedColumn> made;
-    made.other = &source;
+    std::vector<SharedColumn> made;
     for (ComponentPool& p : pools) {
         if (p.record->index == RecordOf<EntityC>().index)
             continue; // a new row already holds its id
         const ComponentPool* from = source.PoolOfBit(p.record->index);
         if (from != nullptr && from->record == p.record)
-            made.columns.push_back({p.data, from->data, p.elementSize, p.moveAssign});
+            made.push_back({p.data, from->data, p.elementSize, p.moveAssign});
     }
-    return shared_.Keep(std::move(made));
+    return shared_.Keep(source, std::move(made));
 }
 
 void ComponentArray::MoveSharedColumnsFrom(const ComponentArray& source, std::uint64_t sourceRow,
@@ -117,6 +105,23 @@ void ComponentArray::ResetRow(std::uint64_t row) {
         else if (p.construct)
             p.construct(p.Row(row));
     }
+}
+
+inline void ComponentArray::ForgetRow(EntityMgr& entityMgr, std::uint64_t row, std::uint64_t last) {
+    if (!rowActive[row])
+        --inactiveRows;
+    if (last != row) {
+        const EntityId moved = rowToEntity[last];
+        if (Entity* e = entityMgr.GetEntity(moved))
+            e->row = row;
+        reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = moved;
+        rowToEntity[row] = moved;
+        rowActive[row] = rowActive[last];
+    }
+    rowToEntity[last] = kNoEntity;
+    rowActive[last] = false;
+    --rowCount;
+    InterruptWalks();
 }
 
 void ComponentArray::RemoveRow(EntityMgr& entityMgr, [[maybe_unused]] EntityId entity, std::uint64_t row) {
@@ -149,69 +154,51 @@ void ComponentArray::RemoveRow(EntityMgr& entityMgr, [[maybe_unused]] EntityId e
     ForgetRow(entityMgr, row, last);
 }
 
-void ComponentArray::ForgetRow(EntityMgr& entityMgr, std::uint64_t row, std::uint64_t last) {
-    if (!rowActive[row])
-        --inactiveRows;
-    if (last != row) {
-        const EntityId moved = rowToEntity[last];
-        if (Entity* e = entityMgr.GetEntity(moved))
-            e->row = row;
-        reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = moved;
-        rowToEntity[row] = moved;
-        rowActive[row] = rowActive[last];
-    }
-    rowToEntity[last] = kNoEntity;
-    rowActive[last] = false;
-    --rowCount;
-    InterruptWalks();
-}
 
-const std::vector<ComponentArray::OutgoingColumn>& ComponentArray::OutgoingColumnsTo(
-    const ComponentArray& destination) {
-    if (const std::vector<OutgoingColumn>* known = outgoing_.Find(destination))
-        return *known;
-    ColumnsWith<OutgoingColumn> made;
-    made.other = &destination;
+void ComponentArray::FindMovePlan(const ComponentArray& destination) {
+    lastDestination_ = &destination;
+    if (const MovePlan* known = plans_.Find(destination)) {
+        lastPlan_ = known;
+        return;
+    }
+    MovePlan plan;
     for (ComponentPool& p : pools) {
+        if (p.record->index == RecordOf<EntityC>().index)
+            continue;
         const ComponentPool* to = destination.PoolOfBit(p.record->index);
-        const bool shared = to != nullptr && to->record == p.record && p.record->index != RecordOf<EntityC>().index;
-        const bool fixed = p.defaults != nullptr && (p.elementSize == 4 || p.elementSize == 8 ||
-                                                     p.elementSize == 12 || p.elementSize == 16);
-        made.columns.push_back({p.data, shared ? to->data : nullptr, p.elementSize, p.defaults, p.construct,
-                                fixed ? static_cast<std::uint32_t>(p.elementSize) : 0u});
+        std::byte* toData = to != nullptr && to->record == p.record ? to->data : nullptr;
+        const std::uint64_t n = p.elementSize;
+        if (p.defaults != nullptr && n >= 4 && n <= 16)
+            plan.fixed.push_back({p.data, toData, p.defaults, n});
+        else
+            plan.other.push_back({p.data, toData, n, p.defaults, p.construct});
     }
-    return outgoing_.Keep(std::move(made));
+    lastPlan_ = &plans_.Keep(destination, std::move(plan));
 }
 
-namespace {
-// One column of MoveRowOut, for elements of N bytes reset from defaults.
-template <std::size_t N, class Column>
-inline void MoveOut(const Column& c, std::uint64_t row, std::uint64_t last, std::uint64_t destinationRow, bool fill) {
-    std::byte* at = c.data + row * N;
-    std::byte* vacated = c.data + last * N;
-    if (c.to != nullptr)
-        std::memcpy(c.to + destinationRow * N, at, N);
-    if (fill)
-        std::memcpy(at, vacated, N);
-    std::memcpy(vacated, c.defaults, N);
-}
-} // namespace
-
-void ComponentArray::MoveRowOut(EntityMgr& entityMgr, std::uint64_t row, ComponentArray& destination,
-                                std::uint64_t destinationRow) {
+void ComponentArray::MoveRowOut(EntityMgr& entityMgr, Entity& entity, ComponentArray& destination) {
+    const std::uint64_t row = entity.row;
     if (rowCount == 0 || row >= rowCount)
         return;
+    destination.AddEntity(entity);
+    const std::uint64_t destinationRow = entity.row;
     const std::uint64_t last = rowCount - 1;
     // Bytes only, so each column can be done in one go: out, filled, reset.
+    // The fill goes through a copy held aside, so that removing the last row
+    // itself (row == last) only resets it.
+    const MovePlan& plan = MovePlanTo(destination);
+    for (const FixedColumn& c : plan.fixed) {
+        const std::uint64_t n = c.size;
+        std::byte* at = c.data + row * n;
+        std::byte* vacated = c.data + last * n;
+        if (c.to != nullptr)
+            CopySmall(c.to + destinationRow * n, at, n);
+        const SmallElement filling = SmallElement::Load(vacated, n);
+        filling.Store(at, n);
+        CopySmall(vacated, c.defaults, n);
+    }
     const bool fill = last != row;
-    for (const OutgoingColumn& c : OutgoingColumnsTo(destination)) {
-        switch (c.fixedSize) {
-        case 4: MoveOut<4>(c, row, last, destinationRow, fill); continue;
-        case 8: MoveOut<8>(c, row, last, destinationRow, fill); continue;
-        case 12: MoveOut<12>(c, row, last, destinationRow, fill); continue;
-        case 16: MoveOut<16>(c, row, last, destinationRow, fill); continue;
-        default: break;
-        }
+    for (const OtherColumn& c : plan.other) {
         std::byte* at = c.data + row * c.size;
         std::byte* vacated = c.data + last * c.size;
         if (c.to != nullptr)
@@ -223,6 +210,9 @@ void ComponentArray::MoveRowOut(EntityMgr& entityMgr, std::uint64_t row, Compone
         else if (c.construct)
             c.construct(vacated);
     }
+    // The EntityC column: ForgetRow writes the moved entity's id into the
+    // filled row; the vacated row holds no entity.
+    reinterpret_cast<EntityC*>(pools[0].Row(last))->m_EntityID = kNoEntity;
     ForgetRow(entityMgr, row, last);
 }
 

@@ -7,6 +7,7 @@
 #include "ecs/BuiltinComponents.h"
 #include "ecs/ComponentPool.h"
 #include "ecs/ComponentTypeRecord.h"
+#include "ecs/Entity.h"
 #include "ecs/Signature.h"
 #include "ecs/Types.h"
 
@@ -14,7 +15,6 @@ namespace ecs {
 
 class ComponentMgr;
 class EntityMgr;
-struct Entity;
 
 // The columns of one archetype: one pool per member type, the EntityC column
 // first. An entity's components sit in the same row of every column.
@@ -40,7 +40,16 @@ public:
     // Gives the entity the next row: maps, rowCount, the record's row, the
     // row's active flag (the record's) and the EntityC element. The caller
     // checks that the array is not full.
-    void AddEntity(Entity& entity);
+    void AddEntity(Entity& entity) {
+        const std::uint64_t row = rowCount;
+        rowToEntity[row] = entity.id;
+        rowActive[row] = entity.active;
+        if (!entity.active)
+            ++inactiveRows;
+        ++rowCount;
+        entity.row = row;
+        reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = entity.id;
+    }
     // Sets the active flag of a row (its entity's record flag changed; an
     // entity marked destroyed is cleared).
     void SetRowActive(std::uint64_t row, bool on) {
@@ -93,12 +102,12 @@ public:
     void MoveSharedColumnsFrom(const ComponentArray& source, std::uint64_t sourceRow, std::uint64_t destinationRow);
     // Fills the hole at `row` with the last row and resets the vacated row to defaults.
     void RemoveRow(EntityMgr& entityMgr, EntityId entity, std::uint64_t row);
-    // Both steps of a move out of this array at once, where every column here
-    // is trivially copyable (AllPlain): the shared columns' bytes go to the
-    // destination row (as MoveSharedColumnsFrom would take them), then the
-    // row is removed (as RemoveRow).
-    void MoveRowOut(EntityMgr& entityMgr, std::uint64_t row, ComponentArray& destination,
-                    std::uint64_t destinationRow);
+    // A whole move out of this array, where every column here is trivially
+    // copyable (AllPlain): the entity, a member in its record's row, gets
+    // the destination's next row (AddEntity), the shared columns' bytes go
+    // there (as MoveSharedColumnsFrom would take them), then its old row is
+    // removed (as RemoveRow).
+    void MoveRowOut(EntityMgr& entityMgr, Entity& entity, ComponentArray& destination);
     bool AllPlain() const { return allPlain_; }
     // Removes several rows at once, with the result of removing them one by
     // one: `leaves` marks the removed rows among rows 0..rowCount-1, row r
@@ -164,49 +173,66 @@ private:
         std::uint64_t size;
         ComponentPool::MoveFn moveAssign;
     };
-    // Column lists worked out for another array, kept for the last few.
-    template <class Column>
-    struct ColumnsWith {
-        const ComponentArray* other = nullptr;
-        std::vector<Column> columns;
-    };
-    template <class Column>
-    struct RecentColumns {
-        std::vector<ColumnsWith<Column>> kept;
+    // What was worked out for another array (a column list, a move plan),
+    // kept for the last few arrays. Entries never move once made.
+    template <class Made>
+    struct Recent {
+        static constexpr std::size_t kKept = 8;
+        struct Entry {
+            const ComponentArray* other = nullptr;
+            Made made;
+        };
+        std::array<Entry, kKept> kept;
+        std::size_t count = 0;
         std::size_t next = 0;
-        const std::vector<Column>* Find(const ComponentArray& other) const {
-            for (const ColumnsWith<Column>& k : kept)
-                if (k.other == &other)
-                    return &k.columns;
+        const Made* Find(const ComponentArray& other) const {
+            for (std::size_t i = 0; i < count; ++i)
+                if (kept[i].other == &other)
+                    return &kept[i].made;
             return nullptr;
         }
-        const std::vector<Column>& Keep(ColumnsWith<Column> made) {
-            constexpr std::size_t kKept = 8;
-            if (kept.size() < kKept) {
-                kept.push_back(std::move(made));
-                return kept.back().columns;
-            }
-            ColumnsWith<Column>& slot = kept[next++ % kKept];
-            slot = std::move(made);
-            return slot.columns;
+        const Made& Keep(const ComponentArray& other, Made made) {
+            Entry& slot = count < kKept ? kept[count++] : kept[next++ % kKept];
+            slot.other = &other;
+            slot.made = std::move(made);
+            return slot.made;
         }
     };
     const std::vector<SharedColumn>& SharedColumnsWith(const ComponentArray& source);
-    RecentColumns<SharedColumn> shared_;
+    Recent<std::vector<SharedColumn>> shared_;
     void ResetRow(std::uint64_t row);
-    // The columns of MoveRowOut, for the last few destinations: this
-    // array's column, the destination's (null when it has no such column)
-    // and how a vacated row is reset.
-    struct OutgoingColumn {
+    // How MoveRowOut takes a row of this array to one destination. The
+    // EntityC column is left out (the destination row already holds its id
+    // and the vacated row gets kNoEntity). Columns reset from a default
+    // element of 4 to 16 bytes come first, with this array's column, the
+    // destination's (null when it has no such column) and the default
+    // element; the others follow with their constructor.
+    struct FixedColumn {
+        std::byte* data;
+        std::byte* to;
+        const void* defaults;
+        std::uint64_t size;
+    };
+    struct OtherColumn {
         std::byte* data;
         std::byte* to;
         std::uint64_t size;
         const void* defaults;
         ComponentPool::ElementFn construct;
-        std::uint32_t fixedSize; // the size, for a column reset from defaults in one of the common sizes; else 0
     };
-    const std::vector<OutgoingColumn>& OutgoingColumnsTo(const ComponentArray& destination);
-    RecentColumns<OutgoingColumn> outgoing_;
+    struct MovePlan {
+        std::vector<FixedColumn> fixed;
+        std::vector<OtherColumn> other;
+    };
+    const MovePlan& MovePlanTo(const ComponentArray& destination) {
+        if (lastDestination_ != &destination)
+            FindMovePlan(destination);
+        return *lastPlan_;
+    }
+    void FindMovePlan(const ComponentArray& destination);
+    Recent<MovePlan> plans_;
+    const ComponentArray* lastDestination_ = nullptr;
+    const MovePlan* lastPlan_ = nullptr;
     // The bookkeeping of a removal once the columns are done.
     void ForgetRow(EntityMgr& entityMgr, std::uint64_t row, std::uint64_t last);
     void InterruptWalks() {

@@ -34,6 +34,41 @@ inline void CopyBytes(void* to, const void* from, std::size_t n) {
     }
 }
 
+// An element of 4 to 16 bytes held in registers, as two words that may
+// overlap; and a copy of such an element.
+struct SmallElement {
+    std::uint64_t head = 0;
+    std::uint64_t tail = 0;
+    static SmallElement Load(const void* from, std::size_t n) {
+        SmallElement e;
+        const auto* s = static_cast<const unsigned char*>(from);
+        if (n >= 8) {
+            std::memcpy(&e.head, s, 8);
+            std::memcpy(&e.tail, s + n - 8, 8);
+        } else {
+            std::uint32_t head, tail;
+            std::memcpy(&head, s, 4);
+            std::memcpy(&tail, s + n - 4, 4);
+            e.head = head;
+            e.tail = tail;
+        }
+        return e;
+    }
+    void Store(void* to, std::size_t n) const {
+        auto* d = static_cast<unsigned char*>(to);
+        if (n >= 8) {
+            std::memcpy(d, &head, 8);
+            std::memcpy(d + n - 8, &tail, 8);
+        } else {
+            const auto h = static_cast<std::uint32_t>(head);
+            const auto t = static_cast<std::uint32_t>(tail);
+            std::memcpy(d, &h, 4);
+            std::memcpy(d + n - 4, &t, 4);
+        }
+    }
+};
+inline void CopySmall(void* to, const void* from, std::size_t n) { SmallElement::Load(from, n).Store(to, n); }
+
 // Copies one element of n bytes into count elements in a row.
 inline void FillElements(void* to, const void* element, std::size_t n, std::size_t count) {
     auto* d = static_cast<unsigned char*>(to);

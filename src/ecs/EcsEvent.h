@@ -43,6 +43,8 @@ public:
     // payload. A listener attached during the dispatch is first called by the
     // next emit.
     void Emit(Args... payload) const {
+        if (listeners.empty())
+            return;
         const std::size_t n = listeners.size();
         for (std::size_t i = 0; i < n; ++i) {
             const ListenerType l = listeners[i];

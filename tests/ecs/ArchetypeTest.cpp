@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "EcsTestSupport.h"
 #include "ecs/ArchetypeMgr.h"
@@ -26,7 +27,24 @@ struct SumD {
     int v = 0;
 };
 
+// Plain elements of N bytes whose default is a byte pattern: moves and resets
+// copy them whole, whatever their size.
+template <int N>
+struct Sized {
+    unsigned char bytes[N];
+    constexpr Sized() : bytes{} {
+        for (int i = 0; i < N; ++i)
+            bytes[i] = static_cast<unsigned char>(0xA0 + i);
+    }
+};
+
 } // namespace
+
+template <int N>
+struct ecs::ComponentRecordHolder<Sized<N>> {
+    static inline constinit ComponentTypeRecord record =
+        MakeBareRecord<Sized<N>>(ComponentKind::Data, 0x7E57C10000000000ull + N, "Sized");
+};
 
 ECS_COMPONENT_RECORD(SumA, ::ecs::ComponentKind::Data, 0x7E57C00000000100ull, "Sum A");
 ECS_COMPONENT_RECORD(SumB, ::ecs::ComponentKind::Data, 0x7E57C00000000400ull, "Sum B");
@@ -238,6 +256,65 @@ TEST_F(ArchetypeFixture, MovingOutOfAnArchetypeOfPlainTypesKeepsTheDataFillsTheH
         EXPECT_EQ(rows.Get<TestQ>(row)->value, 2.0f);
     }
     EXPECT_THAT(from->entities, testing::ElementsAre(ids[0]));
+}
+
+// A move out of plain columns of every size around the word sizes: the
+// shared columns arrive whole, the hole is filled whole and the vacated row
+// holds the defaults, also where the mover stands in the last row.
+TEST_F(ArchetypeFixture, PlainColumnsOfAnySizeMoveFillAndResetWhole) {
+    using Sizes = std::integer_sequence<int, 1, 3, 4, 5, 7, 8, 9, 12, 13, 15, 16, 17, 24>;
+    auto registerAll = [&]<int... Ns>(std::integer_sequence<int, Ns...>) {
+        (st.components.RegisterComponent<Sized<Ns>>(), ...);
+        return std::vector<ecs::TypeId>{ecs::RecordOf<Sized<Ns>>().typeId...};
+    };
+    const std::vector<ecs::TypeId> all = registerAll(Sizes{});
+    std::vector<ecs::TypeId> half; // every other size, and TestP
+    for (std::size_t i = 0; i < all.size(); i += 2)
+        half.push_back(all[i]);
+    half.push_back(ecs::RecordOf<TestP>().typeId);
+    Archetype* from = st.archetypes.GetOrCreateArchetypeByIds(all);
+    Archetype* to = st.archetypes.GetOrCreateArchetypeByIds(half);
+    ASSERT_TRUE(from->componentArray.AllPlain());
+    auto ids = Make(from, 3);
+    auto column = [](Archetype* a, ecs::TypeId t, std::uint64_t row) {
+        ecs::ComponentPool* p = a->componentArray.FindPool(t);
+        const auto* at = reinterpret_cast<const unsigned char*>(p->Row(row));
+        return std::vector<unsigned char>(at, at + p->elementSize);
+    };
+    auto fill = [&](std::uint64_t row) {
+        for (ecs::TypeId t : all) {
+            ecs::ComponentPool* p = from->componentArray.FindPool(t);
+            for (std::uint64_t b = 0; b < p->elementSize; ++b)
+                p->Row(row)[b] = static_cast<std::byte>(16 * row + b + 1);
+        }
+    };
+    for (std::uint64_t row = 0; row < 3; ++row)
+        fill(row);
+    std::vector<std::vector<unsigned char>> rowOne, rowTwo, defaults;
+    for (ecs::TypeId t : all) {
+        rowOne.push_back(column(from, t, 1));
+        rowTwo.push_back(column(from, t, 2));
+        const ecs::ComponentPool* p = from->componentArray.FindPool(t);
+        const auto* d = static_cast<const unsigned char*>(p->defaults);
+        ASSERT_NE(d, nullptr);
+        defaults.emplace_back(d, d + p->elementSize);
+    }
+    ASSERT_TRUE(to->MoveEntityIn(ids[1])); // row 2 fills row 1
+    ASSERT_TRUE(to->MoveEntityIn(ids[2])); // now in the last row
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "element size " << from->componentArray.FindPool(all[i])->elementSize);
+        if (i % 2 == 0) {
+            EXPECT_EQ(column(to, all[i], 0), rowOne[i]);
+            EXPECT_EQ(column(to, all[i], 1), rowTwo[i]);
+        }
+        EXPECT_EQ(column(from, all[i], 1), defaults[i]);
+        EXPECT_EQ(column(from, all[i], 2), defaults[i]);
+    }
+    EXPECT_EQ(to->componentArray.Get<TestP>(1)->value, 1);
+    EXPECT_EQ(EntityAt(to, 0), ids[1]);
+    EXPECT_EQ(EntityAt(to, 1), ids[2]);
+    EXPECT_EQ(EntityAt(from, 1), ecs::kNoEntity);
+    EXPECT_EQ(EntityAt(from, 0), ids[0]);
 }
 
 // Departures leave gaps in the list of members that later reads and
