@@ -168,7 +168,9 @@ void ComponentArray::FindMovePlan(const ComponentArray& destination) {
         const ComponentPool* to = destination.PoolOfBit(p.record->index);
         std::byte* toData = to != nullptr && to->record == p.record ? to->data : nullptr;
         const std::uint64_t n = p.elementSize;
-        if (p.defaults != nullptr && n >= 4 && n <= 16)
+        if (p.defaults != nullptr && n >= 8 && n <= 16 && toData != nullptr)
+            plan.wideShared.push_back({p.data, toData, p.defaults, n});
+        else if (p.defaults != nullptr && n >= 4 && n <= 16)
             plan.fixed.push_back({p.data, toData, p.defaults, n});
         else
             plan.other.push_back({p.data, toData, n, p.defaults, p.construct});
@@ -184,17 +186,24 @@ void ComponentArray::MoveRowOut(EntityMgr& entityMgr, Entity& entity, ComponentA
     const std::uint64_t destinationRow = entity.row;
     const std::uint64_t last = rowCount - 1;
     // Bytes only, so each column can be done in one go: out, filled, reset.
-    // The fill goes through a copy held aside, so that removing the last row
-    // itself (row == last) only resets it.
+    // The small copies load the whole element before they store, so removing
+    // the last row itself (row == last) only resets it.
     const MovePlan& plan = MovePlanTo(destination);
+    for (const FixedColumn& c : plan.wideShared) {
+        const std::uint64_t n = c.size;
+        std::byte* at = c.data + row * n;
+        std::byte* vacated = c.data + last * n;
+        CopyWide(c.to + destinationRow * n, at, n);
+        CopyWide(at, vacated, n);
+        CopyWide(vacated, c.defaults, n);
+    }
     for (const FixedColumn& c : plan.fixed) {
         const std::uint64_t n = c.size;
         std::byte* at = c.data + row * n;
         std::byte* vacated = c.data + last * n;
         if (c.to != nullptr)
             CopySmall(c.to + destinationRow * n, at, n);
-        const SmallElement filling = SmallElement::Load(vacated, n);
-        filling.Store(at, n);
+        CopySmall(at, vacated, n);
         CopySmall(vacated, c.defaults, n);
     }
     const bool fill = last != row;

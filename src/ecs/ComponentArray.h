@@ -206,7 +206,8 @@ private:
     // and the vacated row gets kNoEntity). Columns reset from a default
     // element of 4 to 16 bytes come first, with this array's column, the
     // destination's (null when it has no such column) and the default
-    // element; the others follow with their constructor.
+    // element: those of 8 to 16 bytes that the destination has, then the
+    // rest; the others follow with their constructor.
     struct FixedColumn {
         std::byte* data;
         std::byte* to;
@@ -221,6 +222,7 @@ private:
         ComponentPool::ElementFn construct;
     };
     struct MovePlan {
+        std::vector<FixedColumn> wideShared; // 8 to 16 bytes, in the destination too
         std::vector<FixedColumn> fixed;
         std::vector<OtherColumn> other;
     };

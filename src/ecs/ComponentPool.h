@@ -35,39 +35,49 @@ inline void CopyBytes(void* to, const void* from, std::size_t n) {
 }
 
 // An element of 4 to 16 bytes held in registers, as two words that may
-// overlap; and a copy of such an element.
+// overlap (the Wide forms take 8 to 16 bytes only); and copies of such an
+// element.
 struct SmallElement {
     std::uint64_t head = 0;
     std::uint64_t tail = 0;
-    static SmallElement Load(const void* from, std::size_t n) {
+    static SmallElement LoadWide(const void* from, std::size_t n) {
         SmallElement e;
         const auto* s = static_cast<const unsigned char*>(from);
-        if (n >= 8) {
-            std::memcpy(&e.head, s, 8);
-            std::memcpy(&e.tail, s + n - 8, 8);
-        } else {
-            std::uint32_t head, tail;
-            std::memcpy(&head, s, 4);
-            std::memcpy(&tail, s + n - 4, 4);
-            e.head = head;
-            e.tail = tail;
-        }
+        std::memcpy(&e.head, s, 8);
+        std::memcpy(&e.tail, s + n - 8, 8);
+        return e;
+    }
+    void StoreWide(void* to, std::size_t n) const {
+        auto* d = static_cast<unsigned char*>(to);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + n - 8, &tail, 8);
+    }
+    static SmallElement Load(const void* from, std::size_t n) {
+        if (n >= 8)
+            return LoadWide(from, n);
+        const auto* s = static_cast<const unsigned char*>(from);
+        std::uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + n - 4, 4);
+        SmallElement e;
+        e.head = head;
+        e.tail = tail;
         return e;
     }
     void Store(void* to, std::size_t n) const {
-        auto* d = static_cast<unsigned char*>(to);
         if (n >= 8) {
-            std::memcpy(d, &head, 8);
-            std::memcpy(d + n - 8, &tail, 8);
-        } else {
-            const auto h = static_cast<std::uint32_t>(head);
-            const auto t = static_cast<std::uint32_t>(tail);
-            std::memcpy(d, &h, 4);
-            std::memcpy(d + n - 4, &t, 4);
+            StoreWide(to, n);
+            return;
         }
+        auto* d = static_cast<unsigned char*>(to);
+        const auto h = static_cast<std::uint32_t>(head);
+        const auto t = static_cast<std::uint32_t>(tail);
+        std::memcpy(d, &h, 4);
+        std::memcpy(d + n - 4, &t, 4);
     }
 };
 inline void CopySmall(void* to, const void* from, std::size_t n) { SmallElement::Load(from, n).Store(to, n); }
+inline void CopyWide(void* to, const void* from, std::size_t n) { SmallElement::LoadWide(from, n).StoreWide(to, n); }
 
 // Copies one element of n bytes into count elements in a row.
 inline void FillElements(void* to, const void* element, std::size_t n, std::size_t count) {
