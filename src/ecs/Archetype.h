@@ -101,6 +101,20 @@ public:
     };
     std::vector<Transition> transitions;
     std::size_t nextTransitionSlot = 0;
+    // The same memory for changes of one type, one added or one removed (by
+    // far the most common), kept apart so that they are found without
+    // comparing lists; the one found last is tried first.
+    struct Step {
+        TypeId type = 0;
+        std::uint64_t kind = 0; // kStepAdds or kStepRemoves; 0 while unused
+        Archetype* to = nullptr;
+    };
+    static constexpr std::uint64_t kStepAdds = 1;
+    static constexpr std::uint64_t kStepRemoves = 2;
+    static constexpr std::size_t kKeptSteps = 8;
+    std::array<Step, kKeptSteps> steps{};
+    std::size_t lastStep = 0;
+    std::size_t nextStep = 0;
 
 private:
     void InitColumns(ComponentMgr& mgr, const Signature& s, std::uint64_t sum, const std::vector<TypeId>& typeIds,

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
 
 #include "ecs/Archetype.h"
 #include "ecs/ComponentMgr.h"
+#include "ecs/EventMgr.h"
 #include "ecs/QueryFilter.h"
 #include "ecs/Signature.h"
 
@@ -66,6 +68,32 @@ public:
     // Applies one entity's queued additions and removals (the flush). Returns
     // true when every type of the entity is removed, which destroys it.
     bool ApplyComponentChanges(EntityId entity, const std::vector<TypeId>& adds, const std::vector<TypeId>& removes);
+    // The same for an entity whose record the caller holds (it has an archetype).
+    bool ApplyChangesOf(Entity& entity, std::span<const TypeId> adds, std::span<const TypeId> removes) {
+        Archetype* from = entity.archetype;
+        const EntityId id = entity.id;
+        const std::size_t addCount = adds.size(), removeCount = removes.size();
+        Archetype* to;
+        if (addCount + removeCount == 1) {
+            const TypeId type = addCount == 1 ? adds[0] : removes[0];
+            const std::uint64_t kind = addCount == 1 ? Archetype::kStepAdds : Archetype::kStepRemoves;
+            const Archetype::Step& last = from->steps[from->lastStep];
+            to = last.type == type && last.kind == kind ? last.to : StepOf(from, id, type, kind);
+        } else {
+            to = TargetOf(from, id, adds, removes);
+        }
+        if (to == nullptr)
+            return true;
+        if (to == from || !to->MoveEntityIn(id))
+            return false;
+        // It moved, so one of the lists names a type.
+        if (addCount != 0)
+            EmitChange<EntityComponentAdded>(id);
+        if (removeCount != 0)
+            EmitChange<EntityComponentRemoved>(id);
+        EmitChange<EntityComponentChanged>(id);
+        return false;
+    }
 
     std::vector<std::shared_ptr<Archetype>> archetypes;        // no kind-3 bit, creation order
     std::vector<std::shared_ptr<Archetype>> kind3Archetypes;   // meet the kind-3 mask
@@ -76,10 +104,25 @@ public:
 
 private:
     Archetype* Enter(std::shared_ptr<Archetype> a);
-    // Where the lists lead from `from` (see Archetype::transitions): from
-    // itself when nothing changes, null with `destroys` set when every type goes.
-    Archetype* TargetOf(Archetype* from, EntityId entity, const std::vector<TypeId>& adds,
-                        const std::vector<TypeId>& removes, bool& destroys);
+    // Emits E unless its channel has no listener to call.
+    template <class E>
+    void EmitChange(EntityId entity) const {
+        const E* channel = eventMgr->GetChannel<E>();
+        if (channel == nullptr || !channel->listeners.empty())
+            eventMgr->Emit<E>(entity);
+    }
+    // Where the lists lead from `from`, remembered (see Archetype::transitions
+    // and Archetype::steps): `from` itself when nothing changes, null when
+    // every type goes, which destroys the entity.
+    Archetype* TargetOf(Archetype* from, EntityId entity, std::span<const TypeId> adds,
+                        std::span<const TypeId> removes);
+    // A one-type change (kind: Archetype::kStepAdds or kStepRemoves) that is
+    // not the archetype's last step.
+    Archetype* StepOf(Archetype* from, EntityId entity, TypeId type, std::uint64_t kind);
+    // The same worked out afresh; `known` is cleared when a type id is not
+    // registered (such a change is not remembered, so its line is printed again).
+    Archetype* Resolve(Archetype* from, EntityId entity, std::span<const TypeId> adds,
+                       std::span<const TypeId> removes, bool& known);
     std::vector<TypeId> scratchTypes_;
 };
 

@@ -40,21 +40,22 @@ public:
     }
     void QueueLists(EntityId entity, std::span<const TypeId> add, std::span<const TypeId> remove) {
         std::uint32_t& slot = slot_[entity];
+        PendingComponentChange* e;
         if (slot == 0) {
-            if (size_ == entries_.size())
+            if (size_ == made_) [[unlikely]] {
                 entries_.emplace_back();
-            PendingComponentChange& e = entries_[size_++];
-            e.entity = entity;
-            e.add.clear();
-            e.remove.clear();
-            Append(e.add, add);
-            Append(e.remove, remove);
+                made_ = entries_.size();
+            }
+            e = &entries_[size_++];
+            e->entity = entity;
+            e->add.clear();
+            e->remove.clear();
             slot = static_cast<std::uint32_t>(size_);
-            return;
+        } else {
+            e = &entries_[slot - 1];
         }
-        PendingComponentChange& e = entries_[slot - 1];
-        Append(e.add, add);
-        Append(e.remove, remove);
+        Append(e->add, add);
+        Append(e->remove, remove);
     }
 
     // Forgets the entity's entry, if it has one; the others keep their order.
@@ -81,6 +82,7 @@ public:
         count = size_;
         size_ = 0;
         entries_.swap(out);
+        made_ = entries_.size();
     }
 
     void clear() {
@@ -88,6 +90,7 @@ public:
         std::size_t n = 0;
         TakeAll(scratch, n);
         entries_.swap(scratch);
+        made_ = entries_.size();
     }
 
 private:
@@ -100,6 +103,7 @@ private:
 
     std::vector<PendingComponentChange> entries_;
     std::size_t size_ = 0;
+    std::size_t made_ = 0; // entries_.size()
     std::array<std::uint32_t, kEntityCount> slot_{}; // entry index + 1, 0 for none
 };
 

@@ -56,17 +56,8 @@ void World::Init() {
     eventMgr->RegisterBuiltinEvents();
 }
 
-void World::QueueComponentChanges(EntityId entity, const std::vector<TypeId>& add,
-                                  const std::vector<TypeId>& remove) {
-    QueueChanges(entity, add, remove);
-}
-
-void World::QueueChanges(EntityId entity, std::span<const TypeId> add, std::span<const TypeId> remove) {
-    if (entity >= kEntityCount) {
-        std::cerr << "ECS: component changes for entity id " << entity << " refused: no such entity" << std::endl;
-        return;
-    }
-    pendingComponentChanges.QueueLists(entity, add, remove);
+void World::RefuseChanges(EntityId entity) {
+    std::cerr << "ECS: component changes for entity id " << entity << " refused: no such entity" << std::endl;
 }
 
 void World::DestroyEntity(EntityId entity) {
@@ -89,6 +80,11 @@ void World::ApplyPendingComponentChanges() {
     if (pendingComponentChanges.empty())
         return;
     const TypeId instanceType = RecordOf<PrefabInstance>().typeId;
+    // Where the prefab-instance bit sits in a signature (no bit when the type
+    // is not registered).
+    const std::uint64_t instanceBit = RecordOf<PrefabInstance>().index;
+    const std::size_t instanceWord = instanceBit < kSignatureBits ? instanceBit / 64 : 0;
+    const std::uint64_t instanceMask = instanceBit < kSignatureBits ? std::uint64_t{1} << (instanceBit % 64) : 0;
     for (int pass = 0; !pendingComponentChanges.empty(); ++pass) {
         if (pass == kMaxChangePasses) {
             std::cerr << "ECS: component changes are still being queued after " << kMaxChangePasses
@@ -97,34 +93,36 @@ void World::ApplyPendingComponentChanges() {
             return;
         }
         // Apply a batch taken out of the map, so that listeners can queue new
-        // changes (for the next pass) while it is applied.
+        // changes (for the next pass) while it is applied. The entries' lists
+        // are cleared when the map hands them out again.
         std::vector<PendingComponentChange> batch;
         batch.swap(spareChanges_);
         std::size_t count = 0;
         pendingComponentChanges.TakeAll(batch, count);
-        for (std::size_t i = 0; i < count; ++i) {
-            PendingComponentChange& change = batch[i];
+        for (PendingComponentChange *at = batch.data(), *end = at + count; at != end; ++at) {
+            PendingComponentChange& change = *at;
             const EntityId id = change.entity;
             Entity* e = entityMgr->GetEntity(id);
             if (e == nullptr || e->archetype == nullptr)
                 continue; // the id is free: nothing to change
+            Archetype* before = e->archetype;
+            if ((before->signature.words[instanceWord] & instanceMask) == 0) [[likely]] {
+                if (archetypeMgr->ApplyChangesOf(*e, change.add, change.remove) && e->active)
+                    DestroyEntity(id);
+                continue;
+            }
             // A structural change makes a prefab instance an ordinary entity.
             // It leaves its template's list only once it has moved: a move
             // refused because the target archetype is full keeps both.
-            Archetype* before = e->archetype;
             const PrefabInstance* link = before->componentArray.Get<PrefabInstance>(e->row);
             const bool instance = link != nullptr;
             const std::uint64_t prefabKey = instance ? link->prefab_id : 0;
             if (instance)
                 change.remove.push_back(instanceType);
-            if (archetypeMgr->ApplyComponentChanges(id, change.add, change.remove) && e->active)
+            if (archetypeMgr->ApplyChangesOf(*e, change.add, change.remove) && e->active)
                 DestroyEntity(id); // unlists the instance itself
             else if (instance && e->archetype != before)
                 prefabMgr->RemoveInstanceOf(id, prefabKey);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            batch[i].add.clear();
-            batch[i].remove.clear();
         }
         if (spareChanges_.empty())
             spareChanges_.swap(batch);

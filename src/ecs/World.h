@@ -35,9 +35,17 @@ public:
 
     // Queues additions and removals for an entity; they are applied at the
     // next flush. An id without a record is refused with a console line.
-    void QueueComponentChanges(EntityId entity, const std::vector<TypeId>& add, const std::vector<TypeId>& remove);
+    void QueueComponentChanges(EntityId entity, const std::vector<TypeId>& add, const std::vector<TypeId>& remove) {
+        QueueChanges(entity, add, remove);
+    }
     // The same from any lists (the typed calls below use it; nothing is allocated).
-    void QueueChanges(EntityId entity, std::span<const TypeId> add, std::span<const TypeId> remove);
+    void QueueChanges(EntityId entity, std::span<const TypeId> add, std::span<const TypeId> remove) {
+        if (entity >= kEntityCount) [[unlikely]] {
+            RefuseChanges(entity);
+            return;
+        }
+        pendingComponentChanges.QueueLists(entity, add, remove);
+    }
     template <class... Cs>
     void QueueAdd(EntityId entity) {
         const std::array<TypeId, sizeof...(Cs)> add{RecordOf<Cs>().typeId...};
@@ -99,6 +107,7 @@ public:
 
 private:
     void Release();
+    static void RefuseChanges(EntityId entity);
     std::vector<PendingComponentChange> spareChanges_;
     std::vector<EntityId> spareDestroy_;
     std::vector<Archetype*> destroyedFrom_;

@@ -364,6 +364,130 @@ TEST_F(FlushFixture, ChangesLeftByTheBoundForAFreedIdDoNotReachItsNextOwner) {
     EXPECT_EQ(w.ArchetypeOf(next), w.Arch<TestP>()) << "no change of the old owner lands on the new one";
 }
 
+// The flush remembers where each change leads from each archetype, one-type
+// changes apart from longer lists. Whatever it remembers, an entity must end
+// where a world that works the change out for the first time puts it.
+struct ChangeOutcome {
+    bool destroyed = false;
+    std::vector<ecs::TypeId> types; // of the archetype it ends in, sorted
+    std::vector<std::string> events; // kinds only
+    std::size_t consoleLines = 0;
+    bool operator==(const ChangeOutcome&) const = default;
+    friend void PrintTo(const ChangeOutcome& o, std::ostream* out) {
+        *out << (o.destroyed ? "destroyed" : "kept") << ", " << o.types.size() << " types, events";
+        for (const std::string& e : o.events)
+            *out << " " << e;
+        *out << ", " << o.consoleLines << " console lines";
+    }
+};
+
+struct ChangeCase {
+    const char* what;
+    int start; // 0: EntityC only, 1: P, 2: P and Q
+    std::vector<ecs::TypeId> add, remove;
+};
+
+ChangeOutcome ApplyOnce(TestWorld& w, EventLog& log, const ChangeCase& c) {
+    ecs::Archetype* start = c.start == 0   ? w.archetypeMgr->GetOrCreateArchetype<>()
+                            : c.start == 1 ? w.Arch<TestP>()
+                                           : w.Arch<TestP, TestQ>();
+    const EntityId e = start->CreateEntity()->id;
+    log.lines.clear();
+    testing::internal::CaptureStderr();
+    w.QueueComponentChanges(e, c.add, c.remove);
+    w.Flush();
+    const std::string err = testing::internal::GetCapturedStderr();
+    ChangeOutcome o;
+    o.consoleLines = static_cast<std::size_t>(std::count(err.begin(), err.end(), '\n'));
+    for (const std::string& line : log.lines)
+        o.events.push_back(line.substr(0, line.find(' ')));
+    o.destroyed = w.entityMgr->IsFree(e);
+    if (!o.destroyed) {
+        for (const ecs::ComponentPool& p : w.ArchetypeOf(e)->componentArray.pools)
+            o.types.push_back(p.record->typeId);
+        std::sort(o.types.begin(), o.types.end());
+    }
+    return o;
+}
+
+TEST(World, RememberedChangesLeadWhereChangesWorkedOutAfreshLead) {
+    const ecs::TypeId p = ecs::RecordOf<TestP>().typeId, q = ecs::RecordOf<TestQ>().typeId,
+                      r = ecs::RecordOf<TestR>().typeId, tag = ecs::RecordOf<TestTag>().typeId,
+                      owning = ecs::RecordOf<TestOwning>().typeId, counting = ecs::RecordOf<TestCounting>().typeId,
+                      global = ecs::RecordOf<GlobalTag>().typeId, entity = ecs::RecordOf<EntityC>().typeId,
+                      unknown = 0xABCDEFull;
+    // More one-type changes from P than it keeps, so that some are forgotten
+    // and worked out again; the same type added and removed from one archetype.
+    const std::vector<ChangeCase> cases = {
+        {"P: add Q", 1, {q}, {}},
+        {"P: add R", 1, {r}, {}},
+        {"P: add a tag", 1, {tag}, {}},
+        {"P: add Owning", 1, {owning}, {}},
+        {"P: add Counting", 1, {counting}, {}},
+        {"P: add GlobalTag", 1, {global}, {}},
+        {"P: add P, which it has", 1, {p}, {}},
+        {"P: remove Q, which it lacks", 1, {}, {q}},
+        {"P: remove P", 1, {}, {p}},
+        {"P: remove EntityC", 1, {}, {entity}},
+        {"P: add an unregistered id", 1, {unknown}, {}},
+        {"P: remove an unregistered id", 1, {}, {unknown}},
+        {"P and Q: add Q", 2, {q}, {}},
+        {"P and Q: remove Q", 2, {}, {q}},
+        {"P and Q: remove P", 2, {}, {p}},
+        {"EntityC only: remove EntityC", 0, {}, {entity}},
+        {"EntityC only: add P", 0, {p}, {}},
+        {"P: add Q and R", 1, {q, r}, {}},
+        {"P: add R and Q", 1, {r, q}, {}},
+        {"P: add Q, remove P", 1, {q}, {p}},
+        {"P: add R, remove R", 1, {r}, {r}},
+        {"P and Q: remove P and Q", 2, {}, {p, q}},
+        {"P and Q: remove Q, P and EntityC", 2, {}, {q, p, entity}},
+        {"P and Q: add Q twice", 2, {q, q}, {}},
+        {"P and Q: add Q and an unregistered id", 2, {q, unknown}, {}},
+    };
+    std::vector<ChangeOutcome> fresh;
+    for (const ChangeCase& c : cases) {
+        TestWorld w;
+        EventLog log;
+        log.Attach(*w.eventMgr);
+        fresh.push_back(ApplyOnce(w, log, c));
+    }
+    // One world takes every change over and over, forwards and backwards, so
+    // that it meets each one remembered, forgotten and after another.
+    TestWorld w;
+    EventLog log;
+    log.Attach(*w.eventMgr);
+    for (int round = 0; round < 4; ++round)
+        for (std::size_t k = 0; k < cases.size(); ++k) {
+            const std::size_t i = round % 2 == 0 ? k : cases.size() - 1 - k;
+            EXPECT_EQ(ApplyOnce(w, log, cases[i]), fresh[i]) << cases[i].what << ", round " << round;
+        }
+    // The table reaches what it means to reach.
+    EXPECT_EQ(fresh[0].events, (std::vector<std::string>{"out", "in", "added", "changed"}));
+    EXPECT_EQ(fresh[10].consoleLines, 1u) << "an unregistered id is named every time";
+    EXPECT_TRUE(fresh[15].destroyed);
+}
+
+TEST_F(FlushFixture, ARememberedChangeIntoAFullArchetypeIsRefusedEachTime) {
+    ecs::Archetype* p = w.Arch<TestP>();
+    ecs::Archetype* full = w.Arch<TestP, TestR>();
+    const EntityId first = p->CreateEntity()->id, second = p->CreateEntity()->id;
+    w.QueueAdd<TestR>(first);
+    w.Flush();
+    ASSERT_EQ(w.ArchetypeOf(first), full) << "the change is remembered";
+    while (!full->IsFull())
+        full->CreateEntity();
+    log.lines.clear();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        testing::internal::CaptureStderr();
+        w.QueueAdd<TestR>(second);
+        w.Flush();
+        EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("is full")) << attempt;
+        EXPECT_EQ(w.ArchetypeOf(second), p) << attempt;
+    }
+    EXPECT_TRUE(log.lines.empty()) << "a refused move fires nothing";
+}
+
 TEST(PendingChangeMap, DropForgetsOneEntryAndKeepsTheOthersInOrder) {
     ecs::PendingChangeMap m;
     for (EntityId id : {7u, 3u, 9u, 5u})
