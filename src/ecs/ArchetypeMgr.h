@@ -88,10 +88,10 @@ public:
             return false;
         // It moved, so one of the lists names a type.
         if (addCount != 0)
-            EmitChange<EntityComponentAdded>(id);
+            eventMgr->Emit<EntityComponentAdded>(id);
         if (removeCount != 0)
-            EmitChange<EntityComponentRemoved>(id);
-        EmitChange<EntityComponentChanged>(id);
+            eventMgr->Emit<EntityComponentRemoved>(id);
+        eventMgr->Emit<EntityComponentChanged>(id);
         return false;
     }
 
@@ -104,13 +104,6 @@ public:
 
 private:
     Archetype* Enter(std::shared_ptr<Archetype> a);
-    // Emits E unless its channel has no listener to call.
-    template <class E>
-    void EmitChange(EntityId entity) const {
-        const E* channel = eventMgr->GetChannel<E>();
-        if (channel == nullptr || !channel->listeners.empty())
-            eventMgr->Emit<E>(entity);
-    }
     // Where the lists lead from `from`, remembered (see Archetype::transitions
     // and Archetype::steps): `from` itself when nothing changes, null when
     // every type goes, which destroys the entity.
