@@ -139,35 +139,25 @@ void Archetype::RemoveEntity(EntityId entityId, std::uint64_t row) {
         eventMgr->Emit<EntityMovedOut>(entityId, this);
 }
 
-bool Archetype::NameForRemoval(EntityId entityId, std::uint64_t row) {
-    const ComponentArray& rows = componentArray;
-    const bool first = removalNamed_ == 0;
-    if (first) {
-        removalRowsLeft_ = rows.rowCount;
-        for (std::uint64_t r = 0; r < rows.rowCount; ++r) {
-            removalFrom_[r] = static_cast<std::uint8_t>(r);
-            removalPlace_[r] = static_cast<std::uint8_t>(r);
-            removalLeaves_[r] = false;
-        }
-    }
-    if (row >= rows.rowCount || rows.rowToEntity[row] != entityId || removalLeaves_[row])
-        return false;
-    // As RemoveRow would: the entity's current row takes the last row's.
-    removalLeaves_[row] = true;
-    const std::uint8_t place = removalPlace_[row];
-    const std::uint8_t last = removalFrom_[--removalRowsLeft_];
-    removalFrom_[place] = last;
-    removalPlace_[last] = place;
-    ++removalNamed_;
-    return first;
+void Archetype::StartNaming() {
+    // Every row its own: whole tables are copied, not built row by row.
+    static constexpr std::array<std::uint16_t, kArchetypeRows> kOwnRows = [] {
+        std::array<std::uint16_t, kArchetypeRows> rows{};
+        for (std::size_t r = 0; r < kArchetypeRows; ++r)
+            rows[r] = static_cast<std::uint16_t>(r);
+        return rows;
+    }();
+    removalFrom_ = kOwnRows;
+    removalPlace_ = kOwnRows;
+    removalLeaves_.fill(false);
+    removalRowsLeft_ = componentArray.rowCount;
 }
 
 void Archetype::RemoveNamed() {
     if (removalNamed_ == 0)
         return;
-    const std::uint64_t rowsBefore = componentArray.rowCount;
-    entities.LeaveRows(removalLeaves_.data(), rowsBefore, removalFrom_.data(), removalRowsLeft_);
-    componentArray.RemoveRows(*entityMgr, removalLeaves_.data(), removalFrom_.data(), removalRowsLeft_);
+    entities.LeaveRows(removalRows_.data(), removalNamed_, removalFrom_.data(), removalRowsLeft_);
+    componentArray.RemoveRows(*entityMgr, removalRows_.data(), removalNamed_, removalFrom_.data());
     count -= removalNamed_;
     removalNamed_ = 0;
 }

@@ -127,12 +127,18 @@ private:
 
     // The named removals, played out on row numbers: the row each row's
     // entity comes from (as single removals would fill the holes), where each
-    // row's entity stands, which rows go, and how many rows are left.
-    std::array<std::uint8_t, kArchetypeRows> removalFrom_{};
-    std::array<std::uint8_t, kArchetypeRows> removalPlace_{};
+    // row's entity stands, which rows go, the named rows in naming order and
+    // how many rows are left. (Row numbers are not kept in bytes: stores
+    // through a byte type could alias anything, which costs reloads.)
+    std::array<std::uint16_t, kArchetypeRows> removalFrom_{};
+    std::array<std::uint16_t, kArchetypeRows> removalPlace_{};
     std::array<bool, kArchetypeRows> removalLeaves_{};
+    std::array<std::uint16_t, kArchetypeRows> removalRows_{};
     std::uint64_t removalRowsLeft_ = 0;
     std::uint64_t removalNamed_ = 0;
+    // Readies the tables for the first removal named (out of line: once per
+    // archetype and flush).
+    void StartNaming();
 };
 
 } // namespace ecs
@@ -140,6 +146,24 @@ private:
 #include "ecs/EntityMgr.h"
 
 namespace ecs {
+
+inline bool Archetype::NameForRemoval(EntityId entityId, std::uint64_t row) {
+    const ComponentArray& rows = componentArray;
+    const bool first = removalNamed_ == 0;
+    if (first) [[unlikely]]
+        StartNaming();
+    if (row >= rows.rowCount || rows.rowToEntity[row] != entityId || removalLeaves_[row])
+        return false;
+    // As RemoveRow would: the entity's current row takes the last row's.
+    removalLeaves_[row] = true;
+    removalRows_[removalNamed_] = static_cast<std::uint16_t>(row);
+    const std::uint16_t place = removalPlace_[row];
+    const std::uint16_t last = removalFrom_[--removalRowsLeft_];
+    removalFrom_[place] = last;
+    removalPlace_[last] = place;
+    ++removalNamed_;
+    return first;
+}
 
 template <class... Cs, class Initialiser>
 std::uint64_t Archetype::CreateEntities(std::uint64_t n, Initialiser&& init) {

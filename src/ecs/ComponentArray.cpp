@@ -225,20 +225,23 @@ void ComponentArray::MoveRowOut(EntityMgr& entityMgr, Entity& entity, ComponentA
     ForgetRow(entityMgr, row, last);
 }
 
-void ComponentArray::RemoveRows(EntityMgr& entityMgr, const bool* leaves, const std::uint8_t* from,
-                                std::uint64_t keptRows) {
+void ComponentArray::RemoveRows(EntityMgr& entityMgr, const std::uint16_t* removed, std::uint64_t removedCount,
+                                const std::uint16_t* from) {
     const std::uint64_t n = rowCount;
-    if (keptRows >= n)
+    if (removedCount == 0 || removedCount > n)
         return;
-    for (std::uint64_t r = 0; r < n; ++r)
-        if (leaves[r] && !rowActive[r])
-            --inactiveRows;
+    const std::uint64_t keptRows = n - removedCount;
+    std::uint64_t inactiveRemoved = 0;
+    for (std::uint64_t i = 0; keptRows != 0 && i < removedCount; ++i)
+        inactiveRemoved += rowActive[removed[i]] ? 0 : 1;
+    inactiveRows = keptRows == 0 ? 0 : inactiveRows - inactiveRemoved;
     // The rows that stay but change take their entity from a row at keptRows
     // or above, so no source is written before it is read.
-    for (std::uint64_t r = 0; r < keptRows; ++r) {
-        const std::uint64_t source = from[r];
-        if (source == r)
+    for (std::uint64_t i = 0; keptRows != 0 && i < removedCount; ++i) {
+        const std::uint64_t r = removed[i];
+        if (r >= keptRows)
             continue;
+        const std::uint64_t source = from[r];
         for (ComponentPool& p : pools) {
             if (p.IsPlain())
                 CopyBytes(p.Row(r), p.Row(source), p.elementSize);

@@ -110,12 +110,13 @@ public:
     void MoveRowOut(EntityMgr& entityMgr, Entity& entity, ComponentArray& destination);
     bool AllPlain() const { return allPlain_; }
     // Removes several rows at once, with the result of removing them one by
-    // one: `leaves` marks the removed rows among rows 0..rowCount-1, row r
-    // (for r below keptRows, the new row count) ends up holding what row
-    // from[r] held, and each row that keeps an entity but changes is moved
-    // once. A row r with from[r] != r is a removed one, and from[r] is at
-    // keptRows or above. The vacated rows are reset from the highest down.
-    void RemoveRows(EntityMgr& entityMgr, const bool* leaves, const std::uint8_t* from, std::uint64_t keptRows);
+    // one: `removed` lists the removedCount removed rows (each once). Row r,
+    // for r below the new row count, ends up holding what row from[r] held;
+    // only a removed row r below the new row count changes, and its from[r]
+    // is at the new row count or above, so each entity that stays is moved
+    // at most once. The vacated rows are reset from the highest down.
+    void RemoveRows(EntityMgr& entityMgr, const std::uint16_t* removed, std::uint64_t removedCount,
+                    const std::uint16_t* from);
 
     bool IsFull() const { return rowCount >= kArchetypeRows; }
 

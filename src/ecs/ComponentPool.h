@@ -79,9 +79,25 @@ struct SmallElement {
 inline void CopySmall(void* to, const void* from, std::size_t n) { SmallElement::Load(from, n).Store(to, n); }
 inline void CopyWide(void* to, const void* from, std::size_t n) { SmallElement::LoadWide(from, n).StoreWide(to, n); }
 
-// Copies one element of n bytes into count elements in a row.
+namespace details {
+// Stores one word-sized element count times (a loop the compiler vectorises).
+template <class Word>
+inline void FillWords(unsigned char* d, const void* element, std::size_t count) {
+    Word word;
+    std::memcpy(&word, element, sizeof(Word));
+    for (std::size_t i = 0; i < count; ++i)
+        std::memcpy(d + i * sizeof(Word), &word, sizeof(Word));
+}
+} // namespace details
+
+// Copies one element of n bytes into count elements in a row. Elements of
+// other sizes than 4 or 8 are copied from the filled front, doubling it.
 inline void FillElements(void* to, const void* element, std::size_t n, std::size_t count) {
     auto* d = static_cast<unsigned char*>(to);
+    if (n == 8)
+        return details::FillWords<std::uint64_t>(d, element, count);
+    if (n == 4)
+        return details::FillWords<std::uint32_t>(d, element, count);
     if (count < 4) {
         for (std::size_t i = 0; i < count; ++i)
             CopyBytes(d + i * n, element, n);

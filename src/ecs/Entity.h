@@ -9,6 +9,8 @@
 namespace ecs {
 
 class Archetype;
+class EntityMgr;
+class World;
 
 // An entity's active flag. It reads and assigns as a bool. While the entity
 // is stored in an archetype, an assignment also updates the copy that the
@@ -22,6 +24,12 @@ public:
     operator bool() const { return on_; }
 
 private:
+    // The managers that hold the records themselves set the flag and, where
+    // the entity is stored, its row copy in one go (no check for a copy).
+    friend class EntityMgr;
+    friend class World;
+    void SetOwnFlag(bool on) { on_ = on; }
+
     bool on_ = false;
 };
 

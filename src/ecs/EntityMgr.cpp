@@ -4,10 +4,6 @@
 
 namespace ecs {
 
-namespace {
-std::uint64_t ListEnd(EntityId id) { return IsLocalId(id) ? kFirstGlobalId : kEntityCount; }
-} // namespace
-
 EntityMgr::EntityMgr() : entities(kEntityCount), prevFree_(kEntityCount, kNoPrev) {
     for (EntityId id = 0; id < kEntityCount; ++id) {
         Entity& e = entities[id];
@@ -34,16 +30,6 @@ void EntityMgr::Unlink(EntityId id) {
     onFreeList_[id] = false;
 }
 
-void EntityMgr::PushFree(EntityId id) {
-    std::uint64_t& head = IsLocalId(id) ? localFreeHead : globalFreeHead;
-    entities[id].nextFree = head;
-    prevFree_[id] = kNoPrev;
-    if (head < ListEnd(id))
-        prevFree_[head] = id;
-    head = id;
-    onFreeList_[id] = true;
-}
-
 Entity* EntityMgr::CreateEntity() {
     if (localFreeHead >= kFirstGlobalId) {
         std::cerr << "ECS: no free local entity id left (" << localCount
@@ -59,6 +45,42 @@ Entity* EntityMgr::CreateEntity() {
     e.active = true;
     ++localCount;
     return &e;
+}
+
+void EntityMgr::DestroyEntities(std::span<const EntityId> ids) {
+    // As DestroyEntity one by one, with the list heads and counts kept in
+    // locals while the records are written.
+    std::uint64_t localHead = localFreeHead, globalHead = globalFreeHead;
+    std::uint64_t localFreed = 0, globalFreed = 0;
+    Entity* records = entities.data();
+    std::uint64_t* prev = prevFree_.data();
+    for (const EntityId id : ids) {
+        if (id >= kEntityCount || onFreeList_[id])
+            continue;
+        Entity& e = records[id];
+        e.row = kNoRow;
+        e.archetype = nullptr;
+        e.active.SetOwnFlag(false);
+        prev[id] = kNoPrev;
+        onFreeList_[id] = true;
+        if (IsLocalId(id)) {
+            e.nextFree = localHead;
+            if (localHead < kFirstGlobalId)
+                prev[localHead] = id;
+            localHead = id;
+            ++localFreed;
+        } else {
+            e.nextFree = globalHead;
+            if (globalHead < kEntityCount)
+                prev[globalHead] = id;
+            globalHead = id;
+            ++globalFreed;
+        }
+    }
+    localFreeHead = localHead;
+    globalFreeHead = globalHead;
+    localCount -= localFreed;
+    globalCount -= globalFreed;
 }
 
 Entity* EntityMgr::Claim(EntityId id, bool local) {
@@ -85,17 +107,6 @@ Entity* EntityMgr::Claim(EntityId id, bool local) {
 Entity* EntityMgr::CreateEntityWithId(EntityId id) { return Claim(id, true); }
 
 Entity* EntityMgr::CreateGlobalEntityWithId(EntityId id) { return Claim(id, false); }
-
-void EntityMgr::DestroyEntity(EntityId id) {
-    if (id >= kEntityCount || onFreeList_[id])
-        return;
-    Entity& e = entities[id];
-    e.row = kNoRow;
-    e.archetype = nullptr;
-    e.active = false;
-    --(IsLocalId(id) ? localCount : globalCount);
-    PushFree(id);
-}
 
 void EntityMgr::RebuildLocalFreeList() {
     localFreeHead = kFirstGlobalId;

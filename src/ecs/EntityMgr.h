@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "ecs/Entity.h"
@@ -28,7 +29,18 @@ public:
     // Claims the given id as a global entity (prefab reader); reuseCount is left alone.
     Entity* CreateGlobalEntityWithId(EntityId id);
     // Returns an in-use id to the free list of its range.
-    void DestroyEntity(EntityId id);
+    void DestroyEntity(EntityId id) {
+        if (id >= kEntityCount || onFreeList_[id])
+            return;
+        Entity& e = entities[id];
+        e.row = kNoRow;
+        e.archetype = nullptr;
+        e.active.SetOwnFlag(false); // no longer stored: no row to update
+        --(IsLocalId(id) ? localCount : globalCount);
+        PushFree(id);
+    }
+    // DestroyEntity for each id, in the given order.
+    void DestroyEntities(std::span<const EntityId> ids);
 
     // The record of id, or null when the id has none (for example kNoEntity).
     Entity* GetEntity(EntityId id) { return id < kEntityCount ? &entities[id] : nullptr; }
@@ -50,9 +62,21 @@ public:
 
 private:
     static constexpr std::uint64_t kNoPrev = ~std::uint64_t{0};
+    // The id that ends the list of id's range.
+    static constexpr std::uint64_t ListEnd(EntityId id) { return IsLocalId(id) ? kFirstGlobalId : kEntityCount; }
     Entity* Claim(EntityId id, bool local);
     void Unlink(EntityId id);
-    void PushFree(EntityId id);
+    // Puts a free id at the head of the list of its range.
+    void PushFree(EntityId id) {
+        std::uint64_t& head = IsLocalId(id) ? localFreeHead : globalFreeHead;
+        const std::uint64_t next = head;
+        entities[id].nextFree = next;
+        prevFree_[id] = kNoPrev;
+        if (next < ListEnd(id))
+            prevFree_[next] = id;
+        head = id;
+        onFreeList_[id] = true;
+    }
 
     std::vector<std::uint64_t> prevFree_;            // back links of both lists
     std::array<bool, kEntityCount> onFreeList_{};

@@ -56,18 +56,23 @@ public:
         ++gaps_;
         slotOfRow_[row] = slotOfRow_[lastRow];
     }
-    // Departures of several rows at once: gaps where `rowLeaves` is set for
-    // rows 0..rowCount-1, after which row r holds what row from[r] held, for
-    // the first keptRows rows.
-    void LeaveRows(const bool* rowLeaves, std::uint64_t rowCount, const std::uint8_t* from,
+    // Departures of several rows at once: the `count` rows listed in `rows`
+    // leave (each once), after which row r holds what row from[r] held, for
+    // the first keptRows rows; only a listed row changes.
+    void LeaveRows(const std::uint16_t* rows, std::uint64_t count, const std::uint16_t* from,
                    std::uint64_t keptRows) {
-        for (std::uint64_t r = 0; r < rowCount; ++r)
-            if (rowLeaves[r]) {
-                ids_[slotOfRow_[r]] = kGap;
-                ++gaps_;
-            }
-        for (std::uint64_t r = 0; r < keptRows; ++r)
-            slotOfRow_[r] = slotOfRow_[from[r]];
+        if (keptRows == 0) {
+            // Every member leaves: nothing is left to keep in order.
+            ids_.clear();
+            gaps_ = 0;
+            return;
+        }
+        for (std::uint64_t i = 0; i < count; ++i)
+            ids_[slotOfRow_[rows[i]]] = kGap;
+        gaps_ += count;
+        for (std::uint64_t i = 0; i < count; ++i)
+            if (const std::uint64_t r = rows[i]; r < keptRows)
+                slotOfRow_[r] = slotOfRow_[from[r]];
     }
 
 private:

@@ -61,12 +61,32 @@ void World::RefuseChanges(EntityId entity) {
 }
 
 void World::DestroyEntity(EntityId entity) {
-    Entity* e = entityMgr->GetEntity(entity);
-    if (e == nullptr || !e->active)
+    if (entity >= kEntityCount)
         return;
-    e->active = false; // also clears the row's flag
+    Entity& e = entityMgr->entities[entity];
+    if (!e.active)
+        return;
+    // The manager's own record: its flag and the row's copy are cleared
+    // together, with no check for a copy of the record.
+    e.active.SetOwnFlag(false);
+    Archetype* a = e.archetype;
+    if (a != nullptr)
+        a->componentArray.SetRowActive(e.row, false);
+    // Most destructions have no listener to call, no prefab link to undo and
+    // room in the queue: those end here, without a call.
+    const EntityDestroyed* channel = eventMgr->GetChannel<EntityDestroyed>();
+    if (channel != nullptr && channel->listeners.empty() && (a == nullptr || !a->HasComponents<PrefabInstance>()) &&
+        pendingDestroy.size() != pendingDestroy.capacity()) {
+        pendingDestroy.push_back(entity);
+        return;
+    }
+    FinishDestroy(entity);
+}
+
+void World::FinishDestroy(EntityId entity) {
     eventMgr->Emit<EntityDestroyed>(entity);
-    if (e->archetype != nullptr && e->archetype->HasComponents<PrefabInstance>())
+    const Entity& e = entityMgr->entities[entity];
+    if (e.archetype != nullptr && e.archetype->HasComponents<PrefabInstance>())
         prefabMgr->RemoveInstance(entity);
     pendingDestroy.push_back(entity);
 }
@@ -137,26 +157,36 @@ void World::DestroyPendingEntities() {
     batch.clear();
     batch.swap(pendingDestroy);
     // Lowest id first, each id once: the ids are marked in a bit set and read
-    // back in order.
+    // back in order, over the batch itself.
     std::array<std::uint64_t, (kEntityCount + 63) / 64>& marks = destroyMarks_;
     for (EntityId id : batch)
         if (id < kEntityCount)
             marks[id / 64] |= std::uint64_t{1} << (id % 64);
+    // Each stored entity's archetype plays the removal out on row numbers as
+    // the ids come; after the ids are freed, each archetype takes all of its
+    // named rows out at once.
     destroyedFrom_.clear();
-    for (std::size_t w = 0; w < marks.size(); ++w) {
+    EntityId* const ids = batch.data();
+    EntityId* kept = ids;
+    const Entity* records = entityMgr->entities.data();
+    for (std::size_t w = 0; w < marks.size(); ++w)
         for (std::uint64_t bits = std::exchange(marks[w], 0); bits != 0; bits &= bits - 1) {
             const EntityId id = w * 64 + static_cast<EntityId>(__builtin_ctzll(bits));
-            Entity* e = entityMgr->GetEntity(id);
-            if (e == nullptr || e->archetype == nullptr)
-                continue;
-            if (e->archetype->NameForRemoval(id, e->row))
-                destroyedFrom_.push_back(e->archetype);
-            entityMgr->DestroyEntity(id);
-            // Changes still queued for the id (a flush that stopped at its pass
-            // bound leaves some) belonged to this entity, not to the id's next owner.
-            pendingComponentChanges.Drop(id);
+            const Entity& e = records[id];
+            Archetype* a = e.archetype;
+            if (a == nullptr)
+                continue; // already freed
+            *kept++ = id;
+            if (a->NameForRemoval(id, e.row)) [[unlikely]]
+                destroyedFrom_.push_back(a);
         }
-    }
+    const std::size_t count = static_cast<std::size_t>(kept - ids);
+    entityMgr->DestroyEntities(std::span<const EntityId>(ids, count));
+    // Changes still queued for an id (a flush that stopped at its pass bound
+    // leaves some) belonged to this entity, not to the id's next owner.
+    if (!pendingComponentChanges.empty())
+        for (std::size_t i = 0; i < count; ++i)
+            pendingComponentChanges.Drop(ids[i]);
     for (Archetype* a : destroyedFrom_)
         a->RemoveNamed();
     batch.clear();

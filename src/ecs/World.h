@@ -108,6 +108,9 @@ public:
 private:
     void Release();
     static void RefuseChanges(EntityId entity);
+    // The rest of DestroyEntity once the flags are cleared: the event, the
+    // prefab link, the queue.
+    [[gnu::noinline]] void FinishDestroy(EntityId entity);
     std::vector<PendingComponentChange> spareChanges_;
     std::vector<EntityId> spareDestroy_;
     std::vector<Archetype*> destroyedFrom_;

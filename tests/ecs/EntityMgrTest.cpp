@@ -143,6 +143,60 @@ TEST(EntityMgr, GlobalClaimsCountAsGlobalAndGoBackToTheGlobalList) {
     EXPECT_EQ(m.localFreeHead, 0u) << "a global id never lands on the local list";
 }
 
+TEST(EntityMgr, FreeingSeveralIdsAtOnceLeavesWhatFreeingThemOneByOneLeaves) {
+    const struct {
+        const char* what;
+        std::vector<EntityId> ids;
+    } cases[] = {
+        {"one local id", {3}},
+        {"local ids rising", {1, 4, 7}},
+        {"local ids falling", {9, 8, 2}},
+        {"global ids", {2100, 2050}},
+        {"both ranges mixed", {0, 2101, 5, 2050}},
+        {"a repeat, an id without record and a free id", {4, 4, 2560, 12, 6}},
+    };
+    auto make = [](EntityMgr& m) {
+        TakeLocal(m, 10);
+        for (EntityId id : {2100u, 2101u, 2050u})
+            m.CreateGlobalEntityWithId(id)->archetype = kSomeArchetype;
+    };
+    for (const auto& c : cases) {
+        EntityMgr batch, single;
+        make(batch);
+        make(single);
+        batch.DestroyEntities(c.ids);
+        for (EntityId id : c.ids)
+            single.DestroyEntity(id);
+        EXPECT_EQ(batch.localFreeHead, single.localFreeHead) << c.what;
+        EXPECT_EQ(batch.globalFreeHead, single.globalFreeHead) << c.what;
+        EXPECT_EQ(batch.localCount, single.localCount) << c.what;
+        EXPECT_EQ(batch.globalCount, single.globalCount) << c.what;
+        for (EntityId id = 0; id < ecs::kEntityCount; ++id) {
+            const ecs::Entity& a = batch.entities[id];
+            const ecs::Entity& b = single.entities[id];
+            ASSERT_EQ(batch.IsFree(id), single.IsFree(id)) << c.what << ", id " << id;
+            ASSERT_EQ(a.nextFree, b.nextFree) << c.what << ", id " << id;
+            ASSERT_EQ(a.row, b.row) << c.what << ", id " << id;
+            ASSERT_EQ(a.archetype, b.archetype) << c.what << ", id " << id;
+            ASSERT_EQ(bool(a.active), bool(b.active)) << c.what << ", id " << id;
+        }
+        // The back links too: claiming a freed id from the middle of a list
+        // unlinks it the same way, and the lists go on alike.
+        for (EntityId id : c.ids)
+            if (id < ecs::kEntityCount && batch.IsFree(id) && id != batch.localFreeHead &&
+                id != batch.globalFreeHead) {
+                const bool global = ecs::IsGlobalId(id);
+                (global ? batch.CreateGlobalEntityWithId(id) : batch.CreateEntityWithId(id))->archetype =
+                    kSomeArchetype;
+                (global ? single.CreateGlobalEntityWithId(id) : single.CreateEntityWithId(id))->archetype =
+                    kSomeArchetype;
+                break;
+            }
+        EXPECT_EQ(TakeLocal(batch, 6), TakeLocal(single, 6)) << c.what;
+        EXPECT_EQ(WalkGlobalList(batch, 6), WalkGlobalList(single, 6)) << c.what;
+    }
+}
+
 TEST(EntityMgr, IdsWithoutRecordYieldNothing) {
     EntityMgr m;
     EXPECT_EQ(m.GetEntity(2560), nullptr);

@@ -180,11 +180,14 @@ TEST_F(FlushFixture, OneFlushDestroyingSeveralRowsOfAnArchetypeFillsEachHoleWith
 // A flush takes all of its destroyed rows of an archetype out at once. The
 // rows must end as removing the ids one by one, lowest first, leaves them,
 // also where that would move an entity twice or move a doomed one.
+// Where inactiveRow is a row, that row's entity is marked inactive (its record
+// flag cleared) in both worlds first.
 template <class Extra>
-void CheckOneFlushAgainstSingleRemovals(const char* what, const std::vector<int>& doomedRows) {
+void CheckOneFlushAgainstSingleRemovals(const char* what, const std::vector<int>& doomedRows, int inactiveRow = -1) {
     // Two worlds made alike: 40 entities arrive in a shuffled order, so that
-    // row order and id order differ.
-    auto make = [](TestWorld& w) {
+    // row order and id order differ; one more enters last and leaves again,
+    // so that the order of arrival has a gap.
+    auto make = [inactiveRow](TestWorld& w) {
         ecs::Archetype* start = w.Arch<TestP>();
         ecs::Archetype* a = w.Arch<TestP, Extra>();
         std::vector<EntityId> made;
@@ -199,6 +202,11 @@ void CheckOneFlushAgainstSingleRemovals(const char* what, const std::vector<int>
         std::swap(rows[0], rows[2]);
         for (EntityId id : rows)
             a->MoveEntityIn(id);
+        const EntityId passing = start->CreateEntity()->id;
+        a->MoveEntityIn(passing);
+        start->MoveEntityIn(passing);
+        if (inactiveRow >= 0)
+            w.entityMgr->GetEntity(a->componentArray.rowToEntity[static_cast<std::size_t>(inactiveRow)])->active = false;
         return a;
     };
     TestWorld batch, single;
@@ -229,9 +237,15 @@ void CheckOneFlushAgainstSingleRemovals(const char* what, const std::vector<int>
             EXPECT_EQ(batch.entityMgr->GetEntity(id)->row, row) << what;
         }
     }
-    EXPECT_EQ(a->componentArray.inactiveRows, 0u) << what;
+    const bool inactiveSurvives =
+        inactiveRow >= 0 && std::find(doomedRows.begin(), doomedRows.end(), inactiveRow) == doomedRows.end();
+    EXPECT_EQ(a->componentArray.inactiveRows, inactiveSurvives ? 1u : 0u) << what;
+    EXPECT_EQ(b->componentArray.inactiveRows, inactiveSurvives ? 1u : 0u) << what;
     for (EntityId id : doomed)
         EXPECT_TRUE(batch.entityMgr->IsFree(id)) << what;
+    // The freed ids went back in the same order: the next ones handed out match.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(batch.entityMgr->CreateEntity()->id, single.entityMgr->CreateEntity()->id) << what;
 }
 
 TEST(World, OneFlushLeavesTheRowsThatSingleRemovalsInIdOrderLeave) {
@@ -243,9 +257,12 @@ TEST(World, OneFlushLeavesTheRowsThatSingleRemovalsInIdOrderLeave) {
         if (i >= 20)
             lastHalf.push_back(i);
     }
+    std::vector<int> allButRow9 = all;
+    allButRow9.erase(allButRow9.begin() + 9);
     const struct {
         const char* what;
         std::vector<int> rows;
+        int inactiveRow = -1;
     } cases[] = {
         {"one row in the middle", {17}},
         {"the first three rows, ids falling", firstThree},
@@ -253,10 +270,12 @@ TEST(World, OneFlushLeavesTheRowsThatSingleRemovalsInIdOrderLeave) {
         {"the last half", lastHalf},
         {"scattered rows", {39, 0, 22, 5, 38, 11, 30}},
         {"every row", all},
+        {"scattered rows, an inactive one stays", {39, 0, 22, 5}, 38},
+        {"every row but an inactive one", allButRow9, 9},
     };
     for (const auto& c : cases) {
-        CheckOneFlushAgainstSingleRemovals<TestQ>(c.what, c.rows);       // bytes only
-        CheckOneFlushAgainstSingleRemovals<TestOwning>(c.what, c.rows);  // owns memory
+        CheckOneFlushAgainstSingleRemovals<TestQ>(c.what, c.rows, c.inactiveRow);       // bytes only
+        CheckOneFlushAgainstSingleRemovals<TestOwning>(c.what, c.rows, c.inactiveRow);  // owns memory
     }
 }
 
