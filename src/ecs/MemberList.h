@@ -45,7 +45,7 @@ public:
 
     // The archetype's side. Row numbers follow its columns: an arrival takes
     // the next row, a departure fills its row with the last one.
-    void Arrive(EntityId id, std::uint64_t row) {
+    [[gnu::always_inline]] void Arrive(EntityId id, std::uint64_t row) {
         if (ids_.size() == kCapacity)
             Close();
         slotOfRow_[row] = static_cast<std::uint16_t>(ids_.size());
