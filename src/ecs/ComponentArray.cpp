@@ -154,7 +154,6 @@ void ComponentArray::RemoveRow(EntityMgr& entityMgr, [[maybe_unused]] EntityId e
     ForgetRow(entityMgr, row, last);
 }
 
-
 void ComponentArray::FindMovePlan(const ComponentArray& destination) {
     lastDestination_ = &destination;
     if (const MovePlan* known = plans_.Find(destination)) {
@@ -186,8 +185,8 @@ void ComponentArray::MoveRowOut(EntityMgr& entityMgr, Entity& entity, ComponentA
     const std::uint64_t destinationRow = entity.row;
     const std::uint64_t last = rowCount - 1;
     // Bytes only, so each column can be done in one go: out, filled, reset.
-    // The small copies load the whole element before they store, so removing
-    // the last row itself (row == last) only resets it.
+    // Copies of up to 16 bytes read the whole element before they write, so
+    // removing the last row itself (row == last) only resets it.
     const MovePlan& plan = MovePlanTo(destination);
     for (const FixedColumn& c : plan.wideShared) {
         const std::uint64_t n = c.size;
@@ -202,9 +201,9 @@ void ComponentArray::MoveRowOut(EntityMgr& entityMgr, Entity& entity, ComponentA
         std::byte* at = c.data + row * n;
         std::byte* vacated = c.data + last * n;
         if (c.to != nullptr)
-            CopySmall(c.to + destinationRow * n, at, n);
-        CopySmall(at, vacated, n);
-        CopySmall(vacated, c.defaults, n);
+            CopyBytes(c.to + destinationRow * n, at, n);
+        CopyBytes(at, vacated, n);
+        CopyBytes(vacated, c.defaults, n);
     }
     const bool fill = last != row;
     for (const OtherColumn& c : plan.other) {

@@ -12,72 +12,36 @@
 
 namespace ecs {
 
-// Copies n bytes; components are mostly small, and fixed-size copies of up to
-// 16 bytes (two that may overlap) are cheaper than a library call.
-inline void CopyBytes(void* to, const void* from, std::size_t n) {
+// Copies 8 to 16 bytes as two words that may overlap. Both words are read
+// before either is written, so a copy onto itself changes nothing.
+inline void CopyWide(void* to, const void* from, std::size_t n) {
     auto* d = static_cast<unsigned char*>(to);
     const auto* s = static_cast<const unsigned char*>(from);
+    std::uint64_t head, tail;
+    std::memcpy(&head, s, 8);
+    std::memcpy(&tail, s + n - 8, 8);
+    std::memcpy(d, &head, 8);
+    std::memcpy(d + n - 8, &tail, 8);
+}
+
+// Copies n bytes; components are mostly small, and fixed-size copies of up to
+// 16 bytes (two that may overlap, read before written) are cheaper than a
+// library call.
+inline void CopyBytes(void* to, const void* from, std::size_t n) {
     if (n >= 8 && n <= 16) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, s, 8);
-        std::memcpy(&tail, s + n - 8, 8);
-        std::memcpy(d, &head, 8);
-        std::memcpy(d + n - 8, &tail, 8);
+        CopyWide(to, from, n);
     } else if (n >= 4 && n < 8) {
+        auto* d = static_cast<unsigned char*>(to);
+        const auto* s = static_cast<const unsigned char*>(from);
         std::uint32_t head, tail;
         std::memcpy(&head, s, 4);
         std::memcpy(&tail, s + n - 4, 4);
         std::memcpy(d, &head, 4);
         std::memcpy(d + n - 4, &tail, 4);
     } else {
-        std::memcpy(d, s, n);
+        std::memcpy(to, from, n);
     }
 }
-
-// An element of 4 to 16 bytes held in registers, as two words that may
-// overlap (the Wide forms take 8 to 16 bytes only); and copies of such an
-// element.
-struct SmallElement {
-    std::uint64_t head = 0;
-    std::uint64_t tail = 0;
-    static SmallElement LoadWide(const void* from, std::size_t n) {
-        SmallElement e;
-        const auto* s = static_cast<const unsigned char*>(from);
-        std::memcpy(&e.head, s, 8);
-        std::memcpy(&e.tail, s + n - 8, 8);
-        return e;
-    }
-    void StoreWide(void* to, std::size_t n) const {
-        auto* d = static_cast<unsigned char*>(to);
-        std::memcpy(d, &head, 8);
-        std::memcpy(d + n - 8, &tail, 8);
-    }
-    static SmallElement Load(const void* from, std::size_t n) {
-        if (n >= 8)
-            return LoadWide(from, n);
-        const auto* s = static_cast<const unsigned char*>(from);
-        std::uint32_t head, tail;
-        std::memcpy(&head, s, 4);
-        std::memcpy(&tail, s + n - 4, 4);
-        SmallElement e;
-        e.head = head;
-        e.tail = tail;
-        return e;
-    }
-    void Store(void* to, std::size_t n) const {
-        if (n >= 8) {
-            StoreWide(to, n);
-            return;
-        }
-        auto* d = static_cast<unsigned char*>(to);
-        const auto h = static_cast<std::uint32_t>(head);
-        const auto t = static_cast<std::uint32_t>(tail);
-        std::memcpy(d, &h, 4);
-        std::memcpy(d + n - 4, &t, 4);
-    }
-};
-inline void CopySmall(void* to, const void* from, std::size_t n) { SmallElement::Load(from, n).Store(to, n); }
-inline void CopyWide(void* to, const void* from, std::size_t n) { SmallElement::LoadWide(from, n).StoreWide(to, n); }
 
 namespace details {
 // Stores one word-sized element count times (a loop the compiler vectorises).
