@@ -6,6 +6,7 @@
 #include <iostream>
 #include <utility>
 
+#include "ecs/ComponentArrayMove.h"
 #include "ecs/EntityMgr.h"
 #include "ecs/EventMgr.h"
 

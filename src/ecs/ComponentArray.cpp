@@ -1,4 +1,5 @@
 #include "ecs/ComponentArray.h"
+#include "ecs/ComponentArrayMove.h"
 
 #include <cstring>
 #include <iostream>
@@ -33,6 +34,8 @@ void ComponentArray::InitFromTypeIds(ComponentMgr& mgr, const std::vector<TypeId
         AddPool(creator->CreatePool(), record->index);
     };
     addType(RecordOf<EntityC>().typeId);
+    if (!pools.empty() && pools[0].record == &RecordOf<EntityC>())
+        entityColumn_ = reinterpret_cast<EntityC*>(pools[0].data);
     for (TypeId typeId : typeIds)
         addType(typeId);
 }
@@ -107,23 +110,6 @@ void ComponentArray::ResetRow(std::uint64_t row) {
     }
 }
 
-inline void ComponentArray::ForgetRow(EntityMgr& entityMgr, std::uint64_t row, std::uint64_t last) {
-    if (!rowActive[row])
-        --inactiveRows;
-    if (last != row) {
-        const EntityId moved = rowToEntity[last];
-        if (Entity* e = entityMgr.GetEntity(moved))
-            e->row = row;
-        reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = moved;
-        rowToEntity[row] = moved;
-        rowActive[row] = rowActive[last];
-    }
-    rowToEntity[last] = kNoEntity;
-    rowActive[last] = false;
-    --rowCount;
-    InterruptWalks();
-}
-
 void ComponentArray::RemoveRow(EntityMgr& entityMgr, [[maybe_unused]] EntityId entity, std::uint64_t row) {
     if (rowCount == 0 || row >= rowCount)
         return;
@@ -175,53 +161,6 @@ void ComponentArray::FindMovePlan(const ComponentArray& destination) {
             plan.other.push_back({p.data, toData, n, p.defaults, p.construct});
     }
     lastPlan_ = &plans_.Keep(destination, std::move(plan));
-}
-
-void ComponentArray::MoveRowOut(EntityMgr& entityMgr, Entity& entity, ComponentArray& destination) {
-    const std::uint64_t row = entity.row;
-    if (rowCount == 0 || row >= rowCount)
-        return;
-    destination.AddEntity(entity);
-    const std::uint64_t destinationRow = entity.row;
-    const std::uint64_t last = rowCount - 1;
-    // Bytes only, so each column can be done in one go: out, filled, reset.
-    // Copies of up to 16 bytes read the whole element before they write, so
-    // removing the last row itself (row == last) only resets it.
-    const MovePlan& plan = MovePlanTo(destination);
-    for (const FixedColumn& c : plan.wideShared) {
-        const std::uint64_t n = c.size;
-        std::byte* at = c.data + row * n;
-        std::byte* vacated = c.data + last * n;
-        CopyWide(c.to + destinationRow * n, at, n);
-        CopyWide(at, vacated, n);
-        CopyWide(vacated, c.defaults, n);
-    }
-    for (const FixedColumn& c : plan.fixed) {
-        const std::uint64_t n = c.size;
-        std::byte* at = c.data + row * n;
-        std::byte* vacated = c.data + last * n;
-        if (c.to != nullptr)
-            CopyBytes(c.to + destinationRow * n, at, n);
-        CopyBytes(at, vacated, n);
-        CopyBytes(vacated, c.defaults, n);
-    }
-    const bool fill = last != row;
-    for (const OtherColumn& c : plan.other) {
-        std::byte* at = c.data + row * c.size;
-        std::byte* vacated = c.data + last * c.size;
-        if (c.to != nullptr)
-            CopyBytes(c.to + destinationRow * c.size, at, c.size);
-        if (fill)
-            CopyBytes(at, vacated, c.size);
-        if (c.defaults != nullptr)
-            CopyBytes(vacated, c.defaults, c.size);
-        else if (c.construct)
-            c.construct(vacated);
-    }
-    // The EntityC column: ForgetRow writes the moved entity's id into the
-    // filled row; the vacated row holds no entity.
-    reinterpret_cast<EntityC*>(pools[0].Row(last))->m_EntityID = kNoEntity;
-    ForgetRow(entityMgr, row, last);
 }
 
 void ComponentArray::RemoveRows(EntityMgr& entityMgr, const std::uint16_t* removed, std::uint64_t removedCount,

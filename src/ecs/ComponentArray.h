@@ -48,7 +48,7 @@ public:
             ++inactiveRows;
         ++rowCount;
         entity.row = row;
-        reinterpret_cast<EntityC*>(pools[0].Row(row))->m_EntityID = entity.id;
+        entityColumn_[row].m_EntityID = entity.id;
     }
     // Sets the active flag of a row (its entity's record flag changed; an
     // entity marked destroyed is cleared).
@@ -106,7 +106,7 @@ public:
     // copyable (AllPlain): the entity, a member in its record's row, gets
     // the destination's next row (AddEntity), the shared columns' bytes go
     // there (as MoveSharedColumnsFrom would take them), then its old row is
-    // removed (as RemoveRow).
+    // removed (as RemoveRow). Inline, in ComponentArrayMove.h.
     void MoveRowOut(EntityMgr& entityMgr, Entity& entity, ComponentArray& destination);
     bool AllPlain() const { return allPlain_; }
     // Removes several rows at once, with the result of removing them one by
@@ -165,6 +165,7 @@ private:
     void AddPool(ComponentPool pool, std::uint64_t bit);
     std::array<std::uint16_t, kSignatureBits> columnOfBit_;
     bool allPlain_ = true; // every column is trivially copyable (or a tag)
+    EntityC* entityColumn_ = nullptr; // the EntityC column, pools[0]
     Walk* walks_ = nullptr;
     // The shared columns of MoveSharedColumnsFrom, for the last few sources
     // (column storage never moves once the array is made).
