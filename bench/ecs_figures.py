@@ -19,9 +19,6 @@ import statistics
 import subprocess
 import sys
 
-FILTER = ("BM_Ecs(Iterate|PlainLoop)[123]Component|BM_EcsFrame64(EmptyLoopSystems|PlainLoops)2048|"
-          "BM_EcsMove128AndBack|BM_EcsFlush128QueuedMoves|BM_EcsWorld(Create|Destroy)2048")
-
 # (what, benchmark, limit or None, goal, unit): a ratio where a limit is named.
 GOALS = [
     ("walk of 1 component", "BM_EcsIterate1Component2048", "BM_EcsPlainLoop1Component2048", 1.2, "x"),
@@ -33,6 +30,8 @@ GOALS = [
     ("direct archetype move", "BM_EcsMove128AndBack", None, 20.0, "ns"),
     ("destroy against create", "BM_EcsWorldDestroy2048", "BM_EcsWorldCreate2048", 2.0, "x"),
 ]
+# Exactly the benchmarks the goals name, and nothing else.
+FILTER = "^(%s)$" % "|".join(sorted({n for _, name, limit, _, _ in GOALS for n in (name, limit) if n}))
 
 
 def one_process(bench, repetitions, core):
@@ -43,8 +42,10 @@ def one_process(bench, repetitions, core):
         command = ["taskset", "-c", str(core)] + command
     out = subprocess.run(command, capture_output=True, text=True, check=True).stdout
     figures = {}
+    # The median of the repetitions; one repetition has no aggregates.
+    wanted = "median" if repetitions > 1 else None
     for b in json.loads(out)["benchmarks"]:
-        if b.get("aggregate_name") != "median":
+        if b.get("aggregate_name") != wanted:
             continue
         counters = [k for k in b if k.startswith("per_") and k != "per_family_instance_index"]
         if counters:
