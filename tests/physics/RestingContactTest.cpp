@@ -135,7 +135,10 @@ TEST_F(RestingContactTest, FastBodiesStopAtAWall) {
     for (const Case& c : cases)
         for (int phase = 0; phase < 5; ++phase) {
             SCOPED_TRACE(std::string(c.name) + ", phase " + std::to_string(phase));
-            const float start = -3.0f - c.speed * dt * static_cast<float>(phase) / 5.0f;
+            // Five starts a fifth of a step apart; for the sphere, the first
+            // step that reaches the wall at the first start ends just past its
+            // middle.
+            const float start = -3.0f - c.speed * dt * (static_cast<float>(phase) / 5.0f + 0.35f);
             RigidBodyComponent body = Kinematic(Vector3(c.speed, 0, 0));
             body.CalGravity = true; // awake every step, with no gravity
             const ecs::EntityId id = Body(c.shape, Placed(Vector3(start, 0, 0)), body);
