@@ -463,8 +463,8 @@ void ContactSolver::Answer(Contact contact, const ContactSide& a, const ContactS
 
     const ColliderView viewA{a.collider, a.transform, bodyA}, viewB{b.collider, b.transform, bodyB};
     float overlap = 0.0f;
-    const Vector3 crossing = MiddleOf(viewA, 0.0f) - MiddleOf(viewB, 0.0f);
-    if (Convex(a.collider.Type) && Convex(b.collider.Type) && Vector3::Dot(crossing, contact.Normal) > 0.0f &&
+    if (Convex(a.collider.Type) && Convex(b.collider.Type) &&
+        Vector3::Dot(MiddleOf(viewA, 0.0f) - MiddleOf(viewB, 0.0f), contact.Normal) > 0.0f &&
         Vector3::Dot(MiddleOf(viewA, dt) - MiddleOf(viewB, dt), contact.Normal) < 0.0f) {
         // A fast body has run past the other's middle within the step: the
         // contact is the one on the side it came from.
