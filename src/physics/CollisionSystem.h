@@ -115,8 +115,9 @@ private:
     };
     // What the pass over the inner set reads of one entry (kept side by side
     // for every entry with the flags that decide whether its pairs are
-    // tested at all): its bounds at the world position, a sphere's moved
-    // centre and radius, a plane's moved faces.
+    // tested at all): its bounds over the step (from the world position to
+    // where its velocity takes them), a sphere's moved centre and radius, a
+    // plane's moved faces.
     struct Shape {
         Aabb world;
         Vector3 centre;
@@ -184,5 +185,7 @@ private:
 // body is kinematic and its collider not static. Nothing happens when neither
 // body is kinematic, both colliders are static, the bodies already separate,
 // or their inverse masses sum to zero (two bodies that nothing can push).
+// Each side answers with its own inverse mass and restitution as given; the
+// collision stage answers its contacts through ContactSolver::Answer.
 void ResolveCollisionImpulse(const Contact& contact, const CollisionObjectComponent& colliderA, RigidBodyComponent& a,
                              const CollisionObjectComponent& colliderB, RigidBodyComponent& b);

@@ -158,13 +158,22 @@ TEST_F(RestingContactTest, FastBodiesStopAtAWall) {
 }
 
 TEST_F(RestingContactTest, StaticCollidersCannotBePushed) {
-    // A floor without a rigid body answers a falling body with inverse mass
-    // 0: with restitution 1 it bounces back up instead of stopping dead.
+    // A floor without a rigid body, or with one that the step does not
+    // move, answers a falling body with inverse mass 0: with restitution 1
+    // the body bounces back up instead of stopping dead.
     MakeFloor(Floor::Box);
-    const TransformComponent t = Placed(Vector3(0, 0.52f, 0));
-    const ecs::EntityId ball = Body(phystest::Sphere(0.5f), t, Kinematic(Vector3(0, -3, 0)));
+    const TransformComponent slabPlace = Placed(Vector3(-4, -0.5f, 0));
+    RigidBodyComponent unmoved; // not kinematic, inverse mass 1
+    Body(phystest::Box(Vector3(1, 0.5f, 1), slabPlace), slabPlace, unmoved);
+    const ecs::EntityId ball = Body(phystest::Sphere(0.5f), Placed(Vector3(0, 0.52f, 0)), Kinematic(Vector3(0, -3, 0)));
+    const ecs::EntityId other =
+        Body(phystest::Sphere(0.5f), Placed(Vector3(-4, 0.52f, 0)), Kinematic(Vector3(0, -3, 0)));
     Advance(1.0f / 60.0f);
     EXPECT_NEAR(BodyOf(ball).Velocity.y, 3.0f, 1e-4f);
+    EXPECT_NEAR(BodyOf(other).Velocity.y, 3.0f, 1e-4f);
+    w.DestroyEntity(ball);
+    w.DestroyEntity(other);
+    w.Flush();
 
     // A body pushed against walls along a floor stays on the floor and out
     // of the walls: a box wall ahead, a concave mesh wall behind.
