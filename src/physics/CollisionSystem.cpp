@@ -489,19 +489,19 @@ void ContactSolver::Answer(Contact contact, const ContactSide& a, const ContactS
                          bMoves && !bodyB.IsAsleep, invMassA, invMassB, n, overlap, approach});
 }
 
-void ContactSolver::Support(Kept& k, float dt) {
+bool ContactSolver::Support(const Kept& k, float dt) {
     const Vector3 vA = k.a != nullptr ? k.a->Velocity : Vector3();
     const Vector3 vB = k.b != nullptr ? k.b->Velocity : Vector3();
     const Vector3 rv = vB - vA;
     const float vn = Vector3::Dot(rv, k.normal);
     if (vn >= 0.0f)
-        return;
+        return false;
     float stop = -vn;
     if (dt > 0.0f) {
         // Closing by what is still open at the end of the step is allowed.
         const float overlapAfter = k.overlap - Vector3::Dot(rv - k.approach, k.normal) * dt;
         if (overlapAfter <= 0.0f)
-            return;
+            return false;
         stop = std::min(stop, overlapAfter / dt);
     }
     const float j = stop / (k.invMassA + k.invMassB);
@@ -509,14 +509,19 @@ void ContactSolver::Support(Kept& k, float dt) {
         SettleAndStore(vA - k.normal * (j * k.invMassA), *k.a);
     if (k.bMoves)
         SettleAndStore(vB + k.normal * (j * k.invMassB), *k.b);
+    return true;
 }
 
 void ContactSolver::Finish(float dt) {
     if (contacts_.empty())
         return;
-    for (int pass = 0; pass < kSupportPasses; ++pass)
-        for (Kept& k : contacts_)
-            Support(k, dt);
+    for (int pass = 0; pass < kSupportPasses; ++pass) {
+        bool changed = false;
+        for (const Kept& k : contacts_)
+            changed = Support(k, dt) || changed;
+        if (!changed)
+            break;
+    }
 
     shifts_.clear();
     shifted_.clear();

@@ -32,10 +32,10 @@ struct ContactSide {
 // presses along its normal) gives back only the closing speed above
 // kRestingSpeed, so that bodies dropped on floors and piles settle.
 //
-// After the pass (Finish) the kept contacts are passed over a few times
-// more: each may only stop its bodies from closing further than the
-// overlap that it would end the step with, so that the contacts of a pile
-// hold each other up; then bodies that would still overlap by more than
+// After the pass (Finish) the kept contacts are passed over up to
+// kSupportPasses times more, until a pass changes nothing: each may only
+// stop its bodies from closing further than the overlap that it would end
+// the step with, so that the contacts of a pile hold each other up; then bodies that would still overlap by more than
 // kSlop at the end of the step, and do not already part, are moved apart
 // along the normal, a share of that overlap per step, split by inverse mass.
 class ContactSolver {
@@ -76,7 +76,8 @@ private:
         Vector3 normal;
         float overlap;
     };
-    void Support(Kept& k, float dt);
+    // Whether the contact changed a velocity.
+    bool Support(const Kept& k, float dt);
     std::vector<Kept> contacts_;
     std::vector<Open> open_;
     std::vector<Vector3> shifts_;
