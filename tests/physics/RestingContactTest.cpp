@@ -13,10 +13,12 @@ using phystest::Placed;
 
 constexpr float kGravity = -9.81f;
 
+enum class Floor { Plane, Box, ConcaveMesh };
+
+const char* Name(Floor f) { return f == Floor::Plane ? "Plane" : f == Floor::Box ? "Box" : "ConcaveMesh"; }
+
 class RestingContactTest : public phystest::PhysicsWorld {
 protected:
-    enum class Floor { Plane, Box, ConcaveMesh };
-
     // A frame of dt as the game runs it: world matrices, colliders, then
     // the physics in steps of at most 1/60 s.
     void Advance(float dt) {
@@ -62,13 +64,10 @@ protected:
         }
         return 0;
     }
-    static const char* Name(Floor f) {
-        return f == Floor::Plane ? "plane" : f == Floor::Box ? "box" : "concave mesh";
-    }
 
-    // A unit box under gravity with its lower face at `bottom`.
-    ecs::EntityId DropBox(float x, float bottom, float restitution) {
-        const TransformComponent t = Placed(Vector3(x, bottom + 0.5f, 0));
+    // A unit box under gravity whose lower face has this middle.
+    ecs::EntityId DropBox(const Vector3& bottomMiddle, float restitution) {
+        const TransformComponent t = Placed(bottomMiddle + Vector3(0, 0.5f, 0));
         RigidBodyComponent body = Kinematic(Vector3(), Vector3(0, kGravity, 0));
         body.Restitution = restitution;
         return Body(phystest::Box(Vector3(0.5f), t), t, body);
@@ -81,41 +80,55 @@ protected:
     }
 };
 
-TEST_F(RestingContactTest, BoxesAndStacksComeToRestOnEveryFloor) {
-    const Floor floors[] = {Floor::Plane, Floor::Box, Floor::ConcaveMesh};
+// One floor kind per test, so that the three run side by side.
+class RestingOnAFloor : public RestingContactTest, public testing::WithParamInterface<Floor> {};
+
+TEST_P(RestingOnAFloor, BoxesAndStacksComeToRest) {
+    const Floor floor = GetParam();
     const float restitutions[] = {0.0f, 0.3f, 0.7f, 1.0f};
     const float steps[] = {1.0f / 60.0f, 1.0f / 30.0f, 1.0f / 10.0f};
-    for (Floor floor : floors)
-        for (float restitution : restitutions)
-            for (float dt : steps) {
-                SCOPED_TRACE(std::string(Name(floor)) + ", restitution " + std::to_string(restitution) +
-                             ", step " + std::to_string(dt));
-                // One box on its own, and five stacked, each dropped from
-                // 0.5 above the floor.
-                std::vector<ecs::EntityId> ids{MakeFloor(floor), DropBox(-4.0f, 0.5f, restitution)};
-                for (int i = 0; i < 5; ++i)
-                    ids.push_back(DropBox(3.0f, 0.5f + static_cast<float>(i), restitution));
-                auto restingHeight = [&](std::size_t k) { return k == 1 ? 0.5f : 0.5f + static_cast<float>(k - 2); };
+    // Heights of the box on its own, then of the five of the stack.
+    const float resting[6] = {0.5f, 0.5f, 1.5f, 2.5f, 3.5f, 4.5f};
+    for (float dt : steps) {
+        SCOPED_TRACE("step " + std::to_string(dt));
+        // For each restitution, side by side along z: one box on its own
+        // and five stacked, each dropped from 0.5 above the floor.
+        std::vector<ecs::EntityId> ids{MakeFloor(floor)};
+        std::vector<ecs::EntityId> boxes[4];
+        for (int r = 0; r < 4; ++r) {
+            const float z = -2.4f + 1.6f * static_cast<float>(r);
+            boxes[r].push_back(DropBox(Vector3(-4.0f, 0.5f, z), restitutions[r]));
+            for (int i = 0; i < 5; ++i)
+                boxes[r].push_back(DropBox(Vector3(3.0f, 0.5f + static_cast<float>(i), z), restitutions[r]));
+            ids.insert(ids.end(), boxes[r].begin(), boxes[r].end());
+        }
 
-                Run(10.0f, dt);
-                std::vector<Vector3> settled;
-                for (std::size_t k = 1; k < ids.size(); ++k) {
-                    const Vector3 p = TransformOf(ids[k]).Position;
-                    settled.push_back(p);
-                    EXPECT_NEAR(p.y, restingHeight(k), 0.02f) << "box " << k << " after 10 s";
-                    EXPECT_LT(BodyOf(ids[k]).Velocity.Length(), 0.05f) << "box " << k << " at rest";
-                }
-                Run(60.0f, dt);
-                for (std::size_t k = 1; k < ids.size(); ++k) {
-                    const Vector3 p = TransformOf(ids[k]).Position;
-                    EXPECT_NEAR(p.y, restingHeight(k), 0.02f) << "box " << k << " after 70 s";
-                    EXPECT_LT((p - settled[k - 1]).Length(), 0.005f) << "box " << k << " drifted";
-                }
-                Clear(ids);
-                if (HasFailure())
-                    return; // one case's account is enough
+        Run(10.0f, dt);
+        std::vector<Vector3> settled;
+        for (int r = 0; r < 4; ++r)
+            for (std::size_t k = 0; k < 6; ++k) {
+                SCOPED_TRACE("restitution " + std::to_string(restitutions[r]) + ", box " + std::to_string(k));
+                const Vector3 p = TransformOf(boxes[r][k]).Position;
+                settled.push_back(p);
+                EXPECT_NEAR(p.y, resting[k], 0.02f) << "after 10 s";
+                EXPECT_LT(BodyOf(boxes[r][k]).Velocity.Length(), 0.05f) << "at rest";
             }
+        Run(60.0f, dt);
+        for (int r = 0; r < 4; ++r)
+            for (std::size_t k = 0; k < 6; ++k) {
+                SCOPED_TRACE("restitution " + std::to_string(restitutions[r]) + ", box " + std::to_string(k));
+                const Vector3 p = TransformOf(boxes[r][k]).Position;
+                EXPECT_NEAR(p.y, resting[k], 0.02f) << "after 70 s";
+                EXPECT_LT((p - settled[static_cast<std::size_t>(r) * 6 + k]).Length(), 0.005f) << "drifted";
+            }
+        Clear(ids);
+        if (HasFailure())
+            return; // one case's account is enough
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(Floors, RestingOnAFloor, testing::Values(Floor::Plane, Floor::Box, Floor::ConcaveMesh),
+                         [](const testing::TestParamInfo<Floor>& info) { return std::string(Name(info.param)); });
 
 TEST_F(RestingContactTest, FastBodiesStopAtAWall) {
     // A wall 0.5 thick across x = 0, without a rigid body.
