@@ -188,22 +188,27 @@ TEST_F(RestingContactTest, StaticCollidersCannotBePushed) {
     w.DestroyEntity(other);
     w.Flush();
 
-    // A body pushed against walls along a floor stays on the floor and out
-    // of the walls: a box wall ahead, a concave mesh wall behind.
+    // A body pushed against walls along a floor of 1 m tiles stays on the
+    // floor, crosses the tiles' seams and stays out of the walls: a box wall
+    // ahead, a concave mesh wall behind.
+    for (int x = -2; x < 5; ++x) {
+        const TransformComponent tile = Placed(Vector3(static_cast<float>(x) + 0.5f, -0.5f, 10));
+        Fixed(phystest::Box(Vector3(0.5f, 0.5f, 1.5f), tile), tile);
+    }
     auto* players = w.archetypeMgr->GetOrCreateArchetype<TransformComponent, PlayerComponent, RigidBodyComponent,
                                                          ChildrenComponent, CollisionObjectComponent>();
     const ecs::EntityId player = players->CreateEntity()->id;
-    const TransformComponent start = Placed(Vector3(2, 0.5f, 0));
+    const TransformComponent start = Placed(Vector3(2, 0.5f, 10));
     TransformOf(player) = start;
     BodyOf(player) = Kinematic(Vector3(), Vector3(0, kGravity, 0));
     BodyOf(player).Restitution = 0.0f;
     ColliderOf(player) = phystest::Box(Vector3(0.5f), start);
-    const TransformComponent ahead = Placed(Vector3(4.25f, 1, 0));
+    const TransformComponent ahead = Placed(Vector3(4.25f, 1, 10));
     Fixed(phystest::Box(Vector3(0.25f, 1, 1), ahead), ahead);
     CollisionObjectComponent behind;
     behind.Type = ColliderType::CONCAVEMESH;
     FillColliderGeometry(behind, {{0, -100, -200}, {0, 300, -200}, {0, -100, 200}, {0, 300, 200}}, {0, 1, 2, 1, 3, 2});
-    const TransformComponent behindPlace = Placed(Vector3(-1, 0, 0));
+    const TransformComponent behindPlace = Placed(Vector3(-1, 0, 10));
     UpdateColliderBounds(behind, behindPlace);
     Fixed(behind, behindPlace);
 
