@@ -362,8 +362,9 @@ bool CollisionSystem::TestPair(const Outer& a, const Other& other) {
 
 namespace {
 
-// Steps 3 to 10 of the response, with the inverse masses and the restitution
-// the caller chose.
+// The impulse along the normal and the friction after it, with the inverse
+// masses and the restitution the caller chose; nothing for bodies that
+// already separate.
 void ApplyImpulse(const Vector3& n, RigidBodyComponent& a, bool aMoves, float invMassA, RigidBodyComponent& b,
                   bool bMoves, float invMassB, float restitution) {
     const float invMassSum = invMassA + invMassB;
