@@ -35,9 +35,11 @@ struct ContactSide {
 // After the pass (Finish) the kept contacts are passed over up to
 // kSupportPasses times more, until a pass changes nothing: each may only
 // stop its bodies from closing further than the overlap that it would end
-// the step with, so that the contacts of a pile hold each other up; then bodies that would still overlap by more than
-// kSlop at the end of the step, and do not already part, are moved apart
-// along the normal, a share of that overlap per step, split by inverse mass.
+// the step with, so that the contacts of a pile hold each other up. Then
+// the awake bodies that would still overlap by more than kSlop at the end of
+// the step, and do not already part, are moved apart along the normal:
+// kShare of the overlap beyond kSlop in each of kPositionPasses passes,
+// split by inverse mass.
 class ContactSolver {
 public:
     static constexpr float kRestingSpeed = 1.0f;
@@ -53,7 +55,6 @@ public:
     // during the step is taken from the side A came from.
     void Answer(Contact contact, const ContactSide& a, const ContactSide& b, float dt);
     void Finish(float dt);
-    std::size_t Size() const { return contacts_.size(); }
 
 private:
     struct Kept {
