@@ -1,6 +1,6 @@
 // Speed of the physics: one narrow-phase test of two boxes, one physics step
-// of a room full of bodies, and how the collision stage's all-pairs pass
-// grows with the number of bodies.
+// of a room full of bodies, how the collision stage's all-pairs pass grows
+// with the number of bodies, and a step of settled piles of boxes.
 #include <benchmark/benchmark.h>
 
 #include "components/physics/CollisionObjectComponent.h"
