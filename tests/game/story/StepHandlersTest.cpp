@@ -2,7 +2,11 @@
 
 #include "components/events/GameplayEvents.h"
 #include "components/events/ShipEvents.h"
+#include "components/scene/SceneFiles.h"
 #include "game/ui/SceneTestWorld.h"
+#include "game/ui/UiQuery.h"
+#include "game/ui/scenes/Scenes.h"
+#include "platform/Path.h"
 
 #include <gmock/gmock.h>
 
@@ -142,6 +146,30 @@ TEST_F(StepHandlers, AStepComponentOnAnotherEntityRunsNoHandler) {
     Frame();
     EXPECT_TRUE(ConsoleWith("OBJECTIVE").empty());
     EXPECT_TRUE(log.lines.empty());
+}
+
+// In the ship the player is the objective holder: the scene's first update
+// starts the first step, and the objective panel shows from then on.
+using ShipScene = StoryWorld;
+TEST_F(ShipScene, TheFirstStepStartsWithTheObjectivePanelShown) {
+    testing::internal::CaptureStderr();
+    LoadSceneFile(w, platform::NormalisePath(Tarnex::kGameSceneFile), nullptr);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    sceneStartsObjective = true;
+    ecs::EntityId holderId = ecs::kNoEntity, hudId = ecs::kNoEntity;
+    Tarnex::ForEachActive<ObjectiveTag, PlayerComponent, ObjectiveComponent>(
+        w, [&](ecs::EntityId id, ObjectiveTag&, PlayerComponent&, ObjectiveComponent&) { holderId = id; });
+    Tarnex::ForEachActive<GameplayUIDataComponent>(w, [&](ecs::EntityId id, GameplayUIDataComponent&) { hudId = id; });
+    ASSERT_NE(holderId, ecs::kNoEntity) << "the player carries ObjectiveTag";
+    ASSERT_NE(hudId, ecs::kNoEntity);
+    for (int f = 1; f <= 3; ++f) {
+        Frame();
+        const GameplayUIDataComponent& hudData = Get<GameplayUIDataComponent>(hudId);
+        EXPECT_TRUE(hudData.showObjective) << "frame " << f;
+        EXPECT_FALSE(hudData.objectiveTitle.empty()) << "frame " << f;
+    }
+    EXPECT_EQ(Steps(holderId), std::vector<std::string>{"Start Of Leg1 Component"});
+    EXPECT_THAT(ConsoleWith("OBJECTIVE"), ElementsAre("frame 2: StartOfLeg1ObjectiveStart OBJECTIVE START"));
 }
 
 } // namespace
