@@ -32,7 +32,7 @@ if compgen -G "fuzz/*.cpp" >/dev/null; then
     [font_layout_fuzz]=25000 [model_bin_fuzz]=180000
     [narrow_phase_fuzz]=12000 [prefab_reader_fuzz]=5000
     [records_reader_fuzz]=1000 [scene_reader_fuzz]=3000
-    [settings_reader_fuzz]=40000
+    [settings_reader_fuzz]=40000 [narration_reader_fuzz]=45000
   )
   export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=../fuzz/ubsan.supp
   # Address layout randomisation off: libFuzzer learns from the values the

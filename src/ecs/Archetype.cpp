@@ -115,8 +115,13 @@ bool Archetype::MoveEntityIn(EntityId entityId) {
         componentArray.MoveSharedColumnsFrom(from->componentArray, oldRow, e->row);
         from->RemoveEntity(entityId, oldRow);
     }
-    if (eventMgr != nullptr)
+    if (eventMgr != nullptr) {
+        // Listeners of the arrival may ask where the entity came from.
+        Archetype* const outer = entityMgr->movingFrom;
+        entityMgr->movingFrom = from;
         eventMgr->Emit<EntityMovedIn>(entityId, this);
+        entityMgr->movingFrom = outer;
+    }
     return true;
 }
 

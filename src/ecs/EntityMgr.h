@@ -59,6 +59,11 @@ public:
     std::vector<Entity> entities;      // indexed by id; entries are never removed
     std::uint64_t localCount = 0;      // in-use ids of the local range
     std::uint64_t globalCount = 0;     // in-use ids of the global range
+    // While the EntityMovedIn of a move is being delivered: the archetype the
+    // entity has just left (null at any other time). A listener that must tell
+    // a change of one component from any other move compares it with the
+    // archetype entered.
+    Archetype* movingFrom = nullptr;
 
 private:
     static constexpr std::uint64_t kNoPrev = ~std::uint64_t{0};

@@ -16,6 +16,10 @@
 #include "game/ui/SpriteFades.h"
 #include "game/ui/TooltipSystem.h"
 #include "game/ui/UIEventSystem.h"
+#include "game/story/MasterAI.h"
+#include "game/story/Narration.h"
+#include "game/story/ObjectivePanel.h"
+#include "game/story/StepHandlers.h"
 #include "physics/CollisionSystem.h"
 #include "physics/MouseRaySystem.h"
 #include "physics/PhysicsSystems.h"
@@ -44,7 +48,11 @@ const std::array kMain{
     LINE(7, HierarchyTransformSystem),
     LINE(22, TooltipSystem),
     LINE(28, MouseRaySystem),
+    LINE(29, ObjectiveSystem),
+    LINE(32, UpdateObjectiveHandlerSystem),
     LINE(33, GameUISystem),
+    LINE(47, NarrationSystem),
+    LINE(48, NarrationTriggerHandler),
     LINE(72, PhysicsPreUpdate),
     LINE(73, PhysicsLoop),
     LINE(74, PhysicsPlayerInputSystem),
@@ -130,7 +138,27 @@ const std::array kMain{
 };
 
 // Places 159 to 196.
-const std::array<SystemLine, 0> kLevelScript{};
+const std::array kLevelScript{
+    LINE(159, MasterAIObjectiveEnd),
+    LINE(160, MasterAIObjectiveStart),
+    LINE(161, MasterAIInterruption),
+    LINE(165, StartOfLeg1ObjectiveStart),
+    LINE(167, StartOfLeg1ObjectiveEnd),
+    LINE(168, AiBriefObjectiveStart),
+    LINE(170, AiBriefObjectiveEnd),
+    LINE(171, CreateFuelCubeForHyperDriveObjectiveStart),
+    LINE(173, CreateFuelCubeForHyperDriveObjectiveEnd),
+    LINE(175, FixPipe1ObjectiveStart),
+    LINE(177, FixPipe1ObjectiveEnd),
+    LINE(178, FixPipe2ObjectiveStart),
+    LINE(180, FixPipe2ObjectiveEnd),
+    LINE(181, FixPipe3ObjectiveStart),
+    LINE(183, FixPipe3ObjectiveEnd),
+    LINE(184, FixPipe4ObjectiveStart),
+    LINE(186, FixPipe4ObjectiveEnd),
+    LINE(187, EndOfLeg1ObjectiveStart),
+    LINE(189, EndOfLeg1ObjectiveEnd),
+};
 
 #undef LINE
 

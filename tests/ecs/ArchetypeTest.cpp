@@ -228,6 +228,30 @@ TEST_F(ArchetypeFixture, MovingKeepsSharedDataAndFiresMovedOutBeforeMovedIn) {
     EXPECT_EQ(from.Get<TestOwning>(2)->numbers, (std::vector<int>{1, 2, 3}));
 }
 
+// While the arrival is delivered its listeners can tell where the entity came
+// from (a change of one component told from any other move); not after.
+TEST_F(ArchetypeFixture, TheArrivalTellsItsListenersTheArchetypeLeft) {
+    Archetype* plainFrom = st.archetypes.GetOrCreateArchetype<TestP, TestQ>();
+    Archetype* plainTo = st.archetypes.GetOrCreateArchetype<TestP, TestR>();
+    Archetype* owningFrom = st.archetypes.GetOrCreateArchetype<TestP, TestOwning>();
+    struct Seen {
+        ecs::EntityMgr* entities;
+        std::vector<const Archetype*> from;
+    } seen{&st.entities, {}};
+    st.events.GetChannel<ecs::EntityMovedIn>()->Attach(
+        +[](void* self, ecs::EntityId, ecs::Archetype*) {
+            auto* s = static_cast<Seen*>(self);
+            s->from.push_back(s->entities->movingFrom);
+        },
+        &seen);
+    const auto plain = Make(plainFrom, 1);
+    const auto owning = Make(owningFrom, 1);
+    ASSERT_TRUE(plainTo->MoveEntityIn(plain[0]));
+    ASSERT_TRUE(plainTo->MoveEntityIn(owning[0]));
+    EXPECT_EQ(seen.from, (std::vector<const Archetype*>{plainFrom, owningFrom}));
+    EXPECT_EQ(st.entities.movingFrom, nullptr);
+}
+
 TEST_F(ArchetypeFixture, MovingOutOfAnArchetypeOfPlainTypesKeepsTheDataFillsTheHoleAndResetsTheRow) {
     Archetype* from = st.archetypes.GetOrCreateArchetype<TestP, TestQ, TestTag>();
     Archetype* to = st.archetypes.GetOrCreateArchetype<TestR, TestP, TestTag>();

@@ -502,6 +502,28 @@ def write_sounds(res):
           wav(render(0.14, click(990, 0.07, second=660))))
 
 
+def rumble(length, seed=7):
+    """A hull being torn: filtered noise under a falling boom, dying away."""
+    rnd = Lcg(seed)
+    state = [0.0]
+
+    def voice(t):
+        state[0] += 0.08 * (rnd.next() * 2.0 - 1.0 - state[0])
+        boom = math.sin(2 * math.pi * (55 - 25 * t / length) * t)
+        return 0.9 * envelope(t, 0.03, length) * (0.6 * boom + 2.5 * state[0])
+    return voice
+
+
+def write_story_sounds(res):
+    """The level script's own sounds: the wake-up destruction, the gameplay music, the next-objective chime."""
+    m3 = os.path.join(res, "Sounds", "Milestone3")
+    rate = 11025
+    write(os.path.join(m3, "Destruction_Panned.wav"), wav(render(3.0, rumble(3.0), rate), rate))
+    write(os.path.join(m3, "BGM_Gameplay.wav"),
+          wav(render(6.4, music(6.4, [[50, 53, 57], [46, 50, 53], [48, 52, 55], [45, 48, 52]], 4), rate), rate))
+    write(os.path.join(m3, "NextLevel.wav"), wav(render(0.5, click(784, 0.25, second=1046), rate), rate))
+
+
 def slider_bar(width, height, light):
     """A rounded horizontal bar: the track (dark) or the fill (light) of a slider."""
     r = height / 2.0
@@ -551,6 +573,7 @@ def main():
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
     write_ui_assets(res, png, write, GLYPHS_5X7)
     write_sounds(res)
+    write_story_sounds(res)
 
 
 if __name__ == "__main__":

@@ -479,7 +479,7 @@ def game_scene(ids):
     plane = "Resources\\Models\\Primitives\\Plane.mesh"
     # The player with the objective list, and the gameplay camera.
     s.add("Player", [("Transform", {"Position": vec3(0.0, 1.7, 4.0)}), ("Player", {}),
-                     ("Objective", {"Current Objective": "START_OF_LEG_1"})], 0)
+                     ("Objective", {"Current Objective": "START_OF_LEG_1"}), ("ObjectiveTag", None)], 0)
     s.add("Gameplay Camera", [("Transform", {"Position": vec3(0.0, 1.7, 4.0)}), ("Camera", {"fov": 70.0}),
                               ("GameplayCameraTag", None)], 1)
     s.add("Light", [("Transform", {"Position": vec3(0.0, 3.0, 0.0)}), ("Light", {"Intensity": 4.0})], 2)

@@ -2,6 +2,7 @@
 
 #include "components/story/Objectives.h"
 #include "ecs/EcsEvent.h"
+#include "ecs/Types.h"
 
 #include <string>
 

@@ -17,7 +17,10 @@
 #include "audio/SoundEventRecorder.h"
 #include "audio/SoundSystem.h"
 
+#include "components/events/StoryEvents.h"
+#include "components/story/StepComponents.h"
 #include "components/tags/Tags.h"
+#include "components/ui/HudDataComponent.h"
 #include "components/ui/ChangeSceneButton.h"
 #include "components/ui/InteractiveComponents.h"
 #include "components/ui/LayoutComponents.h"
@@ -364,6 +367,35 @@ private:
         Do(name, [this, key] { m_Replay.Tap(m_Replay.Frame() + 1, key); });
     }
 
+    // The ship's first step runs from the scene's first update, with the
+    // objective panel shown; a voice line puts its subtitle over the room.
+    void StorySteps() {
+        Do("first step checks", [this] {
+            bool holding = false, shown = false;
+            Tarnex::ForEachActive<ObjectiveTag, StartOfLeg1Component>(
+                ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, StartOfLeg1Component&) { holding = true; });
+            Tarnex::ForEachActive<GameplayUIDataComponent>(
+                ecs::g_World, [&](ecs::EntityId, GameplayUIDataComponent& hud) {
+                    shown = hud.showObjective && !hud.objectiveTitle.empty();
+                });
+            Check(holding, "the game scene did not start its first step");
+            Check(shown, "the objective panel is not shown in the first step");
+            ecs::g_World.Emit<NarrationTriggerEvent>(std::string("1-PlayerTalksToAIForTheFirstTime"), true);
+        });
+        WaitFrames("the subtitle shows", 20);
+        Do("check the subtitle", [this] {
+            const std::string clip = "Resources\\Sounds\\Voice lines\\Leg1\\1-PlayerTalksToAIForTheFirstTime.wav";
+            Check(Asked("Sound2D_PlayOneShot", clip), "the first voice line was not played");
+            bool shown = false;
+            Tarnex::ForEachActive<UIComponent, TextComponent, SubtitleTextTag>(
+                ecs::g_World, [&](ecs::EntityId, UIComponent& ui, TextComponent& text, SubtitleTextTag&) {
+                    shown = ui.active && text.text.rfind("Crew member", 0) == 0;
+                });
+            Check(shown, "the first subtitle is not on screen");
+        });
+        Shot("subtitle");
+    }
+
     void BuildScript() {
         if (m_Options.timing) {
             Tap("skip the logo", Tarnex::KEY_A);
@@ -401,6 +433,7 @@ private:
         InScene("game scene", SceneManager::GameScene);
         WaitFrames("game settles", 30);
         Shot("hud");
+        StorySteps();
         Tap("Escape", Tarnex::ESCAPE);
         WaitFrames("pause shows", 3);
         Do("check pause", [this] {
