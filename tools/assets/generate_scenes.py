@@ -500,6 +500,8 @@ HUD_TEXTURES = {
     "RetryButtonHover.png": lambda: button_png(True, "RETRY"),
     "GameOverMenuButton.png": lambda: button_png(False, "MAIN MENU"),
     "GameOverMenuButtonHover.png": lambda: button_png(True, "MAIN MENU"),
+    "BackButton.png": lambda: button_png(False, "BACK"),
+    "BackButtonHover.png": lambda: button_png(True, "BACK"),
 }
 
 
@@ -527,6 +529,16 @@ def button(s, label, x, y, extra, parent, sort=2.0, active=True):
                               active=active),
                          s.text(label, size), ("Parent", {"m_ParentID": parent})])
     return plate
+
+
+def picture_button(s, name, picture, x, y, extra, sort, active, entity_id=None):
+    """A button whose label is in its pictures (UI/<picture>.png and its
+    Hover twin), for buttons that show and hide on their own."""
+    normal, hover = UI + picture + ".png", UI + picture + "Hover.png"
+    return s.add(name, [s.ui(x, y, 420.0, 105.0, sort, active=active), s.sprite(normal), ("Button", {}),
+                        ("SpriteHover", {"normal_sprite_handler": s.texture(normal), "normal_sprite_filename": normal,
+                                         "onHover_sprite_handler": s.texture(hover),
+                                         "onHover_sprite_filename": hover})] + extra, entity_id)
 
 
 def page(s, page_type, children, active, entity_id):
@@ -631,8 +643,11 @@ def credits_page(s, page_id, credits_width, credits_height):
     button(s, "SCROLL", -660.0, 120.0, [("ScrollTag", None)], page_id, 3.0, False)
     button(s, "CREDIT ROLL", -660.0, 0.0, [("ChangeSceneButton", {"Game scene file": "CreditRoll", "Delay": 0.5})],
            page_id, 3.0, False)
-    button(s, "BACK", -660.0, -120.0,
-           [("PageChangeButton", {"Change to page": "MAIN_MENU"}), ("CreditBackButtonTag", None)], page_id, 3.0, False)
+    # The back button carries its label in its picture: the scroll hides the
+    # button entity alone while the picture moves.
+    picture_button(s, "Credits Back", "BackButton", -660.0, -120.0,
+                   [("PageChangeButton", {"Change to page": "MAIN_MENU"}), ("CreditBackButtonTag", None),
+                    ("Parent", {"m_ParentID": page_id})], 3.0, False)
     return list(range(first, s.next_id))
 
 
@@ -802,17 +817,10 @@ def game_over_page(s):
                               ("SpriteFadeIn", {"Fade In Duration": 2.0, "Hold": True, "Hold Duration": 0.0,
                                                 "Starting Alpha": 0.0, "Ending Alpha": 1.0}),
                               ("GameOverTag", None)], 211)
-    for i, (name, picture, scene) in enumerate([("Retry", "RetryButton", "Retry"),
-                                                ("Main Menu", "GameOverMenuButton", "MainMenu")]):
-        normal, hover = UI + picture + ".png", UI + picture + "Hover.png"
-        s.add("Game Over Button", [s.ui(0.0, -40.0 - 130.0 * i, 420.0, 105.0, 72.0, active=False), s.sprite(normal),
-                                   ("Button", {}),
-                                   ("SpriteHover", {"normal_sprite_handler": s.texture(normal),
-                                                    "normal_sprite_filename": normal,
-                                                    "onHover_sprite_handler": s.texture(hover),
-                                                    "onHover_sprite_filename": hover}),
-                                   ("ChangeSceneButton", {"Game scene file": scene, "Delay": 0.0}),
-                                   ("GameplayTag", None), ("GameOverTag", None)], 212 + i)
+    for i, (picture, scene) in enumerate([("RetryButton", "Retry"), ("GameOverMenuButton", "MainMenu")]):
+        picture_button(s, "Game Over Button", picture, 0.0, -40.0 - 130.0 * i,
+                       [("ChangeSceneButton", {"Game scene file": scene, "Delay": 0.0}), ("GameplayTag", None),
+                        ("GameOverTag", None)], 72.0, False, 212 + i)
 
 
 def credits_scene(ids, credits_width, credits_height):

@@ -36,7 +36,7 @@ TEST(SceneContent, EveryShippedSceneLoadsWithItsEntitiesAndNoWarning) {
         const char* file;
         std::size_t entities;
     } scenes[] = {
-        {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 66}, {Tarnex::kSettingsSceneFile, 6},
+        {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 65}, {Tarnex::kSettingsSceneFile, 6},
         {Tarnex::kGameSceneFile, 40},    {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 3},
     };
     for (const auto& s : scenes) {
