@@ -3,9 +3,11 @@
 
     python3 tools/assets/generate_scenes.py [content folder]
 
-Scenes: the logo, the main menu, the settings room, the ship (for now one
-small room with the player, the camera, the HUD, the pause page and a few
-props), the credit roll and the ending, under content/Resources/Scene. Each
+Scenes: the logo, the main menu (main, settings, credits and how-to-play
+pages, with the pad and arrow-key selection and its markers), the settings
+room, the ship (for now one small room with the player, the camera, the HUD,
+the aim mark, the pause and game-over pages and a few props), the credit roll
+and the ending, under content/Resources/Scene. Each
 entity carries the fixed type ids of the component table and the ids the
 scenes rely on. Pictures (logo, menu backdrop, credits roll, HUD icons) are
 drawn here with a small bitmap font; their resource ids are the content
