@@ -178,7 +178,21 @@ bool IsExtendedScancode(int scancode) {
     }
 }
 
+void KeyLatch::Apply(KeyboardState& state) {
+    for (std::size_t key = 0; key < m_Down.size(); ++key) {
+        if (m_Down[key]) {
+            state[key] |= 0x80;
+            m_Down[key] = false;
+        }
+    }
+}
+
 namespace detail {
+
+KeyLatch& PlatformKeyLatch() {
+    static KeyLatch latch;
+    return latch;
+}
 
 void BuildKeyboardState(const std::uint8_t* scancodeDown, int count, std::uint32_t mouseButtons,
                         std::uint32_t modifiers, KeyboardState& state) {
@@ -224,6 +238,7 @@ bool GetKeyboardState(KeyboardState& state) {
     int count = 0;
     const Uint8* keys = SDL_GetKeyboardState(&count);
     detail::BuildKeyboardState(keys, count, SDL_GetMouseState(nullptr, nullptr), SDL_GetModState(), state);
+    detail::PlatformKeyLatch().Apply(state);
     return true;
 }
 

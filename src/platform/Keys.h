@@ -121,10 +121,32 @@ bool IsExtendedScancode(int scancode);
 // messages polled so far: bit 7 set for a key that is down, bit 0 set for a
 // lock key (caps, num, scroll) that is toggled on. Mouse buttons are keys 1,
 // 2, 4, 5 and 6; the side-less modifier codes are down when either side is.
+// Presses that came between two reads are latched (see KeyLatch): a key or
+// mouse button that went down and up again since the last read reads as down
+// once, and as up in the read after.
 using KeyboardState = std::array<std::uint8_t, 256>;
 bool GetKeyboardState(KeyboardState& state);
 
+// The presses of keys and mouse buttons since the last read of the keyboard
+// state. The state is read once a frame, so a press whose release also comes
+// before the next read would never be seen: noted here as the events arrive,
+// it makes the next read report the key down (bit 7) even when it is up by
+// then. A key still down reads as it would anyway; repeats of a held key are
+// not presses, so held keys read as before.
+class KeyLatch {
+public:
+    void NoteDown(std::uint8_t key) { m_Down[key] = true; }
+    // Sets bit 7 of every key noted since the last call, then forgets them.
+    void Apply(KeyboardState& state);
+
+private:
+    std::array<bool, 256> m_Down{};
+};
+
 namespace detail {
+// The latch the message pump fills and GetKeyboardState empties.
+KeyLatch& PlatformKeyLatch();
+
 // GetKeyboardState's work on SDL's raw state: one byte per scancode (non-zero
 // when down), SDL's mouse-button mask and SDL's modifier bits.
 void BuildKeyboardState(const std::uint8_t* scancodeDown, int count, std::uint32_t mouseButtons,

@@ -7,6 +7,7 @@
 #include <SDL2/SDL.h>
 
 #include <deque>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -119,6 +120,10 @@ void TranslateKey(const SDL_KeyboardEvent& e, Translation& out) {
         return;
     }
     const bool down = e.type == SDL_KEYDOWN;
+    if (down && e.repeat == 0) {
+        detail::PlatformKeyLatch().NoteDown(key);
+        detail::PlatformKeyLatch().NoteDown(SidelessVirtualKey(key));
+    }
     const bool altHeld = (e.keysym.mod & KMOD_ALT) != 0;
     const bool system = altHeld || SidelessVirtualKey(key) == vk::Alt || key == vk::F1 + 9; // F10
     std::intptr_t flags = 1; // repeat count
@@ -171,11 +176,23 @@ void TranslateText(const SDL_TextInputEvent& e, Translation& out) {
     }
 }
 
+void LatchMouseButton(Uint8 button) {
+    constexpr std::pair<Uint8, std::uint8_t> keys[] = {
+        {SDL_BUTTON_LEFT, vk::LeftButton},   {SDL_BUTTON_RIGHT, vk::RightButton}, {SDL_BUTTON_MIDDLE, vk::MiddleButton},
+        {SDL_BUTTON_X1, vk::ExtraButton1}, {SDL_BUTTON_X2, vk::ExtraButton2},
+    };
+    for (const auto& [sdl, key] : keys)
+        if (sdl == button)
+            detail::PlatformKeyLatch().NoteDown(key);
+}
+
 void TranslateMouseButton(const SDL_MouseButtonEvent& e, Translation& out) {
     const WindowHandle w = detail::HandleFromSdlWindowId(e.windowID);
     const bool down = e.type == SDL_MOUSEBUTTONDOWN;
     const std::intptr_t pos = PackWords(e.x, e.y);
     const std::uintptr_t keys = MouseKeys(SDL_GetMouseState(nullptr, nullptr));
+    if (down)
+        LatchMouseButton(e.button);
     switch (e.button) {
     case SDL_BUTTON_LEFT:
         out.Add(w, down ? msg::LeftButtonDown : msg::LeftButtonUp, keys, pos);

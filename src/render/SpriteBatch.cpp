@@ -185,62 +185,73 @@ void SpriteBatch::EmitSprite(const UILayout& layout, const SpriteComponent& spri
                                        sprite.blurAmount, sprite.dispEffect, sprite.colorEffect, sprite.holoEffect));
 }
 
+SliderQuads LayOutSlider(const UILayout& layout, const SliderComponent& slider, PictureSize background,
+                         PictureSize fill, PictureSize handle) {
+    const float v = slider.startOffset + (slider.endOffset - slider.startOffset) * slider.value;
+    const Vector2& p = layout.position;
+    auto fitted = [&](PictureSize t) {
+        return slider.preserveAspect ? FitAspect(layout.scale, t.w, t.h, layout) : layout.scale;
+    };
+    const PictureSize first = slider.fillBehind ? fill : background;
+    const PictureSize second = slider.fillBehind ? background : fill;
+    // The first quad sets the base scale and size the others are measured by.
+    const Vector3 base = first.Present() ? fitted(first) : Vector3(1.0f, 1.0f, 1.0f);
+    Vector3 next = fitted(second);
+    next.x *= Ratio(second.w, first.w);
+    next.y *= Ratio(second.h, first.h);
+
+    SliderQuads q;
+    q.backgroundScale = slider.fillBehind ? next : base;
+    q.fillScale = slider.fillBehind ? base : next;
+    q.backgroundRect = QuadRect(p, q.backgroundScale, layout.refRes);
+    q.fillRect = QuadRect(p, q.fillScale, layout.refRes);
+    q.handleScale = Vector3(Ratio(handle.w, first.w) * base.x, Ratio(handle.h, first.h) * base.y, 1.0f);
+    if (slider.preserveAspect)
+        q.handleScale = FitAspect(q.handleScale, handle.w, handle.h, layout);
+    q.handlePosition = Vector2(p.x + (v - 0.5f) * base.x, p.y + slider.yOffset * base.y);
+    q.handleRect = QuadRect(q.handlePosition, q.handleScale, layout.refRes);
+    return q;
+}
+
 void SpriteBatch::EmitSlider(const UILayout& layout, SliderComponent& slider, UIComponent& ui) {
     BindIfLoaded(slider.glowHandle, 2);
     BindIfLoaded(slider.flikHandle, 3);
     const float v = slider.startOffset + (slider.endOffset - slider.startOffset) * slider.value;
-    const Vector2& p = layout.position;
-
-    struct Part {
-        const TextureResource* texture;
-        bool fill;
+    const TextureResource* background = Texture(slider.backgroundHandle);
+    const TextureResource* fill = Texture(slider.fillHandle);
+    const TextureResource* handle = Texture(slider.handleHandle);
+    auto size = [](const TextureResource* t) {
+        return t != nullptr ? PictureSize{t->GetWidth(), t->GetHeight()} : PictureSize{};
     };
-    const Part background{Texture(slider.backgroundHandle), false};
-    const Part fill{Texture(slider.fillHandle), true};
-    const Part parts[2] = {slider.fillBehind ? fill : background, slider.fillBehind ? background : fill};
+    const SliderQuads q = LayOutSlider(layout, slider, size(background), size(fill), size(handle));
 
-    auto emit = [&](const Part& part, const Vector3& s) {
-        const Matrix4x4 m = PlaceQuad(p, s);
-        const Vector4 rect = QuadRect(p, s, layout.refRes);
-        if (part.fill) {
-            slider.backgroundRect = rect; // the fill quad's rectangle
-            Append(part.texture, MakeSpriteInstance(m, slider.fillColor, 1.0f, v, 0.0f, slider.dispEffect,
-                                                    slider.colorEffect, slider.holoEffect));
-        } else {
-            ui.ScreenRect = rect;
-            Append(part.texture, MakeSpriteInstance(m, slider.backgroundColor, 0.0f, 1.0f, 0.0f, slider.dispEffect,
-                                                    slider.colorEffect, slider.holoEffect));
-        }
+    auto emitBackground = [&] {
+        if (background == nullptr)
+            return;
+        ui.ScreenRect = q.backgroundRect;
+        Append(background, MakeSpriteInstance(PlaceQuad(layout.position, q.backgroundScale), slider.backgroundColor,
+                                              0.0f, 1.0f, 0.0f, slider.dispEffect, slider.colorEffect,
+                                              slider.holoEffect));
     };
-    auto fitted = [&](const TextureResource* t) {
-        return slider.preserveAspect ? FitAspect(layout.scale, t->GetWidth(), t->GetHeight(), layout) : layout.scale;
+    auto emitFill = [&] {
+        if (fill == nullptr)
+            return;
+        slider.backgroundRect = q.fillRect; // the fill quad's rectangle
+        Append(fill, MakeSpriteInstance(PlaceQuad(layout.position, q.fillScale), slider.fillColor, 1.0f, v, 0.0f,
+                                        slider.dispEffect, slider.colorEffect, slider.holoEffect));
     };
-
-    // The first quad sets the base scale and size the others are measured by.
-    Vector3 base(1.0f, 1.0f, 1.0f);
-    int w1 = 0;
-    int h1 = 0;
-    if (const TextureResource* t1 = parts[0].texture) {
-        base = fitted(t1);
-        w1 = t1->GetWidth();
-        h1 = t1->GetHeight();
-        emit(parts[0], base);
+    if (slider.fillBehind) {
+        emitFill();
+        emitBackground();
+    } else {
+        emitBackground();
+        emitFill();
     }
-    if (const TextureResource* t2 = parts[1].texture) {
-        Vector3 s = fitted(t2);
-        s.x *= Ratio(t2->GetWidth(), w1);
-        s.y *= Ratio(t2->GetHeight(), h1);
-        emit(parts[1], s);
-    }
-    if (const TextureResource* th = Texture(slider.handleHandle)) {
-        Vector3 s(Ratio(th->GetWidth(), w1) * base.x, Ratio(th->GetHeight(), h1) * base.y, 1.0f);
-        if (slider.preserveAspect)
-            s = FitAspect(s, th->GetWidth(), th->GetHeight(), layout);
-        const Vector2 at(p.x + (v - 0.5f) * base.x, p.y + slider.yOffset * base.y);
-        const Matrix4x4 m = PlaceQuad(at, s);
+    if (handle != nullptr) {
+        const Matrix4x4 m = PlaceQuad(q.handlePosition, q.handleScale);
         ui.ModelMatrix = m;
-        slider.handleRect = QuadRect(at, s, layout.refRes);
-        Append(th, MakeSpriteInstance(m, slider.handleColor, 0.0f, 1.0f, 0.0f, slider.dispEffect, slider.colorEffect,
-                                      slider.holoEffect));
+        slider.handleRect = q.handleRect;
+        Append(handle, MakeSpriteInstance(m, slider.handleColor, 0.0f, 1.0f, 0.0f, slider.dispEffect,
+                                          slider.colorEffect, slider.holoEffect));
     }
 }

@@ -42,6 +42,25 @@ Vector4 QuadRect(const Vector2& p, const Vector3& s, const Vector2& refRes);
 // box; a texture with a zero side leaves s as it is.
 Vector3 FitAspect(Vector3 s, int w, int h, const UILayout& layout);
 
+// Where the three quads of a slider go, from the sizes of their pictures
+// (0 x 0 for a missing picture, whose quad is not drawn): the background
+// (track) and fill quads at the element's layout, the fill scaled by its
+// picture's size over the first quad's, the handle at the value along the
+// first quad's width. `first` is the quad drawn first (the background unless
+// the fill is behind); rectangles are in reference pixels.
+struct PictureSize {
+    int w = 0;
+    int h = 0;
+    bool Present() const { return w > 0 && h > 0; }
+};
+struct SliderQuads {
+    Vector3 backgroundScale, fillScale, handleScale;
+    Vector2 handlePosition;
+    Vector4 backgroundRect, fillRect, handleRect;
+};
+SliderQuads LayOutSlider(const UILayout& layout, const SliderComponent& slider, PictureSize background,
+                         PictureSize fill, PictureSize handle);
+
 // One quad of the sprite batch: columns 0 to 2 of the model matrix, colour,
 // fill type, fill amount, blur amount and the displacement, colour and
 // hologram flags.

@@ -21,6 +21,16 @@ if(NOT VEL_BUILD_FUZZ)
                    $<TARGET_FILE:velmorane_play> ${CMAKE_BINARY_DIR}/play-shots ${CMAKE_CURRENT_LIST_DIR}/play/reference)
   set_tests_properties(scripted_play PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 300
                        RUN_SERIAL ON)
+  # The HUD once more on a screen of its own at 1280 x 720.
+  find_program(VEL_XVFB_RUN xvfb-run)
+  if(VEL_XVFB_RUN)
+    add_test(NAME scripted_play_hud_720
+             COMMAND ${VEL_XVFB_RUN} -a -s "-screen 0 1280x720x24" ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+                     $<TARGET_FILE:velmorane_play> ${CMAKE_BINARY_DIR}/play-shots ${CMAKE_CURRENT_LIST_DIR}/play/reference
+                     --hud-only)
+    set_tests_properties(scripted_play_hud_720 PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 300
+                         RUN_SERIAL ON)
+  endif()
   endif()
   add_test(NAME startup_timing
            COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy

@@ -1,5 +1,6 @@
 #include "platform/Cursor.h"
 #include "platform/GLContext.h"
+#include "platform/Keys.h"
 #include "platform/Messages.h"
 #include "platform/Window.h"
 
@@ -119,6 +120,53 @@ TEST_F(PlatformWindowTest, KeyEventsBecomeKeyMessagesWithVirtualKeysAndFlags) {
     // Modifiers arrive side-less, the right-hand ones flagged extended.
     EXPECT_EQ(all[4].wParam, 0x11u);
     EXPECT_EQ(all[4].lParam, 1 | key_flags::Extended);
+}
+
+// A tap and a click that come and go between two reads of the keyboard state
+// read as down once and up in the read after; a held key reads as it did.
+TEST_F(PlatformWindowTest, PressesBetweenTwoReadsCountOnceWithoutChangingHeldKeys) {
+    KeyboardState state{};
+    GetKeyboardState(state); // forgets what earlier tests pressed
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, KMOD_NONE);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_RETURN, KMOD_NONE);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_LSHIFT, KMOD_NONE);
+    PushKey(SDL_KEYUP, SDL_SCANCODE_LSHIFT, KMOD_NONE);
+    PushKey(SDL_KEYDOWN, SDL_SCANCODE_A, KMOD_NONE, 1); // a repeat of a held key is no press
+    for (Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = SdlId();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        Push(e);
+    }
+    PollAll(false);
+    ASSERT_TRUE(GetKeyboardState(state));
+    EXPECT_EQ(state[vk::Enter] & 0x80, 0x80);
+    EXPECT_EQ(state[vk::LeftButton] & 0x80, 0x80);
+    EXPECT_EQ(state[vk::LeftShift] & 0x80, 0x80);
+    EXPECT_EQ(state[vk::Shift] & 0x80, 0x80) << "the side-less code with its side";
+    EXPECT_EQ(state['A'] & 0x80, 0) << "a repeat alone does not press";
+    ASSERT_TRUE(GetKeyboardState(state));
+    EXPECT_EQ(state[vk::Enter] & 0x80, 0) << "up in the read after";
+    EXPECT_EQ(state[vk::LeftButton] & 0x80, 0);
+    EXPECT_EQ(state[vk::Shift] & 0x80, 0);
+}
+
+TEST(KeyLatchTest, MarksNotedKeysOnceAndLeavesTheRestOfTheState) {
+    KeyLatch latch;
+    KeyboardState state{};
+    state[vk::CapsLock] = 0x01;
+    state[vk::Space] = 0x80; // held
+    latch.NoteDown(vk::Escape);
+    latch.NoteDown(vk::Space);
+    latch.Apply(state);
+    EXPECT_EQ(state[vk::Escape], 0x80);
+    EXPECT_EQ(state[vk::Space], 0x80);
+    EXPECT_EQ(state[vk::CapsLock], 0x01);
+    state.fill(0);
+    latch.Apply(state);
+    EXPECT_EQ(state[vk::Escape], 0) << "a noted press counts in one read only";
 }
 
 TEST_F(PlatformWindowTest, MouseAndTextEventsPackTheirParameters) {

@@ -3,9 +3,11 @@
 
     python3 tools/assets/generate_scenes.py [content folder]
 
-Scenes: the logo, the main menu, the settings room, the ship (for now one
-small room with the player, the camera, the HUD, the pause page and a few
-props), the credit roll and the ending, under content/Resources/Scene. Each
+Scenes: the logo, the main menu (main, settings, credits and how-to-play
+pages, with the pad and arrow-key selection and its markers), the settings
+room, the ship (for now one small room with the player, the camera, the HUD,
+the aim mark, the pause and game-over pages and a few props), the credit roll
+and the ending, under content/Resources/Scene. Each
 entity carries the fixed type ids of the component table and the ids the
 scenes rely on. Pictures (logo, menu backdrop, credits roll, HUD icons) are
 drawn here with a small bitmap font; their resource ids are the content
@@ -42,6 +44,11 @@ T = {
     "SubtitleSpriteTag": 0x1B4BB0843A5799D0, "Children": 0xE0F0E25C6C526431, "Parent": 0x4F1EF52BB4BF90E6,
     "SpriteHover": 0xBF65225077BD8231, "MasterSliderTag": 0x53C46903F031D02A, "BGMSliderTag": 0x490BD6FF5FFD3DFC,
     "SFXSliderTag": 0x8200429A38E43CDF, "GammaSliderTag": 0x5ED00F9386289CFD, "SettingsButtonTag": 0x02D1DCF6ECC15E98,
+    "VoiceSliderTag": 0x8A42CA6ED99BB1D2, "ExposureSliderTag": 0x573E2CA2D22E4025,
+    "SensitivitySliderTag": 0xF24B0D80039B4C05, "InvertXTag": 0x2DB31857BC234CE3, "InvertYTag": 0x154526D2A3C52342,
+    "CheckBox": 0xE59879275F5A3DF9, "HoveredBoxTag": 0x05182F21C7F504FD, "HoveredCheckBoxTag": 0xCADCA9C980C60307,
+    "ControllerSelection": 0x94531DE151D5E878, "ScrollTag": 0x72028BE059B84E00,
+    "CreditBackButtonTag": 0xF3D967A66FD3DCDB, "GameOverTag": 0x81728BC4579B7F47,
 }
 
 # ---------------------------------------------------------------- resource ids
@@ -217,11 +224,17 @@ def title_png(text, colour):
     return png(w, h, 4, pixel), w, h
 
 
-def button_png(hover):
-    # A rounded dark plate with a light rim; brighter while the pointer is on it.
+def button_png(hover, label=None):
+    # A rounded dark plate with a light rim; brighter while the pointer is on
+    # it. A label goes into the picture itself for buttons that are shown on
+    # their own, without a text element beside them.
     w, h = 256, 64
+    lit, tw, _ = text_mask([label or ""], 3)
+    ox, oy = (w - tw) // 2 + 2, (h - 7 * 3) // 2
 
     def pixel(x, y):
+        if (x - ox, y - oy) in lit:
+            return (255, 240, 200, 255) if hover else (235, 235, 245, 255)
         dx = max(0, max(12 - x, x - (w - 13)))
         dy = max(0, max(12 - y, y - (h - 13)))
         r = (dx * dx + dy * dy) ** 0.5
@@ -242,11 +255,91 @@ def panel_png():
     return png(64, 64, 4, pixel)
 
 
-def bar_png(colour):
+# ---------------------------------------------------------------- menu and HUD controls
+# A slider's track and fill are drawn at the element's size only when their
+# pictures have the element's proportions (the slider keeps the pictures'
+# aspect), so each bar's pictures are made at its element's aspect: the
+# settings sliders are 640 x 40 (16 : 1), the journey bar 720 x 48 (15 : 1,
+# the bar along its middle half, so the ship marker stands inside), the hull
+# bar 480 x 24 (20 : 1).
+SETTINGS_SLIDER = (640.0, 40.0)
+JOURNEY_BAR = (720.0, 48.0)
+JOURNEY_X = 260.0  # right of the objective panel at the top left
+HULL_BAR = (480.0, 24.0)
+
+
+def track_png(w, h, light, colour=(230, 240, 250)):
+    """A settings slider's track (dark) or fill (light): a rounded bar a third
+    of the picture's height, along its middle, so the knob stands over it."""
+    r = h / 6.0
+    mid = h / 2.0
+
     def pixel(x, y):
-        edge = y < 2 or y > 13 or x < 2 or x > 253
-        return (200, 210, 230, 255) if edge else colour + (255,)
-    return png(256, 16, 4, pixel)
+        cx = min(max(x + 0.5, r + 2), w - r - 2)
+        d = ((x + 0.5 - cx) ** 2 + (y + 0.5 - mid) ** 2) ** 0.5
+        alpha = max(0.0, min(1.0, r - d + 0.5)) * 255
+        base = colour if light else (38, 44, 56)
+        return tuple(base) + (alpha,)
+    return png(w, h, 4, pixel)
+
+
+def hud_track_png(w, h, margin=0):
+    """A HUD bar's backing: dark inside a light rim, `margin` rows clear above
+    and below."""
+    def pixel(x, y):
+        if y < margin or y >= h - margin:
+            return (0, 0, 0, 0)
+        edge = y < margin + 3 or y > h - margin - 4 or x < 3 or x > w - 4
+        return (200, 215, 235, 255) if edge else (12, 18, 32, 210)
+    return png(w, h, 4, pixel)
+
+
+def hud_fill_png(w, h, colour, margin=0):
+    """A HUD bar's fill: the colour inside the rim, lighter at the top."""
+    def pixel(x, y):
+        if y < margin + 5 or y > h - margin - 6 or x < 5 or x > w - 6:
+            return (0, 0, 0, 0)
+        light = 1.25 if y < h / 2 else 1.0
+        return tuple(min(255, c * light) for c in colour) + (255,)
+    return png(w, h, 4, pixel)
+
+
+def frame_png(w, h, colour=(250, 200, 90)):
+    """The box marker of a selected slider: a rounded outline."""
+    def pixel(x, y):
+        r = 10
+        cx = min(max(x, r), w - 1 - r)
+        cy = min(max(y, r), h - 1 - r)
+        d = ((x - cx) ** 2 + (y - cy) ** 2) ** 0.5
+        return colour + (255,) if r - 3 <= d <= r else (0, 0, 0, 0)
+    return png(w, h, 4, pixel)
+
+
+def arrow_png(size=32, colour=(250, 200, 90)):
+    """The check-box marker: a triangle pointing right at the box."""
+    def pixel(x, y):
+        dy = abs(y + 0.5 - size / 2.0)
+        return colour + (255,) if 4 <= x < size - 4 and dy < (x - 3) * 0.5 else (0, 0, 0, 0)
+    return png(size, size, 4, pixel)
+
+
+def aim_png(size=32):
+    """The aim mark: a light dot in a thin ring, with a dark edge so that it
+    reads on light and dark walls alike."""
+    c = (size - 1) / 2.0
+
+    def pixel(x, y):
+        d = ((x - c) ** 2 + (y - c) ** 2) ** 0.5
+        if d < 2.5 or 9.5 <= d < 12.0:
+            return (240, 245, 250, 235)
+        if d < 4.0 or 8.0 <= d < 13.5:
+            return (10, 14, 24, 160)
+        return (0, 0, 0, 0)
+    return png(size, size, 4, pixel)
+
+
+def veil_png():
+    return png(4, 4, 4, lambda x, y: (0, 0, 0, 255))
 
 
 def icon_png(kind):
@@ -254,8 +347,14 @@ def icon_png(kind):
         dx, dy = x - 32, y - 32
         r2 = dx * dx + dy * dy
         if kind == "ship":
-            on = abs(dy) < 8 - abs(dx) // 5 and abs(dx) < 28
-            return (170, 200, 230, 255) if on else (0, 0, 0, 0)
+            # A ship seen from above, nose to the right (the way the journey
+            # goes), light with a dark edge so that it reads over the bar.
+            def hull(px, py, grow):
+                ex, ey = px - 32, abs(py - 32)
+                return -26 - grow <= ex <= 28 + grow and ey <= (28 - ex) * 0.42 + grow
+            if hull(x, y, 0):
+                return (235, 240, 250, 255)
+            return (10, 16, 30, 255) if hull(x, y, 3) else (0, 0, 0, 0)
         if kind == "asteroid":
             on = r2 < 400 + 60 * ((x * 3 + y * 5) % 7)
             return (150, 120, 90, 255) if on else (0, 0, 0, 0)
@@ -380,17 +479,31 @@ FONT = "Resources\\FontsAtlas\\JosefinSans-Bold.json"
 
 UI = "Resources\\Textures\\UI\\"
 HUD_TEXTURES = {
-    "VelmoraneUI_Level_1_ProgressBar_UI.png": lambda: bar_png((60, 140, 220)),
-    "VelmoraneUI_Level_2_ProgressBar_UI.png": lambda: bar_png((160, 90, 220)),
+    "VelmoraneUI_Level_1_ProgressBar_UI.png": lambda: hud_fill_png(960, 64, (60, 140, 220), 16),
+    "VelmoraneUI_Level_2_ProgressBar_UI.png": lambda: hud_fill_png(960, 64, (160, 90, 220), 16),
     "VelmoraneUI_ShipIcon.png": lambda: icon_png("ship"),
     "VelmoraneUI_AsteroidField.png": lambda: icon_png("asteroid"),
     "VelmoraneUI_Blackout.png": lambda: icon_png("blackout"),
     "Hyperdrive.png": lambda: icon_png("hyperdrive"),
     "HudPanel.png": panel_png,
     "PipeBurst.png": lambda: icon_png("pipe"),
-    "HealthBar.png": lambda: bar_png((200, 60, 60)),
+    "HealthBar.png": lambda: hud_fill_png(640, 32, (200, 60, 60)),
+    "JourneyBarTrack.png": lambda: hud_track_png(960, 64, 16),
+    "HealthBarTrack.png": lambda: hud_track_png(640, 32),
+    "AimMark.png": aim_png,
     "MenuButton.png": lambda: button_png(False),
     "MenuButtonHover.png": lambda: button_png(True),
+    "SettingsSliderTrack.png": lambda: track_png(512, 32, False),
+    "SettingsSliderFill.png": lambda: track_png(512, 32, True, (250, 200, 90)),
+    "SliderMarker.png": lambda: frame_png(350, 32),
+    "CheckBoxMarker.png": arrow_png,
+    "GameOverVeil.png": veil_png,
+    "RetryButton.png": lambda: button_png(False, "RETRY"),
+    "RetryButtonHover.png": lambda: button_png(True, "RETRY"),
+    "GameOverMenuButton.png": lambda: button_png(False, "MAIN MENU"),
+    "GameOverMenuButtonHover.png": lambda: button_png(True, "MAIN MENU"),
+    "BackButton.png": lambda: button_png(False, "BACK"),
+    "BackButtonHover.png": lambda: button_png(True, "BACK"),
 }
 
 
@@ -413,9 +526,21 @@ def button(s, label, x, y, extra, parent, sort=2.0, active=True):
                                                    "onHover_sprite_handler": s.texture(hover),
                                                    "onHover_sprite_filename": hover}),
                                   ("Parent", {"m_ParentID": parent})] + extra)
-    s.add("Menu Label", [s.ui(x - 0.28 * len(label) * 48.0, y - 14.0, 0.0, 0.0, sort + 1.0, active=active),
-                         s.text(label, 48.0), ("Parent", {"m_ParentID": parent})])
+    size = 48.0 if len(label) <= 9 else 40.0  # longer labels a little smaller, inside the plate
+    s.add("Menu Label", [s.ui(x - 0.28 * len(label) * size, y - 14.0 * size / 48.0, 0.0, 0.0, sort + 1.0,
+                              active=active),
+                         s.text(label, size), ("Parent", {"m_ParentID": parent})])
     return plate
+
+
+def picture_button(s, name, picture, x, y, extra, sort, active, entity_id=None):
+    """A button whose label is in its pictures (UI/<picture>.png and its
+    Hover twin), for buttons that show and hide on their own."""
+    normal, hover = UI + picture + ".png", UI + picture + "Hover.png"
+    return s.add(name, [s.ui(x, y, 420.0, 105.0, sort, active=active), s.sprite(normal), ("Button", {}),
+                        ("SpriteHover", {"normal_sprite_handler": s.texture(normal), "normal_sprite_filename": normal,
+                                         "onHover_sprite_handler": s.texture(hover),
+                                         "onHover_sprite_filename": hover})] + extra, entity_id)
 
 
 def page(s, page_type, children, active, entity_id):
@@ -424,38 +549,147 @@ def page(s, page_type, children, active, entity_id):
                    ("Page", {"Page Type": page_type}), ("Children", {"m_ChildrenID": children})], entity_id)
 
 
-def main_menu_scene(ids):
+def menu_selection(s, entity_id):
+    """The entity that holds the scene's controller selection (arrow keys,
+    Enter, Backspace and the pad over the visible buttons and sliders)."""
+    s.add("Menu Selection", [("ControllerSelection", None)], entity_id)
+
+
+def slider(s, tag, x, y, parent, sort=3.0, active=False):
+    """A settings slider: its pictures have the element's proportions, so the
+    track and fill span the element and the knob is as high as the element;
+    the start and end offsets keep the knob inside at 0 and 1."""
+    w, h = SETTINGS_SLIDER
+    track, fill, knob = UI + "SettingsSliderTrack.png", UI + "SettingsSliderFill.png", UI + "SliderKnob.png"
+    inset = h / 2.0 / w
+    return s.add("Settings Slider", [s.ui(x, y, w, h, sort, active=active),
+                                     ("Slider", {"backgroundHandle": s.texture(track), "backgroundFileName": track,
+                                                 "fillHandle": s.texture(fill), "fillFileName": fill,
+                                                 "handleHandle": s.texture(knob), "handleFileName": knob,
+                                                 "startOffset": inset, "endOffset": 1.0 - inset, "value": 0.5}),
+                                     ("Button", {}), (tag, None), ("Parent", {"m_ParentID": parent})])
+
+
+def check_box(s, tag, x, y, parent, sort=3.0, active=False):
+    normal = "Resources\\Textures\\MenuItems\\CheckBox\\CheckBox.png"
+    filled = "Resources\\Textures\\MenuItems\\CheckBox\\CheckBoxFilled.png"
+    return s.add("Settings Check Box", [s.ui(x, y, 48.0, 48.0, sort, active=active), s.sprite(normal), ("Button", {}),
+                                        ("CheckBox", {"Normal Sprite Handler": s.texture(normal),
+                                                      "Normal Sprite FileName": normal,
+                                                      "Fill Sprite Handler": s.texture(filled),
+                                                      "Fill Sprite FillName": filled}),
+                                        (tag, None), ("Parent", {"m_ParentID": parent})])
+
+
+def label(s, text, x, y, parent, size=44.0, sort=3.0, active=False, tint=(1.0, 1.0, 1.0, 1.0)):
+    return s.add("Menu Text", [s.ui(x, y, 0.0, 0.0, sort, active=active), s.text(text, size, tint),
+                               ("Parent", {"m_ParentID": parent})])
+
+
+# Every selectable element of a page sits at its own height: the controller
+# selection orders them by height and keeps only the first of two at the same
+# height (so side-by-side buttons differ by a unit or two).
+SETTINGS_ROWS = [("MASTER VOLUME", "MasterSliderTag"), ("MUSIC VOLUME", "BGMSliderTag"),
+                 ("EFFECTS VOLUME", "SFXSliderTag"), ("VOICE VOLUME", "VoiceSliderTag"), ("GAMMA", "GammaSliderTag"),
+                 ("EXPOSURE", "ExposureSliderTag"), ("STICK SENSITIVITY", "SensitivitySliderTag")]
+
+HOW_TO_PLAY = [("MOVE", "W A S D  /  LEFT STICK"), ("LOOK", "MOUSE  /  RIGHT STICK"),
+               ("USE", "F  /  X  (HOLD TO REPAIR)"), ("PICK UP", "LEFT CLICK  /  LEFT TRIGGER"),
+               ("RELEASE", "RIGHT CLICK  /  RIGHT TRIGGER"), ("PAUSE", "ESCAPE  /  START")]
+
+
+def settings_page(s, page_id):
+    """The settings page: seven sliders and the two axis check boxes, each
+    with its label, the markers the pad selection moves, save and back."""
+    first = s.next_id
+    label(s, "SETTINGS", -190.0, 440.0, page_id, 80.0)
+    for i, (text, tag) in enumerate(SETTINGS_ROWS):
+        y = 350.0 - 72.0 * i
+        label(s, text, -820.0, y - 14.0, page_id, 40.0)
+        slider(s, tag, 60.0, y, page_id)
+    for i, (text, tag) in enumerate([("INVERT LOOK X", "InvertXTag"), ("INVERT LOOK Y", "InvertYTag")]):
+        y = -170.0 - 72.0 * i
+        label(s, text, -820.0, y - 14.0, page_id, 40.0)
+        check_box(s, tag, -236.0, y, page_id)
+    button(s, "SAVE", -250.0, -420.0, [("SettingsButtonTag", None)], page_id, 3.0, False)
+    button(s, "BACK", 250.0, -422.0, [("PageChangeButton", {"Change to page": "MAIN_MENU"})], page_id, 3.0, False)
+    return list(range(first, s.next_id))
+
+
+def settings_markers(s):
+    """The slider box and the check-box arrow: hidden until the pad selects a
+    slider or a check box; not part of the page, so showing the page leaves
+    them to the selection."""
+    w, h = SETTINGS_SLIDER
+    s.add("Slider Marker", [s.ui(60.0, 0.0, w + 48.0, h + 24.0, 2.5, active=False), s.sprite(UI + "SliderMarker.png"),
+                            ("HoveredBoxTag", None)])
+    s.add("Check Box Marker", [s.ui(-296.0, 0.0, 40.0, 40.0, 3.5, active=False), s.sprite(UI + "CheckBoxMarker.png"),
+                               ("HoveredCheckBoxTag", None)])
+
+
+def credits_page(s, page_id, credits_width, credits_height):
+    """The menu's credits page: the credits picture slides up over 20 s when
+    SCROLL is pressed (a key, click or pad button skips it back to the main
+    page); BACK is hidden while it moves; CREDIT ROLL opens the credit-roll
+    scene."""
+    w, h = credits_width * 1.5, credits_height * 1.5
+    # At rest the picture's top stands under the title; it slides until its
+    # bottom has left the top of the screen.
+    start = 260.0 - h / 2.0
+    end = 540.0 + h / 2.0
+    first = s.next_id
+    label(s, "CREDITS", -880.0, 420.0, page_id, 80.0)
+    s.add("Credits Picture", [s.ui(260.0, start, w, h, 1.0, active=False), s.sprite(UI + "CreditsRoll.png"),
+                              ("Scroll", {"Duration": 20.0, "Starting Y-axis": start, "Ending Y-axis": end}),
+                              ("Parent", {"m_ParentID": page_id})])
+    button(s, "SCROLL", -660.0, 120.0, [("ScrollTag", None)], page_id, 3.0, False)
+    button(s, "CREDIT ROLL", -660.0, 0.0, [("ChangeSceneButton", {"Game scene file": "CreditRoll", "Delay": 0.5})],
+           page_id, 3.0, False)
+    # The back button carries its label in its picture: the scroll hides the
+    # button entity alone while the picture moves.
+    picture_button(s, "Credits Back", "BackButton", -660.0, -120.0,
+                   [("PageChangeButton", {"Change to page": "MAIN_MENU"}), ("CreditBackButtonTag", None),
+                    ("Parent", {"m_ParentID": page_id})], 3.0, False)
+    return list(range(first, s.next_id))
+
+
+def how_to_play_page(s, page_id):
+    first = s.next_id
+    label(s, "HOW TO PLAY", -330.0, 400.0, page_id, 80.0)
+    label(s, "KEEP THE DAMAGED SHIP GOING: CARRY CUBES, RUN THE MACHINES, MEND WHAT BREAKS.", -820.0, 290.0,
+          page_id, 36.0, tint=(0.9, 0.8, 0.4, 1.0))
+    for i, (action, keys) in enumerate(HOW_TO_PLAY):
+        y = 180.0 - 80.0 * i
+        label(s, action, -620.0, y, page_id, 48.0, tint=(0.9, 0.8, 0.4, 1.0))
+        label(s, keys, -200.0, y, page_id, 48.0)
+    button(s, "BACK", 0.0, -400.0, [("PageChangeButton", {"Change to page": "MAIN_MENU"})], page_id, 3.0, False)
+    return list(range(first, s.next_id))
+
+
+def main_menu_scene(ids, credits_width, credits_height):
     s = Scene(ids)
     s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")], 0)
-    # The main page (1) and the settings page (2) with what they hold.
-    s.next_id = 3
+    # The pages 1 to 4 (main, settings, credits, how to play) with what they hold.
+    s.next_id = 5
     first = s.next_id
-    s.add("Title", [s.ui(-420.0, 300.0, 900.0, 170.0, 1.0), s.sprite(UI + "MenuTitle.png"), ("Parent", {"m_ParentID": 1})])
-    button(s, "START", -560.0, 60.0, [("ChangeSceneButton", {"Game scene file": "GameScene", "Delay": 1.0})], 1)
-    button(s, "SETTINGS", -560.0, -60.0, [("PageChangeButton", {"Change to page": "SETTINGS"})], 1)
-    button(s, "CREDITS", -560.0, -180.0, [("ChangeSceneButton", {"Game scene file": "CreditRoll", "Delay": 0.5})], 1)
-    button(s, "QUIT", -560.0, -300.0, [("ChangeSceneButton", {"Game scene file": "_Quit", "Delay": 0.5})], 1)
+    s.add("Title", [s.ui(-420.0, 330.0, 900.0, 170.0, 1.0), s.sprite(UI + "MenuTitle.png"), ("Parent", {"m_ParentID": 1})])
+    for i, (text, extra) in enumerate([
+            ("START", [("ChangeSceneButton", {"Game scene file": "GameScene", "Delay": 1.0})]),
+            ("SETTINGS", [("PageChangeButton", {"Change to page": "SETTINGS"})]),
+            ("CREDITS", [("PageChangeButton", {"Change to page": "CREDITS"})]),
+            ("HOW TO PLAY", [("PageChangeButton", {"Change to page": "HOWTOPLAY"})]),
+            ("QUIT", [("ChangeSceneButton", {"Game scene file": "_Quit", "Delay": 0.5})])]):
+        button(s, text, -560.0, 120.0 - 120.0 * i, extra, 1)
     main_children = list(range(first, s.next_id))
-    first = s.next_id
-    s.add("Settings Title", [s.ui(-250.0, 330.0, 0.0, 0.0, 3.0, active=False), s.text("SETTINGS", 80.0),
-                             ("Parent", {"m_ParentID": 2})])
-    track, fill, knob = UI + "SliderTrack.png", UI + "SliderFill.png", UI + "SliderKnob.png"
-    for i, (label, tag) in enumerate([("MASTER", "MasterSliderTag"), ("MUSIC", "BGMSliderTag"),
-                                      ("EFFECTS", "SFXSliderTag"), ("GAMMA", "GammaSliderTag")]):
-        y = 160.0 - 110.0 * i
-        s.add("Settings Label", [s.ui(-560.0, y - 14.0, 0.0, 0.0, 3.0, active=False), s.text(label, 44.0),
-                                 ("Parent", {"m_ParentID": 2})])
-        s.add("Settings Slider", [s.ui(120.0, y, 640.0, 40.0, 3.0, active=False),
-                                  ("Slider", {"backgroundHandle": s.texture(track), "backgroundFileName": track,
-                                              "fillHandle": s.texture(fill), "fillFileName": fill,
-                                              "handleHandle": s.texture(knob), "handleFileName": knob,
-                                              "value": 0.5}),
-                                  ("Button", {}), (tag, None), ("Parent", {"m_ParentID": 2})])
-    button(s, "SAVE", -260.0, -330.0, [("SettingsButtonTag", None)], 2, 3.0, False)
-    button(s, "BACK", 260.0, -330.0, [("PageChangeButton", {"Change to page": "MAIN_MENU"})], 2, 3.0, False)
-    settings_children = list(range(first, s.next_id))
+    settings_children = settings_page(s, 2)
+    credits_children = credits_page(s, 3, credits_width, credits_height)
+    how_children = how_to_play_page(s, 4)
     page(s, "MAIN_MENU", main_children, True, 1)
     page(s, "SETTINGS", settings_children, False, 2)
+    page(s, "CREDITS", credits_children, False, 3)
+    page(s, "HOWTOPLAY", how_children, False, 4)
+    settings_markers(s)
+    menu_selection(s, s.next_id)
     return s
 
 
@@ -492,21 +726,52 @@ def game_scene(ids):
                                           "healthValue": 0.999, "showObjective": True,
                                           "objectiveTitle": "WAKE UP",
                                           "objectiveSubtitle": "Find out what happened to the ship"})], 10)
+    game_hud(s)
     panel = UI + "HudPanel.png"
+    # The pause page (40): hidden until the game pauses, with what it holds.
+    s.next_id = 41
+    first = s.next_id
+    s.add("Pause Label", [s.ui(-200.0, 250.0, 0.0, 0.0, 61.0, active=False), s.text("PAUSED", 90.0),
+                          ("Parent", {"m_ParentID": 40})])
+    button(s, "RESUME", 0.0, 40.0, [("ResumeButtonTag", None)], 40, 61.0, False)
+    button(s, "MAIN MENU", 0.0, -80.0, [("ChangeSceneButton", {"Game scene file": "MainMenu", "Delay": 0.0}),
+                                       ("GameplayTag", None)], 40, 61.0, False)
+    s.add("Pause Page", [s.ui(0.0, 0.0, 0.0, 0.0, 60.0, "StretchStretch", active=False),
+                         s.sprite(panel, (1.0, 1.0, 1.0, 0.85)), ("Page", {"Page Type": "PAUSE"}),
+                         ("Children", {"m_ChildrenID": list(range(first, s.next_id))})], 40)
+    hud_bar_labels(s)
+    aim_mark(s)
+    game_over_page(s)
+    menu_selection(s, 230)
+    return s
+
+
+def game_hud(s):
+    """The HUD elements the HUD record drives (ids 20 to 37). The journey and
+    hull bars have pictures in their elements' proportions, so that they are
+    drawn at their elements' size."""
+    panel = UI + "HudPanel.png"
+    journey_fill, journey_track = UI + "VelmoraneUI_Level_1_ProgressBar_UI.png", UI + "JourneyBarTrack.png"
+    hull_fill, hull_track = UI + "HealthBar.png", UI + "HealthBarTrack.png"
+    ship = UI + "VelmoraneUI_ShipIcon.png"
+    jw, jh = JOURNEY_BAR
+    hw, hh = HULL_BAR
     hud = [
-        ("ShipProgressBarTag", [s.ui(0.0, 480.0, 800.0, 32.0, 5.0),
-                                ("Slider", {"backgroundHandle": s.texture(panel), "backgroundFileName": panel,
-                                            "fillHandle": s.texture(UI + "VelmoraneUI_Level_1_ProgressBar_UI.png"),
-                                            "fillFileName": UI + "VelmoraneUI_Level_1_ProgressBar_UI.png",
-                                            "handleHandle": s.texture(UI + "VelmoraneUI_ShipIcon.png"),
-                                            "handleFileName": UI + "VelmoraneUI_ShipIcon.png", "value": 0.0})]),
-        ("ShipProgressTextTag", [s.ui(460.0, 480.0, 120.0, 40.0, 6.0), s.text("0%", 32.0)]),
-        ("HyperdriveTag", [s.ui(520.0, 430.0, 64.0, 64.0, 6.0, active=False), s.sprite(UI + "Hyperdrive.png")]),
-        ("ShipHealthSliderTag", [s.ui(-660.0, -470.0, 480.0, 28.0, 5.0),
-                                 ("Slider", {"backgroundHandle": s.texture(panel), "backgroundFileName": panel,
-                                             "fillHandle": s.texture(UI + "HealthBar.png"),
-                                             "fillFileName": UI + "HealthBar.png", "value": 0.0})]),
-        ("ShipHealthTextTag", [s.ui(-380.0, -470.0, 120.0, 40.0, 6.0), s.text("0%", 32.0)]),
+        ("ShipProgressBarTag", [s.ui(JOURNEY_X, 470.0, jw, jh, 5.0),
+                                ("Slider", {"backgroundHandle": s.texture(journey_track),
+                                            "backgroundFileName": journey_track,
+                                            "fillHandle": s.texture(journey_fill), "fillFileName": journey_fill,
+                                            "handleHandle": s.texture(ship), "handleFileName": ship,
+                                            "startOffset": jh / 2.0 / jw, "endOffset": 1.0 - jh / 2.0 / jw,
+                                            "value": 0.0})]),
+        ("ShipProgressTextTag", [s.ui(JOURNEY_X + jw / 2.0 + 24.0, 456.0, 0.0, 0.0, 6.0), s.text("0%", 40.0)]),
+        ("HyperdriveTag", [s.ui(JOURNEY_X + jw / 2.0 + 150.0, 470.0, 64.0, 64.0, 6.0, active=False),
+                           s.sprite(UI + "Hyperdrive.png")]),
+        ("ShipHealthSliderTag", [s.ui(-940.0 + 150.0 + hw / 2.0, -480.0, hw, hh, 5.0),
+                                 ("Slider", {"backgroundHandle": s.texture(hull_track), "backgroundFileName": hull_track,
+                                             "fillHandle": s.texture(hull_fill), "fillFileName": hull_fill,
+                                             "value": 0.0})]),
+        ("ShipHealthTextTag", [s.ui(-940.0 + 150.0 + hw + 24.0, -494.0, 0.0, 0.0, 6.0), s.text("0%", 40.0)]),
         ("AsteroidTag", [s.ui(600.0, 380.0, 64.0, 64.0, 6.0, active=False),
                          s.sprite(UI + "VelmoraneUI_AsteroidField.png")]),
         ("BlackoutTag", [s.ui(680.0, 380.0, 64.0, 64.0, 6.0, active=False), s.sprite(UI + "VelmoraneUI_Blackout.png")]),
@@ -526,18 +791,38 @@ def game_scene(ids):
     ]
     for i, (tag, comps) in enumerate(hud):
         s.add("HUD " + tag, comps + [(tag, None)], 20 + i)
-    # The pause page (40): hidden until the game pauses, with what it holds.
-    s.next_id = 41
-    first = s.next_id
-    s.add("Pause Label", [s.ui(-200.0, 250.0, 0.0, 0.0, 61.0, active=False), s.text("PAUSED", 90.0),
-                          ("Parent", {"m_ParentID": 40})])
-    button(s, "RESUME", 0.0, 40.0, [("ResumeButtonTag", None)], 40, 61.0, False)
-    button(s, "MAIN MENU", 0.0, -80.0, [("ChangeSceneButton", {"Game scene file": "MainMenu", "Delay": 0.0}),
-                                       ("GameplayTag", None)], 40, 61.0, False)
-    s.add("Pause Page", [s.ui(0.0, 0.0, 0.0, 0.0, 60.0, "StretchStretch", active=False),
-                         s.sprite(panel, (1.0, 1.0, 1.0, 0.85)), ("Page", {"Page Type": "PAUSE"}),
-                         ("Children", {"m_ChildrenID": list(range(first, s.next_id))})], 40)
-    return s
+
+
+def hud_bar_labels(s):
+    """The names beside the journey and hull bars."""
+    jw, _ = JOURNEY_BAR
+    s.add("HUD Label", [s.ui(JOURNEY_X - jw / 2.0 - 220.0, 456.0, 0.0, 0.0, 6.0), s.text("JOURNEY", 40.0)], 200)
+    s.add("HUD Label", [s.ui(-940.0, -494.0, 0.0, 0.0, 6.0), s.text("HULL", 40.0)], 201)
+
+
+def aim_mark(s):
+    """A small mark at the centre of the screen, where the mouse ray is cast."""
+    s.add("Aim Mark", [s.ui(0.0, 0.0, 28.0, 28.0, 4.0), s.sprite(UI + "AimMark.png")], 202)
+
+
+def game_over_page(s):
+    """The game-over page: a dark veil and the title (faded in by the game-over
+    step, clear until then) and the RETRY and MAIN MENU buttons (shown by it).
+    The veil and the title lie under the pause page (60), whose buttons the
+    clear veil would otherwise keep from the mouse; the buttons lie above it."""
+    s.add("Game Over Veil", [s.ui(0.0, 0.0, 0.0, 0.0, 55.0, "StretchStretch"),
+                             s.sprite(UI + "GameOverVeil.png", (1.0, 1.0, 1.0, 0.0)),
+                             ("SpriteFadeIn", {"Fade In Duration": 2.0, "Hold": True, "Hold Duration": 0.0,
+                                               "Starting Alpha": 0.0, "Ending Alpha": 0.75}),
+                             ("GameOverTag", None)], 210)
+    s.add("Game Over Title", [s.ui(0.0, 240.0, 900.0, 200.0, 56.0), s.sprite(UI + "GameOver.png", (1.0, 1.0, 1.0, 0.0)),
+                              ("SpriteFadeIn", {"Fade In Duration": 2.0, "Hold": True, "Hold Duration": 0.0,
+                                                "Starting Alpha": 0.0, "Ending Alpha": 1.0}),
+                              ("GameOverTag", None)], 211)
+    for i, (picture, scene) in enumerate([("RetryButton", "Retry"), ("GameOverMenuButton", "MainMenu")]):
+        picture_button(s, "Game Over Button", picture, 0.0, -40.0 - 130.0 * i,
+                       [("ChangeSceneButton", {"Game scene file": scene, "Delay": 0.0}), ("GameplayTag", None),
+                        ("GameOverTag", None)], 72.0, False, 212 + i)
 
 
 def credits_scene(ids, credits_width, credits_height):
@@ -581,12 +866,13 @@ def main():
     picture("CreditsRoll.png", roll)
     picture("MenuTitle.png", title_png("VELMORANE", (235, 200, 120))[0])
     picture("ThankYou.png", title_png("THANK YOU FOR PLAYING", (230, 230, 240))[0])
+    picture("GameOver.png", title_png("GAME OVER", (235, 80, 70))[0])
     for name, make in HUD_TEXTURES.items():
         picture(name, make())
 
     scenes = {
         "LogoScene.scene": logo_scene(ids),
-        "FinalMainMenu_3.scene": main_menu_scene(ids),
+        "FinalMainMenu_3.scene": main_menu_scene(ids, roll_width, roll_height),
         "settings.scene": settings_scene(ids),
         "mordal_milestone2finalversion_2.scene": game_scene(ids),
         "Credits.scene": credits_scene(ids, roll_width, roll_height),

@@ -41,8 +41,11 @@ void ReplayInputDevices::Apply(const Event& e) {
     switch (e.kind) {
     case Kind::KeyDown:
     case Kind::KeyUp:
-        if (e.a >= 0 && e.a < 256)
+        if (e.a >= 0 && e.a < 256) {
             m_Keys[static_cast<std::size_t>(e.a)] = e.kind == Kind::KeyDown ? 0x80 : 0x00;
+            if (e.kind == Kind::KeyDown)
+                m_Latch.NoteDown(static_cast<std::uint8_t>(e.a));
+        }
         break;
     case Kind::MouseTo:
         m_X = e.a;
@@ -91,6 +94,7 @@ bool ReplayInputDevices::SetCursorPos(int x, int y) {
 
 bool ReplayInputDevices::GetKeyboardState(platform::KeyboardState& state) {
     state = m_Keys;
+    m_Latch.Apply(state);
     return true;
 }
 

@@ -12,7 +12,9 @@ namespace Tarnex {
 // script of timed events instead of the platform. The cursor display counter
 // and the window rectangle go to the devices it wraps.
 //
-// The script is a list of events, each at a frame number. The frame step
+// The script is a list of events, each at a frame number. A key that goes
+// down and up within one frame reads as the platform's keyboard reads such a
+// quick press: down on that frame, up on the next. The frame step
 // calls NextFrame once per frame, before the input poll: it moves to the next
 // frame and applies every event due by then, in the order they were added.
 class ReplayInputDevices final : public InputDevices {
@@ -62,6 +64,7 @@ private:
     std::size_t m_Next = 0;
     std::int64_t m_Frame = 0;
     platform::KeyboardState m_Keys{};
+    platform::KeyLatch m_Latch; // a down and an up in one frame still count once
     platform::GamepadState m_Pad{};
     int m_X = 0;
     int m_Y = 0;

@@ -203,8 +203,10 @@ void ControllerSelectionSystem::UpdateEntity(ControllerSelectionComponent& selec
     ButtonComponent* button = GetComponent<ButtonComponent>(chosen);
     if (button == nullptr)
         return;
-    if (HasComponent<ScrollTag>(chosen) || HasComponent<ResumeButtonTag>(chosen))
-        button->SetState(ButtonComponent::kPressed);
+    // Pressed as a mouse press leaves it, so that whatever reads the pressed
+    // bit answers the pad as it answers the mouse: the resume and scroll
+    // buttons, and the settings' save button, which the frame step reads.
+    button->SetState(ButtonComponent::kPressed);
     Emit<UIButtonPressEvent>(chosen);
 }
 

@@ -4,6 +4,7 @@
 #include "components/tags/Tags.h"
 #include "components/ui/InteractiveComponents.h"
 #include "core/FrameTimer.h"
+#include "game/ui/MenuHandlers.h"
 #include "game/ui/UiQueries.h"
 
 namespace {
@@ -51,12 +52,25 @@ void ForEachBinding(Visit&& visit) {
     visit(Binding<SensitivitySliderTag>{&Settings::GetThumbSensitivity, &Settings::SetThumbSensitivity, &Same, &Same});
 }
 
+// The inversion check boxes show their settings (a saved inversion shows
+// ticked when the page is first drawn).
+template <class Tag>
+void LoadCheckBoxes(ecs::SystemBase& system, bool on) {
+    ui::ForEach<SpriteComponent, UICheckBoxComponent>(
+        system, ui::Types<SpriteComponent, UICheckBoxComponent, ButtonComponent, Tag>{}, ui::Types<>{},
+        [&](ecs::EntityId, SpriteComponent& sprite, UICheckBoxComponent& pictures) {
+            ui::ShowCheckBoxPicture(sprite, pictures, on);
+        });
+}
+
 } // namespace
 
 void MainMenuSettingsSystem::LoadSlidersFromSettings() {
     if (!IsGameActive())
         return;
     ForEachBinding([&](const auto& binding) { Load(*this, binding); });
+    LoadCheckBoxes<InvertXTag>(*this, Tarnex::g_Settings.GetInvertXAxis());
+    LoadCheckBoxes<InvertYTag>(*this, Tarnex::g_Settings.GetInvertYAxis());
 }
 
 void MainMenuSettingsSystem::ApplySlidersToSettings() {

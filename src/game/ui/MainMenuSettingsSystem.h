@@ -6,7 +6,8 @@
 // systems each slider shows its setting; the frame's turn and the post-update
 // write the settings from the sliders (gamma 1..3 on the slider's 0..1, the
 // other six pass the value through). Nothing happens while the game is not
-// active.
+// active. Before the frame's systems the inversion check boxes show their
+// settings too.
 struct MainMenuSettingsSystem : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("MainMenuSettingsSystem"),
                       "MainMenuSettingsSystem");

@@ -77,10 +77,8 @@ void ToggleCheckBox(ecs::SystemBase& system, ecs::EntityId box, bool (Tarnex::Se
         return;
     const bool value = !(Tarnex::g_Settings.*get)();
     (Tarnex::g_Settings.*set)(value);
-    SpriteComponent& sprite = *system.GetComponent<SpriteComponent>(box);
-    const UICheckBoxComponent& pictures = *system.GetComponent<UICheckBoxComponent>(box);
-    sprite.spriteHandle = value ? pictures.fillSprite : pictures.normalSprite;
-    sprite.spriteFileName = value ? pictures.fillSpriteFileName : pictures.normalSpriteFileName;
+    ui::ShowCheckBoxPicture(*system.GetComponent<SpriteComponent>(box), *system.GetComponent<UICheckBoxComponent>(box),
+                            value);
 }
 
 } // namespace

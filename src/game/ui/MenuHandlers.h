@@ -21,6 +21,11 @@ void ShowUIHierarchy(ecs::World& world, ecs::EntityId entity);
 // Like ShowUIHierarchy, but pop-ups and check-box markers, with everything
 // below them, stay as they are.
 void ShowPageHierarchy(ecs::World& world, ecs::EntityId entity);
+// A check box's picture: the filled one while its setting is on.
+inline void ShowCheckBoxPicture(SpriteComponent& sprite, const UICheckBoxComponent& pictures, bool on) {
+    sprite.spriteHandle = on ? pictures.fillSprite : pictures.normalSprite;
+    sprite.spriteFileName = on ? pictures.fillSpriteFileName : pictures.normalSpriteFileName;
+}
 } // namespace ui
 
 // Re-emits a press as one event per button component, in the order check box,

@@ -78,6 +78,7 @@ TEST_F(Selection, DownSelectsTheTopWithTheHoverSoundAndConfirmPresses) {
     EXPECT_EQ(sounds, std::vector<std::string>{kHover});
     Pad(29);
     EXPECT_EQ(presses, std::vector<ecs::EntityId>{top});
+    EXPECT_TRUE(Get<ButtonComponent>(top).IsPressed()) << "pressed as the mouse leaves it (the save button reads it)";
     Pad(2);
     EXPECT_EQ(Selected(), middle);
     EXPECT_FALSE(Highlighted(top));

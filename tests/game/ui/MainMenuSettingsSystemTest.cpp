@@ -42,6 +42,22 @@ TEST_F(SettingsMenu, GammaMapsOntoTheSliderAndRoundTrips) {
     }
 }
 
+TEST_F(SettingsMenu, InversionCheckBoxesShowTheirSettingsBeforeTheFrame) {
+    const ecs::EntityId x = Make<UIComponent, SpriteComponent, ButtonComponent, UICheckBoxComponent, InvertXTag>();
+    const ecs::EntityId y = Make<UIComponent, SpriteComponent, ButtonComponent, UICheckBoxComponent, InvertYTag>();
+    for (ecs::EntityId box : {x, y}) {
+        Get<UICheckBoxComponent>(box).normalSprite = QEL::_GUID{1, 0, 0, {}};
+        Get<UICheckBoxComponent>(box).fillSprite = QEL::_GUID{2, 0, 0, {}};
+        Get<UICheckBoxComponent>(box).fillSpriteFileName = "filled.png";
+    }
+    Tarnex::g_Settings = Tarnex::Settings();
+    Tarnex::g_Settings.SetInvertXAxis(true);
+    w.systemMgr->OnPreUpdate.Emit();
+    EXPECT_EQ(Get<SpriteComponent>(x).spriteHandle.Data1, 2u) << "a saved inversion shows ticked";
+    EXPECT_EQ(Get<SpriteComponent>(x).spriteFileName, "filled.png");
+    EXPECT_EQ(Get<SpriteComponent>(y).spriteHandle.Data1, 1u);
+}
+
 TEST_F(SettingsMenu, MusicSliderSetsTheVolumeAndTheSaveWritesIt) {
     const ecs::EntityId music = Slider<BGMSliderTag>();
     Slider<VoiceSliderTag>();

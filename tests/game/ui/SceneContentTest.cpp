@@ -4,14 +4,19 @@
 #include "components/scene/SceneFiles.h"
 #include "components/settings/SettingComponents.h"
 #include "components/tags/Tags.h"
+#include "components/ui/AnimationComponents.h"
 #include "components/ui/HudDataComponent.h"
 #include "components/ui/InteractiveComponents.h"
+#include "components/ui/ChangeSceneButton.h"
+#include "core/transform/TransformComponent.h"
 #include "components/ui/LayoutComponents.h"
 #include "core/scene/IScene.h"
 #include "ecs/PrefabMgr.h"
 #include "platform/Path.h"
+#include "render/SpriteBatch.h"
 
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <string>
 
@@ -31,8 +36,8 @@ TEST(SceneContent, EveryShippedSceneLoadsWithItsEntitiesAndNoWarning) {
         const char* file;
         std::size_t entities;
     } scenes[] = {
-        {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 25}, {Tarnex::kSettingsSceneFile, 6},
-        {Tarnex::kGameSceneFile, 32},    {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 3},
+        {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 65}, {Tarnex::kSettingsSceneFile, 6},
+        {Tarnex::kGameSceneFile, 40},    {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 3},
     };
     for (const auto& s : scenes) {
         scenetest::UiWorld world;
@@ -70,6 +75,102 @@ TEST(SceneContent, TheShipHasAHudRecordEveryHudElementAndAPausePage) {
     EXPECT_TRUE(world.HasComponents<ResumeButtonTag>(42));
     EXPECT_TRUE((world.HasComponents<TooltipSpriteTag, SpriteComponent, UIComponent>(30)));
     EXPECT_TRUE((world.HasComponents<SubtitleTextTag, TextComponent, UIComponent>(36)));
+    EXPECT_NE(world.GetComponent<ControllerSelectionComponent>(230), nullptr) << "the pad and arrow keys";
+    // The game-over page: clear sprites and hidden buttons until its step shows them.
+    for (ecs::EntityId sprite : {210, 211}) {
+        EXPECT_TRUE((world.HasComponents<GameOverTag, SpriteFadeInComponent, SpriteComponent>(sprite)));
+        EXPECT_EQ(world.GetComponent<SpriteComponent>(sprite)->color.a, 0.0f);
+        EXPECT_EQ(world.GetComponent<ParentComponent>(sprite), nullptr);
+    }
+    for (ecs::EntityId button : {212, 213}) {
+        EXPECT_TRUE((world.HasComponents<GameOverTag, ButtonComponent, ChangeSceneButton, GameplayTag>(button)));
+        EXPECT_FALSE(world.GetComponent<UIComponent>(button)->active);
+    }
+}
+
+TEST(SceneContent, TheMainMenuHasItsFourPagesTheMarkersAndASelection) {
+    scenetest::UiWorld world;
+    LoadSceneFile(world, platform::NormalisePath(Tarnex::kMainMenuSceneFile), nullptr);
+    const page_details::page_t pages[] = {page_details::MAIN_MENU, page_details::SETTINGS, page_details::CREDITS,
+                                          page_details::HOWTOPLAY};
+    for (ecs::EntityId id = 1; id <= 4; ++id) {
+        ASSERT_NE(world.GetComponent<PageComponent>(id), nullptr);
+        EXPECT_EQ(world.GetComponent<PageComponent>(id)->page, pages[id - 1]);
+        EXPECT_EQ(world.GetComponent<UIComponent>(id)->active, id == 1);
+    }
+    int selections = 0, boxMarkers = 0, checkMarkers = 0, checkBoxes = 0, scrolls = 0, backs = 0;
+    for (const auto& archetype : world.archetypeMgr->archetypes) {
+        for (ecs::EntityId id : archetype->entities) {
+            selections += world.GetComponent<ControllerSelectionComponent>(id) != nullptr;
+            boxMarkers += world.HasComponents<HoveredBoxTag, UIComponent>(id);
+            checkMarkers += world.HasComponents<HoveredCheckBoxTag, UIComponent>(id);
+            checkBoxes += world.HasComponents<UICheckBoxComponent, ButtonComponent>(id) &&
+                          (world.HasComponents<InvertXTag>(id) || world.HasComponents<InvertYTag>(id));
+            scrolls += world.HasComponents<ScrollComponent, SpriteComponent>(id);
+            backs += world.HasComponents<CreditBackButtonTag, PageChangeButton, ButtonComponent>(id);
+        }
+    }
+    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(boxMarkers, 1);
+    EXPECT_EQ(checkMarkers, 1);
+    EXPECT_EQ(checkBoxes, 2);
+    EXPECT_EQ(scrolls, 1);
+    EXPECT_EQ(backs, 1);
+}
+
+// The size of a picture the scene names, read from its source file.
+PictureSize SourcePictureSize(const std::string& file) {
+    int w = 0, h = 0, n = 0;
+    if (file.empty() || stbi_info(platform::NormalisePath(file).c_str(), &w, &h, &n) == 0)
+        return {};
+    return {w, h};
+}
+
+// Every slider of the shipped scenes draws its track and fill across the whole
+// of its element (pictures of another shape than the element were fitted to
+// half its width) and keeps its knob inside the element from 0 to 1.
+TEST(SceneContent, EverySliderSpansItsElementWithItsKnobInside) {
+    int sliders = 0;
+    for (const char* file : {Tarnex::kMainMenuSceneFile, Tarnex::kGameSceneFile}) {
+        scenetest::UiWorld world;
+        LoadSceneFile(world, platform::NormalisePath(file), nullptr);
+        for (const auto& archetype : world.archetypeMgr->archetypes) {
+            for (ecs::EntityId id : archetype->entities) {
+                const SliderComponent* slider = world.GetComponent<SliderComponent>(id);
+                const UIComponent* ui = world.GetComponent<UIComponent>(id);
+                if (slider == nullptr || ui == nullptr)
+                    continue;
+                ++sliders;
+                const UILayout layout = ComputeUILayout(*ui);
+                const Vector4 element = QuadRect(layout.position, layout.scale, layout.refRes);
+                const PictureSize track = SourcePictureSize(slider->backgroundFileName);
+                const PictureSize fill = SourcePictureSize(slider->fillFileName);
+                const PictureSize knob = SourcePictureSize(slider->handleFileName);
+                ASSERT_TRUE(track.Present() && fill.Present()) << file << " entity " << id;
+                for (float value : {0.0f, 0.5f, 1.0f}) {
+                    SliderComponent at = *slider;
+                    at.value = value;
+                    const SliderQuads q = LayOutSlider(layout, at, track, fill, knob);
+                    const std::string where = std::string(file) + " entity " + std::to_string(id) + " value " +
+                                              std::to_string(value);
+                    for (const Vector4& r : {q.backgroundRect, q.fillRect}) {
+                        EXPECT_NEAR(r.x, element.x, 0.5f) << where << ": the bar starts at the element's left";
+                        EXPECT_NEAR(r.z, element.z, 0.5f) << where << ": the bar ends at the element's right";
+                        EXPECT_GE(r.y, element.y - 0.5f) << where;
+                        EXPECT_LE(r.w, element.w + 0.5f) << where;
+                    }
+                    if (!knob.Present())
+                        continue;
+                    EXPECT_GE(q.handleRect.x, element.x - 0.5f) << where << ": knob inside";
+                    EXPECT_LE(q.handleRect.z, element.z + 0.5f) << where << ": knob inside";
+                    EXPECT_GE(q.handleRect.y, element.y - 0.5f) << where;
+                    EXPECT_LE(q.handleRect.w, element.w + 0.5f) << where;
+                    EXPECT_GT(q.handleRect.z - q.handleRect.x, 0.0f) << where;
+                }
+            }
+        }
+    }
+    EXPECT_EQ(sliders, 9) << "seven settings sliders, the journey and the hull bars";
 }
 
 } // namespace

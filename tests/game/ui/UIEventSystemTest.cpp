@@ -1,5 +1,8 @@
 #include "UiTestWorld.h"
 
+#include "core/EventBus.h"
+#include "core/input/FakeInputDevices.h"
+#include "core/input/ReplayInputDevices.h"
 #include "game/ui/UIEventSystem.h"
 
 #include <gmock/gmock.h>
@@ -170,6 +173,36 @@ TEST_F(UIEvents, DragOnATrackOfNoLengthLeavesTheValue) {
         w.DestroyEntity(s);
         w.Flush();
     }
+}
+
+// A click quicker than a frame: the press and the release both arrive before
+// the next input poll. The input layer keeps the press for that poll, so the
+// button is pressed once (down on that frame, released on the next).
+TEST_F(UIEvents, AClickWhosePressAndReleaseFallBetweenTwoFramesPressesTheButtonOnce) {
+    const ecs::EntityId b = MakeButton({100, 100, 300, 200}, 0);
+    static Event::EventBus bus; // outlives the input system's hold on it
+    input_test::FakeInputDevices platform;
+    Tarnex::ReplayInputDevices replay(platform);
+    Tarnex::InputSystem& input = Tarnex::g_InputSystem;
+    input.SetDevices(&replay);
+    input.Init(bus);
+    using Kind = Tarnex::ReplayInputDevices::Kind;
+    replay.MouseTo(1, 100 + 150, 50 + 1080 - 150);
+    replay.Add({3, Kind::KeyDown, Tarnex::LBUTTON, 0});
+    replay.Add({3, Kind::KeyUp, Tarnex::LBUTTON, 0});
+    std::vector<std::uint32_t> states;
+    testing::internal::CaptureStdout();
+    for (int frame = 1; frame <= 5; ++frame) {
+        replay.NextFrame();
+        input.RollOver();
+        input.Update();
+        Frame();
+        states.push_back(State(b));
+    }
+    testing::internal::GetCapturedStdout();
+    input.SetDevices(nullptr);
+    EXPECT_THAT(states, testing::ElementsAre(1, 1, 5, 9, 1)) << "hovered, pressed, released";
+    EXPECT_THAT(presses, testing::ElementsAre(b));
 }
 
 } // namespace

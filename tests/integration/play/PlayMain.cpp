@@ -9,8 +9,12 @@
 //
 // --update writes the references instead of comparing; --timing only skips
 // the logo, prints the CPU time from start-up to the first main-menu frame
-// (drawn, before its swap), step by step, and quits. The exit code is 0 when
-// every check passed.
+// (drawn, before its swap), step by step, and quits; --hud-only starts the
+// game from the menu with the keyboard and stores the HUD as
+// hud_<width>x<height> (ctest runs it on a 1280 x 720 screen). The exit code
+// is 0 when every check passed.
+//
+//   velmorane_play <screenshot folder> <reference folder> [--update] [--timing] [--hud-only]
 
 #include "core/main/GameMain.h"
 
@@ -18,11 +22,17 @@
 #include "audio/SoundSystem.h"
 
 #include "components/events/StoryEvents.h"
+#include "components/events/UiEvents.h"
+#include "components/gameplay/PlayerComponent.h"
+#include "components/settings/Settings.h"
+#include "components/story/ObjectiveComponent.h"
 #include "components/story/StepComponents.h"
 #include "components/tags/Tags.h"
+#include "components/ui/AnimationComponents.h"
 #include "components/ui/HudDataComponent.h"
 #include "components/ui/ChangeSceneButton.h"
 #include "components/ui/InteractiveComponents.h"
+#include "core/transform/TransformComponent.h"
 #include "components/ui/LayoutComponents.h"
 #include "core/FrameTimer.h"
 #include "core/Window.h"
@@ -40,6 +50,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,6 +75,7 @@ struct Options {
     fs::path references;
     bool update = false;
     bool timing = false;
+    bool hudOnly = false; // the HUD alone, for a run at another screen size
 };
 
 // CPU seconds of the whole process (Mesa's worker threads included), or of
@@ -170,6 +182,12 @@ private:
 
     void AfterStartUp() {
         Tarnex::g_InputSystem.SetDevices(&m_Replay);
+        // The walk saves the settings: into the screenshot folder, from the
+        // defaults, whatever settings file the content folder holds.
+        m_SettingsFile = m_Options.shots / "Settings.json";
+        fs::create_directories(m_Options.shots);
+        fs::remove(m_SettingsFile);
+        Tarnex::g_Settings = Tarnex::Settings(m_SettingsFile.string());
         // The scenes read the window focus from the script too.
         Tarnex::SceneServices services;
         services.isFocused = [this] { return m_Replay.IsWindowFocused(); };
@@ -191,6 +209,7 @@ private:
         if (scene != m_Scene) {
             m_Scene = scene;
             m_SceneFrame = 0;
+            m_Scenes.push_back(scene);
         }
         while (m_Step < m_Steps.size()) {
             m_StepName = m_Steps[m_Step].first;
@@ -366,6 +385,96 @@ private:
     void Tap(const std::string& name, std::int32_t key) {
         Do(name, [this, key] { m_Replay.Tap(m_Replay.Frame() + 1, key); });
     }
+    // Keys (or pad buttons) one after the other, three frames apart, and the
+    // frames they take.
+    void Keys(const std::string& name, std::vector<std::int32_t> keys) {
+        Do(name, [this, keys] {
+            for (std::size_t i = 0; i < keys.size(); ++i)
+                m_Replay.Tap(m_Replay.Frame() + 1 + 3 * static_cast<std::int64_t>(i), keys[i]);
+        });
+        WaitFrames(name + " (frames)", 3 * static_cast<int>(keys.size()) + 1);
+    }
+    void Pad(const std::string& name, std::vector<std::uint16_t> buttons) {
+        Do(name, [this, buttons] {
+            for (std::size_t i = 0; i < buttons.size(); ++i)
+                m_Replay.PadTap(m_Replay.Frame() + 1 + 3 * static_cast<std::int64_t>(i), buttons[i]);
+        });
+        WaitFrames(name + " (frames)", 3 * static_cast<int>(buttons.size()) + 1);
+    }
+
+    // What the controller selection has selected (kNoEntity when nothing).
+    static ecs::EntityId Selected() {
+        ecs::EntityId found = ecs::kNoEntity;
+        Tarnex::ForEachActive<ControllerSelectionComponent>(
+            ecs::g_World, [&](ecs::EntityId, ControllerSelectionComponent& s) {
+                if (s.selectedIndex >= 0 && s.selectedIndex < static_cast<std::int32_t>(s.entities.size()))
+                    found = s.entities[static_cast<std::size_t>(s.selectedIndex)];
+            });
+        return found;
+    }
+    // The selection is on an element that matches.
+    void Selects(const std::string& what, std::function<bool(ecs::EntityId)> match) {
+        Do("selected: " + what, [this, what, match] {
+            const ecs::EntityId e = Selected();
+            Check(e != ecs::kNoEntity && match(e), "the selection is not on " + what);
+        });
+    }
+    static bool PageShown(page_details::page_t type) {
+        bool shown = false;
+        Tarnex::ForEachActive<UIComponent, PageComponent>(
+            ecs::g_World, [&](ecs::EntityId, UIComponent& ui, PageComponent& page) {
+                shown = shown || (page.page == type && ui.active);
+            });
+        return shown;
+    }
+    void Shows(const std::string& name, page_details::page_t type) {
+        Do(name, [this, name, type] { Check(PageShown(type), name + ": the page is not shown"); });
+    }
+    template <class Tag>
+    static std::function<bool(ecs::EntityId)> Has() {
+        return [](ecs::EntityId id) { return ecs::g_World.HasComponents<Tag>(id); };
+    }
+    // The one active marker entity with Tag, if shown.
+    template <class Tag>
+    static const UIComponent* ShownMarker() {
+        const UIComponent* found = nullptr;
+        Tarnex::ForEachActive<UIComponent, Tag>(ecs::g_World, [&](ecs::EntityId, UIComponent& ui, Tag&) {
+            if (ui.active)
+                found = &ui;
+        });
+        return found;
+    }
+    bool HoverPictureOn(ecs::EntityId id) const {
+        const auto* hover = ecs::g_World.GetComponent<SpriteHoverComponent>(id);
+        const auto* sprite = ecs::g_World.GetComponent<SpriteComponent>(id);
+        return hover != nullptr && sprite != nullptr && sprite->spriteHandle == hover->onHover_sprite_handler;
+    }
+
+    // The game-over step's part that shows its page (the level script that
+    // enters GAME_OVER is not built yet): the objective becomes GAME_OVER, the
+    // page's sprites fade in, its buttons show, the cursor is free, and an
+    // objective entity moves into the game-over step, which the controller
+    // selection follows.
+    void ShowGameOverPage() {
+        Tarnex::ForEachActive<ObjectiveComponent, PlayerComponent>(
+            ecs::g_World, [](ecs::EntityId, ObjectiveComponent& o, PlayerComponent&) {
+                o.currentObjective = Objectives::GAME_OVER;
+            });
+        std::vector<ecs::EntityId> sprites;
+        Tarnex::ForEachActive<SpriteFadeInComponent, SpriteComponent, GameOverTag>(
+            ecs::g_World, [&](ecs::EntityId id, SpriteFadeInComponent&, SpriteComponent&, GameOverTag&) {
+                if (!ecs::g_World.HasComponents<ParentComponent>(id))
+                    sprites.push_back(id);
+            });
+        for (ecs::EntityId id : sprites)
+            ecs::g_World.Emit<SpriteTriggerFadeInTransition>(id);
+        Tarnex::ForEachActive<UIComponent, ButtonComponent, GameOverTag>(
+            ecs::g_World, [](ecs::EntityId, UIComponent& ui, ButtonComponent&, GameOverTag&) { ui.active = true; });
+        Tarnex::g_InputSystem.SetCursorLock(false);
+        ecs::Entity* objective = ecs::g_World.archetypeMgr->GetOrCreateArchetype<ObjectiveTag>()->CreateEntity();
+        ecs::g_World.QueueAdd<GameOverComponent>(objective->id);
+        ecs::g_World.Flush();
+    }
 
     // The ship's first step runs from the scene's first update, with the
     // objective panel shown; a voice line puts its subtitle over the room.
@@ -407,6 +516,21 @@ private:
             Do("quit", [] { Tarnex::g_SceneManager.SetNextScene(SceneManager::Quit); });
             return;
         }
+        if (m_Options.hudOnly) {
+            Tap("skip the logo", Tarnex::KEY_A);
+            InScene("main menu", SceneManager::MainMenu);
+            WaitFrames("menu settles", 30);
+            Keys("Down, Enter: Start", {Tarnex::DOWN, Tarnex::ENTER});
+            InScene("game scene", SceneManager::GameScene);
+            WaitFrames("game settles", 30);
+            Do("name the shot", [this] {
+                m_Shot = "hud_" + std::to_string(g_Window->GetWidth()) + "x" + std::to_string(g_Window->GetHeight());
+            });
+            WaitFrames("shot taken", 1);
+            Do("quit", [] { Tarnex::g_SceneManager.SetNextScene(SceneManager::Quit); });
+            Wait("quit", [] { return false; });
+            return;
+        }
         // The logo: fully faded in after 1 s, gone for the menu after about 3 s.
         WaitFrames("logo fades in", 80);
         Shot("logo");
@@ -429,6 +553,98 @@ private:
                   "the layer does not report the menu music's channel playing");
         });
         Shot("menu");
+
+        // The main menu with the keyboard alone: the second button selected.
+        Keys("Down, Down", {Tarnex::DOWN, Tarnex::DOWN});
+        Selects("the Settings button", PageButton(page_details::SETTINGS));
+        Do("hover picture", [this] { Check(HoverPictureOn(Selected()), "the selected button keeps its normal picture"); });
+        Shot("menu_keyboard");
+        Keys("Enter: Settings", {Tarnex::ENTER});
+        WaitFrames("settings page shows", 30);
+        Shows("Enter on Settings", page_details::SETTINGS);
+        // Down to the first slider: the box marker frames it.
+        Keys("Down: master volume", {Tarnex::DOWN});
+        Selects("the master volume slider", Has<MasterSliderTag>());
+        Do("box marker", [this] {
+            const UIComponent* marker = ShownMarker<HoveredBoxTag>();
+            const UIComponent* slider = ecs::g_World.GetComponent<UIComponent>(Selected());
+            Check(marker != nullptr && slider != nullptr && marker->Vector.x == slider->Vector.x &&
+                      marker->Vector.y == slider->Vector.y,
+                  "the slider marker does not frame the selected slider");
+        });
+        // Down past the other six sliders to the invert-X box; Enter ticks it.
+        Keys("Down x7: invert X", std::vector<std::int32_t>(7, Tarnex::DOWN));
+        Selects("the invert-X box", Has<InvertXTag>());
+        Do("check-box marker", [this] {
+            const UIComponent* marker = ShownMarker<HoveredCheckBoxTag>();
+            const UIComponent* box = ecs::g_World.GetComponent<UIComponent>(Selected());
+            Check(ShownMarker<HoveredBoxTag>() == nullptr, "the slider marker stays on");
+            Check(marker != nullptr && box != nullptr && marker->Vector.x == box->Vector.x - 60.0f &&
+                      marker->Vector.y == box->Vector.y,
+                  "the check-box marker is not beside the selected box");
+        });
+        Keys("Enter: tick invert X", {Tarnex::ENTER});
+        Do("invert X on", [this] {
+            Check(Tarnex::g_Settings.GetInvertXAxis(), "Enter on the invert-X box left the setting off");
+            const auto* sprite = ecs::g_World.GetComponent<SpriteComponent>(Selected());
+            const auto* box = ecs::g_World.GetComponent<UICheckBoxComponent>(Selected());
+            Check(sprite != nullptr && box != nullptr && sprite->spriteHandle == box->fillSprite,
+                  "the invert-X box does not show its tick");
+        });
+        Shot("settings");
+        // The pad: up to the effects volume, two steps down with the d-pad.
+        Pad("pad up x5: effects", std::vector<std::uint16_t>(5, platform::pad_button::DPadUp));
+        Selects("the effects volume slider", Has<SFXSliderTag>());
+        Pad("pad left x2", {platform::pad_button::DPadLeft, platform::pad_button::DPadLeft});
+        Do("effects volume", [this] {
+            const float v = Tarnex::g_Settings.GetSFXVolume();
+            Check(std::abs(v - 0.8f) < 1e-4f, "the pad left the effects volume at " + std::to_string(v));
+        });
+        // Down to Save, A saves; the file holds what was set.
+        Pad("pad down x7: save", std::vector<std::uint16_t>(7, platform::pad_button::DPadDown));
+        Selects("the Save button", Has<SettingsButtonTag>());
+        Pad("pad A: save", {platform::pad_button::A});
+        Do("read the settings file back", [this] {
+            Tarnex::Settings saved(m_SettingsFile.string());
+            Check(fs::exists(m_SettingsFile), "Save wrote no settings file");
+            saved.LoadFromFile();
+            Check(std::abs(saved.GetSFXVolume() - 0.8f) < 1e-4f, "the file does not hold the effects volume 0.8");
+            Check(saved.GetInvertXAxis() && !saved.GetInvertYAxis(), "the file does not hold invert X on, Y off");
+        });
+        // Backspace jumps to the last entry, Back; Enter takes it.
+        Keys("Backspace, Enter: back", {Tarnex::BACKSPACE, Tarnex::ENTER});
+        WaitFrames("main page shows", 30);
+        Shows("Back from the settings", page_details::MAIN_MENU);
+
+        // The credits page: scroll, skip with a key.
+        Keys("Down x3, Enter: Credits", {Tarnex::DOWN, Tarnex::DOWN, Tarnex::DOWN, Tarnex::ENTER});
+        WaitFrames("credits page shows", 30);
+        Shows("Enter on Credits", page_details::CREDITS);
+        Keys("Down, Enter: scroll", {Tarnex::DOWN, Tarnex::ENTER});
+        WaitFrames("credits scroll", 300);
+        Do("credits page scrolls", [this] {
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Credits\\S_P_A_C_E.ogg"),
+                  "the credits page did not start the credits song");
+            bool backShown = false;
+            Tarnex::ForEachActive<UIComponent, CreditBackButtonTag>(
+                ecs::g_World,
+                [&](ecs::EntityId, UIComponent& ui, CreditBackButtonTag&) { backShown = backShown || ui.active; });
+            Check(!backShown, "the back button shows while the credits move");
+        });
+        Shot("credits_page");
+        Keys("Space skips", {Tarnex::SPACE});
+        WaitFrames("main page shows", 30);
+        Shows("the skip", page_details::MAIN_MENU);
+
+        // How to play, and back with Backspace.
+        Keys("Down x4, Enter: How to play", {Tarnex::DOWN, Tarnex::DOWN, Tarnex::DOWN, Tarnex::DOWN, Tarnex::ENTER});
+        WaitFrames("how-to-play page shows", 30);
+        Shows("Enter on How to play", page_details::HOWTOPLAY);
+        Shot("how_to_play");
+        Keys("Backspace, Enter: back", {Tarnex::BACKSPACE, Tarnex::ENTER});
+        WaitFrames("main page shows", 30);
+        Shows("Back from how to play", page_details::MAIN_MENU);
+
         Click("click Start", SceneButton(SceneManager::GameScene));
         InScene("game scene", SceneManager::GameScene);
         WaitFrames("game settles", 30);
@@ -439,12 +655,7 @@ private:
         Do("check pause", [this] {
             Check(GetFrameTimer().GetTimeScale() == 0.0f, "Escape: the time scale is not 0");
             Check(!Tarnex::g_InputSystem.cursorLocked, "Escape: the cursor stays locked");
-            bool shown = false;
-            Tarnex::ForEachActive<UIComponent, PageComponent>(
-                ecs::g_World, [&](ecs::EntityId, UIComponent& ui, PageComponent& page) {
-                    shown = shown || (page.page == page_details::PAUSE && ui.active);
-                });
-            Check(shown, "Escape: the pause page is not shown");
+            Check(PageShown(page_details::PAUSE), "Escape: the pause page is not shown");
             Check(m_Sounds->Count("Sound_PauseAll") > 0, "Escape: the sound was not paused");
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_F, 0});
         });
@@ -460,24 +671,57 @@ private:
             Check(GetFrameTimer().GetTimeScale() == 1.0f, "second Escape: the game did not resume");
             Check(Tarnex::g_InputSystem.cursorLocked, "second Escape: the cursor is not locked again");
         });
+        // The pause page with the keyboard, then with the pad: Resume.
+        Keys("Escape, Down", {Tarnex::ESCAPE, Tarnex::DOWN});
+        Selects("the Resume button", Has<ResumeButtonTag>());
+        Keys("Enter: resume", {Tarnex::ENTER});
+        Do("keyboard resume", [this] {
+            Check(GetFrameTimer().GetTimeScale() == 1.0f, "Enter on Resume: the game did not resume");
+            Check(!PageShown(page_details::PAUSE), "Enter on Resume: the pause page stays");
+        });
+        // The selection keeps its place while the page is away.
+        Pad("pad Start", {platform::pad_button::Start});
+        Do("pad pause", [this] { Check(GetFrameTimer().GetTimeScale() == 0.0f, "Start: the game did not pause"); });
+        Selects("the Resume button (pad)", Has<ResumeButtonTag>());
+        Pad("pad A: resume", {platform::pad_button::A});
+        Do("pad resume", [this] { Check(GetFrameTimer().GetTimeScale() == 1.0f, "A on Resume: no resume"); });
+
+        // The game-over page, shown through the seam; Escape no longer pauses.
+        Do("game over", [this] { ShowGameOverPage(); });
+        WaitFrames("game-over page fades in", 150);
+        Keys("Escape", {Tarnex::ESCAPE});
+        Do("no pause at game over", [this] {
+            Check(GetFrameTimer().GetTimeScale() == 1.0f, "Escape paused the game over");
+            Check(!PageShown(page_details::PAUSE), "Escape showed the pause page over the game over");
+        });
+        Keys("Down", {Tarnex::DOWN});
+        Selects("the Retry button", SceneButton(SceneManager::Retry));
+        Shot("game_over");
+        Keys("Enter: retry", {Tarnex::ENTER});
+        Wait("the game again", [this] {
+            return m_Scenes.size() >= 2 && m_Scenes[m_Scenes.size() - 2] == SceneManager::Retry &&
+                   m_Scenes.back() == SceneManager::GameScene;
+        });
+        WaitFrames("game settles", 30);
+        Do("a fresh game", [this] {
+            bool hidden = true;
+            Tarnex::ForEachActive<UIComponent, ButtonComponent, GameOverTag>(
+                ecs::g_World,
+                [&](ecs::EntityId, UIComponent& ui, ButtonComponent&, GameOverTag&) { hidden = hidden && !ui.active; });
+            Check(hidden, "Retry: the game-over buttons show in the new game");
+        });
         Tap("pause for the menu", Tarnex::ESCAPE);
         WaitFrames("pause shows", 3);
         Click("click Main Menu", SceneButton(SceneManager::MainMenu));
         InScene("back in the menu", SceneManager::MainMenu);
         WaitFrames("menu settles", 30);
-        Click("click Settings", PageButton(page_details::SETTINGS));
-        WaitFrames("settings page shows", 40);
-        Shot("settings");
-        Click("click Back", PageButton(page_details::MAIN_MENU));
-        WaitFrames("main page shows", 40);
-        Click("click Credits", SceneButton(SceneManager::CreditRoll));
+        // The credit roll, from the credits page.
+        Keys("Down x3, Enter: Credits", {Tarnex::DOWN, Tarnex::DOWN, Tarnex::DOWN, Tarnex::ENTER});
+        WaitFrames("credits page shows", 30);
+        Keys("Down x2, Enter: Credit roll", {Tarnex::DOWN, Tarnex::DOWN, Tarnex::ENTER});
         InScene("credit roll", SceneManager::CreditRoll);
         WaitFrames("credits scroll", 420);
         Shot("credits");
-        Do("credits song", [this] {
-            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Credits\\S_P_A_C_E.ogg"),
-                  "the credits song was not played");
-        });
         InScene("credits return to the menu", SceneManager::MainMenu);
         WaitFrames("menu settles", 30);
         Click("click Quit", SceneButton(SceneManager::Quit));
@@ -487,6 +731,7 @@ private:
     }
 
     Options m_Options;
+    fs::path m_SettingsFile;
     Tarnex::ReplayInputDevices m_Replay;
     std::unique_ptr<SoundEventRecorder> m_Sounds;
     std::uint64_t m_Nanos = 0;
@@ -495,6 +740,7 @@ private:
     std::string m_StepName;
     int m_StepFrame = 0;
     std::int32_t m_Scene = -1;
+    std::vector<std::int32_t> m_Scenes; // every scene the loop ran, in order
     int m_SceneFrame = 0;
     std::string m_Shot;
     CpuSteps m_Cpu;
@@ -507,7 +753,8 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: velmorane_play <screenshot folder> <reference folder> [--update] [--timing]" << std::endl;
+        std::cerr << "usage: velmorane_play <screenshot folder> <reference folder> [--update] [--timing] [--hud-only]"
+                  << std::endl;
         return 2;
     }
     Options options{argv[1], argv[2]};
@@ -515,6 +762,7 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         options.update = options.update || arg == "--update";
         options.timing = options.timing || arg == "--timing";
+        options.hudOnly = options.hudOnly || arg == "--hud-only";
     }
     Play play(options);
     play.Install();
