@@ -392,16 +392,29 @@ def wav(samples, rate=SOUND_RATE):
     return out.getvalue()
 
 
-def ogg(samples, rate=SOUND_RATE):
-    """Ogg Vorbis bytes of the samples, encoded by sox; None without sox."""
-    if shutil.which("sox") is None:
+def encoded(samples, rate, tool, suffix, command):
+    """The samples as a WAV file run through a command-line encoder: the bytes of
+    its output, or None when the tool is missing. command(source, target) gives
+    the encoder's argument vector."""
+    if shutil.which(tool) is None:
         return None
     with tempfile.TemporaryDirectory() as tmp:
-        source, target = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out.ogg")
+        source, target = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out" + suffix)
         write(source, wav(samples, rate))
-        subprocess.run(["sox", "-R", source, "-C", "2", target], check=True)
+        subprocess.run(command(source, target), check=True)
         with open(target, "rb") as f:
             return f.read()
+
+
+def ogg(samples, rate=SOUND_RATE):
+    """Ogg Vorbis bytes of the samples, encoded by sox; None without sox."""
+    return encoded(samples, rate, "sox", ".ogg", lambda source, target: ["sox", "-R", source, "-C", "2", target])
+
+
+def mp3(samples, rate=SOUND_RATE):
+    """MP3 bytes of the samples, encoded by lame at a fixed bit rate; None without lame."""
+    return encoded(samples, rate, "lame", ".mp3", lambda source, target: [
+        "lame", "--quiet", "--cbr", "-b", "64", "--noreplaygain", "-t", source, target])
 
 
 def render(seconds, voice, rate=SOUND_RATE):
@@ -447,6 +460,18 @@ def machine(length):
             2 * math.pi * 3 * f * t)
         rattle = 0.3 * math.sin(2 * math.pi * 31 * t) * math.sin(2 * math.pi * 900 * t)
         return 0.35 * envelope(t, 0.05, length) ** 0.5 * (hum + rattle) / 1.75
+    return voice
+
+
+def footstep(length, pitch, level=0.7):
+    """A boot on a metal deck: a low thud with a short, damped ring of the plate."""
+    rng = Lcg(int(pitch))
+
+    def voice(t):
+        thud = math.exp(-t * 38.0) * math.sin(2 * math.pi * (pitch * 0.5) * t)
+        ring = 0.35 * math.exp(-t * 22.0) * math.sin(2 * math.pi * pitch * 2.3 * t)
+        scuff = 0.25 * math.exp(-t * 60.0) * (rng.next() * 2.0 - 1.0)
+        return level * envelope(t, 0.003, length) ** 0.3 * (thud + ring + scuff) / 1.6
     return voice
 
 
@@ -497,6 +522,14 @@ def write_sounds(res):
         print("sox not found: Resources/Sounds/Milestone3/Credits/S_P_A_C_E.ogg left as it is")
     write(os.path.join(m3, "MainMenuButtonClick.wav"), wav(render(0.09, click(1320, 0.09))))
     write(os.path.join(m3, "UseMachine.wav"), wav(render(0.8, machine(0.8))))
+    # The player's footsteps: one step per file, a quicker and lighter one for the boosted walk.
+    steps = os.path.join(sounds, "AdditionalSounds1")
+    for name, length, pitch in (("Footsteps.mp3", 0.32, 110.0), ("FootstepsFaster.mp3", 0.24, 140.0)):
+        data = mp3(render(length, footstep(length, pitch)))
+        if data is not None:
+            write(os.path.join(steps, name), data)
+        else:
+            print("lame not found: Resources/Sounds/AdditionalSounds1/%s left as it is" % name)
     write(os.path.join(sounds, "UISFX", "HoverButton.wav"), wav(render(0.06, blip(880, 1175, 0.06, 0.35))))
     write(os.path.join(sounds, "UISFX", "MainMenuBackButtonClick.wav"),
           wav(render(0.14, click(990, 0.07, second=660))))
