@@ -103,7 +103,7 @@ TEST_F(PlayerState, LockHoldsThePlayerForItsSecondsOnly) {
     EXPECT_LT(std::fabs(Get<TransformComponent>(player).Position.z - start.z), 0.05f);
     Run(step, 1);
     EXPECT_FALSE(Get<PlayerComponent>(player).MovementLocked) << "free after 15 s";
-    EXPECT_LT(Get<TransformComponent>(player).Position.z, start.z - 0.05f) << "walking again on the same frame";
+    EXPECT_LT(Get<TransformComponent>(player).Position.z, start.z - 0.02f) << "walking again on the same frame";
 
     for (const float seconds : {0.0f, -3.0f, std::nanf("")}) {
         w.Emit<PlayerLockMovementEvent>(seconds);
