@@ -134,8 +134,10 @@ StaminaSystem::~StaminaSystem() { link_->system = nullptr; }
 namespace {
 
 std::vector<std::unique_ptr<StaminaSystem::BusLink>>& Links() {
-    static std::vector<std::unique_ptr<StaminaSystem::BusLink>> links;
-    return links;
+    // Never destroyed: systems of the program's world are destroyed at exit,
+    // after the statics of this file, and still reach their links.
+    static auto* links = new std::vector<std::unique_ptr<StaminaSystem::BusLink>>;
+    return *links;
 }
 
 // SetSpeedModifier's effect: the modifier is written, but the stamina
