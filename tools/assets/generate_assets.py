@@ -197,6 +197,35 @@ def write_materials(res):
         write(os.path.join(res, "Materials", name + ".material"), material_text(name, has_glow))
 
 
+def hull_albedo(x, y):
+    """A deck or wall panel: near white (the mesh tints it), a thin seam at its edges
+    and one faint panel line across."""
+    if edge(x, y) < 1:
+        return (150, 152, 156)
+    if y in (31, 32):
+        return (222, 224, 228)
+    return (240, 240, 242)
+
+
+def flat(value):
+    return lambda x, y: (value, value, value)
+
+
+def write_hull_materials(res):
+    """The ship's own materials: Hull (plain, matte panels) and HullLamp (the lamps'
+    glowing fittings)."""
+    folder = os.path.join(res, "Textures", "Materials")
+    write(os.path.join(folder, "Hull_Albedo.png"), png(64, 64, 3, hull_albedo))
+    write(os.path.join(folder, "Hull_Normal.png"), png(4, 4, 3, lambda x, y: (128, 128, 255)))
+    write(os.path.join(folder, "Hull_Metallic.png"), png(4, 4, 3, flat(25)))
+    write(os.path.join(folder, "Hull_Roughness.png"), png(4, 4, 3, flat(175)))
+    write(os.path.join(folder, "Hull_AO.png"), png(4, 4, 3, flat(255)))
+    write(os.path.join(folder, "HullLamp_Emission.png"), png(4, 4, 3, flat(255)))
+    write(os.path.join(res, "Materials", "Hull.material"), material_text("Hull", False))
+    lamp = material_text("Hull", True).replace("Hull_Emission", "HullLamp_Emission")
+    write(os.path.join(res, "Materials", "HullLamp.material"), lamp)
+
+
 def particle_sprite(x, y):
     # A soft round spark: white centre fading out at the rim.
     d = math.hypot(x - 15.5, y - 15.5) / 15.5
@@ -577,6 +606,7 @@ def main():
         write(os.path.join(res, "EnvironmentMaps", "Skybox-Space", "Space%d.png" % (face + 1)),
               png(512, 512, 3, starfield(512, 7 + 6 * face)))
     write_materials(res)
+    write_hull_materials(res)
     write(os.path.join(res, "Textures", "Particles", "Spark.png"), png(32, 32, 4, particle_sprite))
     render_test_scene(res)
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)

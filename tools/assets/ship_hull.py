@@ -1,7 +1,7 @@
 """The ship's floor plan: rooms, the openings between them, windows, lights and props.
 
-The tables below are the layout every later gameplay piece fills; add_ship_hull
-turns them into entities of a scene. Units are metres; x runs to starboard,
+The tables below are the layout that the machines, doors and puzzles of the
+later gameplay fill; add_ship_hull turns them into entities of a scene. Units are metres; x runs to starboard,
 y up, and the bow lies towards -z (the way the player faces at the start).
 
 Each room is a box on the deck (y = 0): a floor slab, a ceiling slab and four
@@ -14,6 +14,8 @@ each kept under the 128 entities an archetype holds.
 """
 
 CUBE = "Resources\\Models\\Primitives\\Cube.mesh"
+HULL = "Resources\\Materials\\Hull.material"
+LAMP = "Resources\\Materials\\HullLamp.material"
 
 # Type ids the hull needs beyond the scene generator's own table.
 TYPE_IDS = {
@@ -65,11 +67,11 @@ PROPS = [
     ("Cockpit", "Flight Console", (0.0, 0.5, -22.6), (7.0, 1.0, 1.0), (0.30, 0.34, 0.42)),
     ("Cockpit", "Pilot Seat", (-1.5, 0.5, -20.5), (0.8, 1.0, 0.8), (0.55, 0.20, 0.18)),
     ("Cockpit", "Co-pilot Seat", (1.5, 0.5, -20.5), (0.8, 1.0, 0.8), (0.55, 0.20, 0.18)),
-    ("Cryo Bay", "Cryo Pod", (-3.6, 1.1, 18.0), (1.2, 2.2, 1.2), (0.75, 0.90, 0.95)),
-    ("Cryo Bay", "Cryo Pod", (-3.6, 1.1, 21.0), (1.2, 2.2, 1.2), (0.75, 0.90, 0.95)),
-    ("Cryo Bay", "Cryo Pod", (3.6, 1.1, 18.0), (1.2, 2.2, 1.2), (0.75, 0.90, 0.95)),
-    ("Cryo Bay", "Cryo Pod", (3.6, 1.1, 21.0), (1.2, 2.2, 1.2), (0.75, 0.90, 0.95)),
-    ("Cryo Bay", "Cryo Console", (0.0, 0.6, 23.2), (3.0, 1.2, 0.8), (0.25, 0.35, 0.45)),
+    ("Cryo Bay", "Cryo Pod", (-3.3, 1.1, 23.0), (1.3, 2.2, 1.2), (0.75, 0.86, 0.92)),
+    ("Cryo Bay", "Cryo Pod", (-1.1, 1.1, 23.0), (1.3, 2.2, 1.2), (0.75, 0.86, 0.92)),
+    ("Cryo Bay", "Cryo Pod", (1.1, 1.1, 23.0), (1.3, 2.2, 1.2), (0.75, 0.86, 0.92)),
+    ("Cryo Bay", "Cryo Pod", (3.3, 1.1, 23.0), (1.3, 2.2, 1.2), (0.75, 0.86, 0.92)),
+    ("Cryo Bay", "Cryo Console", (4.2, 0.6, 18.0), (1.0, 1.2, 2.4), (0.25, 0.35, 0.45)),
     ("Farm Room", "Planter", (-10.0, 0.4, 9.0), (2.0, 0.8, 7.0), (0.30, 0.50, 0.20)),
     ("Farm Room", "Planter", (-6.0, 0.4, 9.0), (2.0, 0.8, 7.0), (0.30, 0.50, 0.20)),
     ("Machine Room", "Machine", (-10.5, 1.0, -10.0), (3.0, 2.0, 3.0), (0.50, 0.45, 0.40)),
@@ -81,6 +83,25 @@ PROPS = [
     ("Office", "Cabinet", (11.0, 1.0, -4.4), (0.8, 2.0, 0.8), (0.40, 0.42, 0.46)),
     ("Lounge", "Sofa", (9.0, 0.45, -11.0), (1.2, 0.9, 4.0), (0.45, 0.25, 0.30)),
     ("Lounge", "Table", (6.0, 0.35, -11.0), (1.5, 0.7, 1.5), (0.40, 0.30, 0.22)),
+]
+
+# Glowing panels on the props (screens, pod windows, machine lamps): room,
+# name, centre, size. They carry no collider; the prop behind them does.
+GLOWS = [
+    ("Cockpit", "Console Screen", (-2.2, 1.05, -22.6), (1.6, 0.1, 0.7)),
+    ("Cockpit", "Console Screen", (0.0, 1.05, -22.6), (1.6, 0.1, 0.7)),
+    ("Cockpit", "Console Screen", (2.2, 1.05, -22.6), (1.6, 0.1, 0.7)),
+    ("Cryo Bay", "Pod Window", (-3.3, 1.3, 22.36), (0.7, 1.2, 0.05)),
+    ("Cryo Bay", "Pod Window", (-1.1, 1.3, 22.36), (0.7, 1.2, 0.05)),
+    ("Cryo Bay", "Pod Window", (1.1, 1.3, 22.36), (0.7, 1.2, 0.05)),
+    ("Cryo Bay", "Pod Window", (3.3, 1.3, 22.36), (0.7, 1.2, 0.05)),
+    ("Cryo Bay", "Console Screen", (3.66, 1.0, 18.0), (0.05, 0.5, 1.6)),
+    ("Farm Room", "Grow Lamp", (-10.0, 2.6, 9.0), (1.2, 0.1, 6.0)),
+    ("Farm Room", "Grow Lamp", (-6.0, 2.6, 9.0), (1.2, 0.1, 6.0)),
+    ("Machine Room", "Machine Lamp", (-8.96, 1.4, -10.0), (0.05, 0.4, 1.6)),
+    ("Machine Room", "Machine Lamp", (-8.96, 1.4, -4.0), (0.05, 0.4, 1.6)),
+    ("Generator and Fuel Room", "Generator Core", (8.72, 1.3, 9.0), (0.05, 1.6, 2.6)),
+    ("Office", "Desk Screen", (8.0, 1.05, -2.4), (0.9, 0.5, 0.05)),
 ]
 
 # Pipe runs along the corridor walls: x, height, tint.
@@ -123,11 +144,11 @@ def openings_of(rooms):
     return cuts
 
 
-def box(s, name, centre, size, tint, solid, shadows=False):
+def box(s, name, centre, size, tint, solid, shadows=False, material=HULL):
     """One box piece: the cube model scaled to the size, and when solid a static box collider."""
     x, y, z = centre
     sx, sy, sz = size
-    mesh = s.mesh(CUBE)
+    mesh = s.mesh(CUBE, material)
     mesh[1].update({"color": {"r": tint[0], "g": tint[1], "b": tint[2], "a": 1.0}, "CastShadows": shadows})
     parts = [("Transform", {"Position": {"x": x, "y": y, "z": z}, "Scale": {"x": sx, "y": sy, "z": sz}}),
              ("Name", {"Entity Name": name}), mesh]
@@ -192,12 +213,28 @@ def add_ship_hull(s):
     for name, position, colour, reach in lights:
         s.add("Ship Light", [("Transform", {"Position": {"x": position[0], "y": position[1], "z": position[2]}}),
                              ("Name", {"Entity Name": name}),
-                             ("Light", {"LightType": "Point", "Intensity": 6.0, "Range": reach,
+                             ("Light", {"LightType": "Point", "Intensity": 8.0, "Range": reach,
                                         "Color": {"r": colour[0], "g": colour[1], "b": colour[2], "a": 1.0}})])
         # The lamp's fitting, a small bright panel on the ceiling.
-        box(s, name + " Fitting", (position[0], HEIGHT - 0.05, position[2]), (0.8, 0.1, 0.8), colour, False)
+        box(s, name + " Fitting", (position[0], HEIGHT - 0.05, position[2]), (0.8, 0.1, 0.8), colour, False,
+            material=LAMP)
     for room, name, centre, size, tint in PROPS:
         box(s, "%s %s" % (room, name), centre, size, tint, True, shadows=True)
+    # A lit strip over every door, on both faces of the wall, shows the way on.
+    by_name = {r[0]: r for r in ROOMS}
+    for a, b, centre, width in DOORS:
+        side, _ = shared_edge(by_name[a], by_name[b])
+        x0, x1, z0, z1 = room_rect(by_name[a])
+        edge_at = {"bow": z0, "stern": z1, "port": x0, "starboard": x1}[side]
+        for offset in (-WALL - 0.02, WALL + 0.02):
+            y = DOOR_HEIGHT + 0.15
+            if side in ("bow", "stern"):
+                centre_xyz, size = (centre, y, edge_at + offset), (width, 0.1, 0.04)
+            else:
+                centre_xyz, size = (edge_at + offset, y, centre), (0.04, 0.1, width)
+            box(s, "%s Door Sign" % a, centre_xyz, size, (1.0, 1.0, 1.0), False, material=LAMP)
+    for room, name, centre, size in GLOWS:
+        box(s, "%s %s" % (room, name), centre, size, (1.0, 1.0, 1.0), False, material=LAMP)
     _, _, corridor_bow, corridor_stern = room_rect(next(r for r in ROOMS if r[0] == "Corridor"))
     z0, z1 = corridor_bow + WALL, corridor_stern - WALL
     for x, y, tint in PIPES:
