@@ -375,6 +375,17 @@ private:
         return at;
     }
 
+    // Moves the mouse by `pixels` to the right over six frames (the cursor is
+    // locked, so each frame's motion is measured from the window's centre).
+    void Turn(const std::string& name, int pixels) {
+        Do(name, [this, pixels] {
+            const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
+            for (int i = 1; i <= 6; ++i)
+                m_Replay.MouseTo(m_Replay.Frame() + i, cx + pixels / 6, cy);
+        });
+        WaitFrames(name + " (frames)", 8);
+    }
+
     // From the cryo bay (where the player wakes, facing the bow) with W held
     // through the corridor into the cockpit: a screenshot in each of the three
     // rooms, footsteps on the way, and the deck under the player all along.
@@ -383,7 +394,11 @@ private:
             const auto at = PlayerAt();
             Check(at && at->z > 16.0f && std::fabs(at->y - 0.9f) < 0.1f, "the player does not stand in the cryo bay");
         });
+        // Half a turn with the mouse (0.1 degree a pixel) shows the bay's pods,
+        // and half a turn back faces the door again.
+        Turn("turn to the pods", 1800);
         Shot("cryo_bay");
+        Turn("turn back to the door", -1800);
         Do("hold W", [this] { m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown,
                                            Tarnex::KEY_W, 0}); });
         Wait("walk into the corridor", [this] {
