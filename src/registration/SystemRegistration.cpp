@@ -5,6 +5,9 @@
 #include "audio/SoundSystem.h"
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "game/gameplay/CameraSystems.h"
+#include "game/gameplay/PlayerStateSystems.h"
+#include "game/gameplay/PlayerSystems.h"
 #include "game/ui/BlinkAndScroll.h"
 #include "game/ui/ControllerSelection.h"
 #include "game/ui/GameUISystem.h"
@@ -24,6 +27,7 @@
 #include "physics/MouseRaySystem.h"
 #include "physics/PhysicsSystems.h"
 #include "render/CameraSystem.h"
+#include "render/DebugSystems.h"
 #include "render/DrawSwap.h"
 #include "render/MeshRenderingSystem.h"
 #include "render/UIRenderingSystem.h"
@@ -44,13 +48,24 @@ const std::array kMain{
     LINE(2, ResourceMgr_EntityCreated),
     LINE(3, HierarchyDeletionSystem),
     LINE(4, UpdateTimerSystem),
+    LINE(5, TestingEnvironmentInputSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(8, LimitedControlCameraSystem),
+    LINE(9, GameplayCameraSystem),
+    LINE(10, PlayerSystem),
+    LINE(13, StaminaSystem),
+    LINE(14, HandlePlayerLockMovement),
+    LINE(15, PlayerLockMovementCountDown),
     LINE(22, TooltipSystem),
     LINE(28, MouseRaySystem),
     LINE(29, ObjectiveSystem),
     LINE(32, UpdateObjectiveHandlerSystem),
     LINE(33, GameUISystem),
+    LINE(35, CameraShakeChangeSystem),
+    LINE(41, PlayerAsleepSystem),
+    LINE(42, PlayerWakeUpSystem),
+    LINE(43, PlayerGameOverSystem),
     LINE(47, NarrationSystem),
     LINE(48, NarrationTriggerHandler),
     LINE(72, PhysicsPreUpdate),
@@ -62,6 +77,8 @@ const std::array kMain{
     LINE(79, LightSystem),
     LINE(80, CameraSystem),
     LINE(81, MeshRenderingSystem),
+    LINE(82, DebugDrawSystem),
+    LINE(83, PickingSystem),
     LINE(84, FadeOutSystem),
     LINE(85, FadeInSystem),
     LINE(86, SpriteHandleRootFadeBegin),

@@ -20,6 +20,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate_assets import png, write  # noqa: E402
+import ship_hull  # noqa: E402
+from ship_hull import add_ship_hull  # noqa: E402
 
 # ---------------------------------------------------------------- type ids
 # The fixed ids of the component table (tests/registration/data/components.tsv).
@@ -50,6 +52,7 @@ T = {
     "ControllerSelection": 0x94531DE151D5E878, "ScrollTag": 0x72028BE059B84E00,
     "CreditBackButtonTag": 0xF3D967A66FD3DCDB, "GameOverTag": 0x81728BC4579B7F47,
 }
+T.update(ship_hull.TYPE_IDS)
 
 # ---------------------------------------------------------------- resource ids
 MASK64 = (1 << 64) - 1
@@ -401,11 +404,15 @@ class Scene:
         self.models = []
         self.materials = []
         self.next_id = 0
+        self.used_ids = set()
 
     def add(self, archetype, components, entity_id=None):
         """components: list of (type name, data dict or None for a tag)."""
         if entity_id is None:
             entity_id = self.next_id
+        if entity_id in self.used_ids:
+            raise SystemExit("entity id %d is used twice (%s)" % (entity_id, archetype))
+        self.used_ids.add(entity_id)
         self.next_id = max(self.next_id, entity_id + 1)
         names = [c[0] for c in components]
         for group in self.groups:
@@ -709,18 +716,7 @@ def settings_scene(ids):
 
 def game_scene(ids):
     s = Scene(ids)
-    cube = "Resources\\Models\\Primitives\\Cube.mesh"
-    plane = "Resources\\Models\\Primitives\\Plane.mesh"
-    # The player with the objective list, and the gameplay camera.
-    s.add("Player", [("Transform", {"Position": vec3(0.0, 1.7, 4.0)}), ("Player", {}),
-                     ("Objective", {"Current Objective": "START_OF_LEG_1"}), ("ObjectiveTag", None)], 0)
-    s.add("Gameplay Camera", [("Transform", {"Position": vec3(0.0, 1.7, 4.0)}), ("Camera", {"fov": 70.0}),
-                              ("GameplayCameraTag", None)], 1)
-    s.add("Light", [("Transform", {"Position": vec3(0.0, 3.0, 0.0)}), ("Light", {"Intensity": 4.0})], 2)
-    # The room: floor and a few crates.
-    s.add("Prop", [("Transform", {"Position": vec3(0.0, 0.0, 0.0), "Scale": vec3(8.0, 1.0, 8.0)}), s.mesh(plane)], 3)
-    for i, (x, z) in enumerate([(-2.0, -1.0), (1.5, -2.0), (2.5, 1.0)]):
-        s.add("Prop", [("Transform", {"Position": vec3(x, 0.5, z)}), s.mesh(cube)], 4 + i)
+    player(s)
     # The HUD record and its elements.
     s.add("GameplayUIData", [("HudData", {"showProgressBar": True, "progressBarPosition": 0.25, "showHealth": True,
                                           "healthValue": 0.999, "showObjective": True,
@@ -743,6 +739,9 @@ def game_scene(ids):
     aim_mark(s)
     game_over_page(s)
     menu_selection(s, 230)
+    # The hull's rooms take the ids after every HUD and page element.
+    s.next_id = max(s.next_id, 300)
+    add_ship_hull(s)
     return s
 
 
@@ -823,6 +822,26 @@ def game_over_page(s):
         picture_button(s, "Game Over Button", picture, 0.0, -40.0 - 130.0 * i,
                        [("ChangeSceneButton", {"Game scene file": scene, "Delay": 0.0}), ("GameplayTag", None),
                         ("GameOverTag", None)], 72.0, False, 212 + i)
+
+
+# The player wakes in the cryo bay, facing the corridor and the bow.
+PLAYER_START = (0.0, 0.92, 18.5)
+
+
+def player(s):
+    """The player (0) with its head (2), and the one camera (1) that follows the head."""
+    x, y, z = PLAYER_START
+    s.add("Player", [("Transform", {"Position": vec3(x, y, z)}), ("Player", {}),
+                     ("Objective", {"Current Objective": "START_OF_LEG_1"}), ("ObjectiveTag", None),
+                     ("RigidBody", {"Gravity": vec3(0.0, -9.81, 0.0), "InvMass": 1.0, "Restitution": 0.0,
+                                    "IsKinematic": True}),
+                     ("CollisionObject", {"Type": "CUBOID", "DoubleSided": True,
+                                          "Bounds": {"mMin": vec3(-0.3, -0.9, -0.3), "mMax": vec3(0.3, 0.9, 0.3)}}),
+                     ("Children", {"m_ChildrenID": [2]}), ("Timer", {})], 0)
+    s.add("Gameplay Camera", [("Transform", {"Position": vec3(x, y + 0.75, z)}), ("Camera", {"fov": 70.0})], 1)
+    s.add("Player Head", [("Transform", {"Position": vec3(x, y + 0.75, z)}), ("Name", {"Entity Name": "PlayerHead"}),
+                          ("Parent", {"m_ParentID": 0}), ("GameplayCameraTag", None)], 2)
+    s.next_id = 200
 
 
 def credits_scene(ids, credits_width, credits_height):
