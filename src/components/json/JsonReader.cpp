@@ -41,11 +41,11 @@ bool ParseJsonText(const std::string& text, const std::string& source, rapidjson
     return true;
 }
 
-JsonFileReader::JsonFileReader(const std::string& path) : root(&document) {
-    std::string text, problem;
-    if (!platform::ReadRegularFile(path, kMaxJsonFileBytes, text, problem)) {
-        if (!problem.empty())
-            std::cerr << "JSON file \"" << path << "\" " << problem << "; read as empty" << std::endl;
+JsonFileReader::JsonFileReader(const std::string& path, const platform::FileKind& kind) : root(&document) {
+    std::string text;
+    const platform::FileRead read = platform::ReadFileOfKind(path, kind, text);
+    if (read != platform::FileRead::Read) {
+        missing = read == platform::FileRead::Missing;
         return;
     }
     opened = true;
