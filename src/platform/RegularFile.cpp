@@ -69,13 +69,14 @@ bool ReadRegularFile(std::string_view path, std::uint64_t maxBytes, std::string&
     return problem.empty();
 }
 
-FileRead ReadFileOfKind(std::string_view path, const FileKind& kind, std::string& bytes) {
+FileRead ReadFileOfKind(std::string_view path, const FileKind& kind, std::string& bytes, bool say) {
     std::string problem;
     if (ReadRegularFile(path, kind.maxBytes, bytes, problem))
         return FileRead::Read;
     if (problem.empty())
         return FileRead::Missing;
-    std::cerr << (std::string(kind.name) + " \"" + std::string(path) + "\" " + problem + "; not read\n") << std::flush;
+    if (say)
+        std::cerr << (std::string(kind.name) + " \"" + std::string(path) + "\" " + problem + "; not read\n") << std::flush;
     return FileRead::Refused;
 }
 

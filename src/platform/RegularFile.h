@@ -41,7 +41,8 @@ enum class FileRead { Read, Missing, Refused };
 // ReadRegularFile under the kind's limit, for a reader that opens a path: the
 // one way the game reads a file. A refusal prints one line on the error
 // stream, `<name> "<path>" <problem>; not read`; a missing file prints
-// nothing (each reader has its own line for that).
-FileRead ReadFileOfKind(std::string_view path, const FileKind& kind, std::string& bytes);
+// nothing (each reader has its own line for that). With `say` false nothing
+// is printed at all (for a second reading of a file already reported).
+FileRead ReadFileOfKind(std::string_view path, const FileKind& kind, std::string& bytes, bool say = true);
 
 } // namespace platform

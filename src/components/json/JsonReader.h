@@ -16,7 +16,10 @@
 // offset); every user tests the root's type before reading it.
 class JsonFileReader {
 public:
-    explicit JsonFileReader(const std::string& path, const platform::FileKind& kind = platform::kJsonFile);
+    // With `say` false nothing is printed (a second reading of a file whose
+    // faults were reported by the first).
+    explicit JsonFileReader(const std::string& path, const platform::FileKind& kind = platform::kJsonFile,
+                            bool say = true);
     JsonFileReader(const JsonFileReader&) = delete;
     JsonFileReader& operator=(const JsonFileReader&) = delete;
 
@@ -42,7 +45,8 @@ private:
 // a NUL character anywhere in the text is a parse error at its offset (the
 // parser would otherwise take it for the end of the text).
 // True when the text parsed.
-bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document);
+bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document,
+                   bool say = true);
 
 // Sets every property of `object` (its wrapped object when it wraps one) whose
 // name is a member of `json`. Properties without a member keep their values;

@@ -216,7 +216,9 @@ void ForEachPrefabFolderElement(const std::string& folder, const std::function<v
     WalkPrefabFolder(folder, [&](const std::string& path, bool isFolder) {
         if (isFolder)
             return;
-        JsonFileReader reader(path, platform::kPrefabFile);
+        // A prefab file's faults were named when its template was loaded.
+        const bool loaded = fs::path(path).extension() == ".prefab";
+        JsonFileReader reader(path, platform::kPrefabFile, !loaded);
         if (!reader.Root().IsArray())
             return;
         for (const rapidjson::Value& element : reader.Root().GetArray())

@@ -118,7 +118,7 @@ TEST_F(PrefabFolderTest, LoadsEveryPrefabFileInSortedOrderIntoTemplates) {
 }
 
 // A file reached through a symbolic link is known, keyed and reported by the
-// link's name, the one that names it, not by its target's.
+// link's name, the one that names it, not by its target's, and once.
 TEST(PrefabFolder, APrefabReachedThroughALinkGoesByTheLinksName) {
     testsupport::TempDir dir;
     dir.Write("Stash/hidden.prefab", PrefabText("Door", 2100, "door"));
@@ -129,6 +129,8 @@ TEST(PrefabFolder, APrefabReachedThroughALinkGoesByTheLinksName) {
     FileWorld world;
     testing::internal::CaptureStderr();
     LoadPrefabFolder(*world.prefabMgr, (dir.Path() / "Prefabs").string());
+    // Start-up's preload pass reads the files again, and says nothing again.
+    ForEachPrefabFolderElement((dir.Path() / "Prefabs").string(), [](const rapidjson::Value&) {});
     const std::string err = testing::internal::GetCapturedStderr();
 
     const auto door = world.prefabMgr->templatesByKey.find(HashPrefabFileName("door.prefab"));
