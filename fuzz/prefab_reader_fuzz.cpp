@@ -59,7 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     instance.Parse((R"({"Prefab file": ")" + path +
                     R"(", "Entities": [{"EntityID": 0, "ComponentsData": []}, {"EntityID": 1, "ComponentsData": null}]})")
                        .c_str());
-    LoadPrefabInstance(*world.prefabMgr, instance, "fuzz");
+    SceneLines lines = SceneFileLines("fuzz");
+    LoadPrefabInstance(*world.prefabMgr, instance, lines);
     const ecs::EntityId made = world.prefabMgr->Instantiate(id);
     const auto& list = world.prefabMgr->instances.at(id);
     Check(list.size() == 3 && list[0] == 0 && list[1] == 1 && list[2] == made);

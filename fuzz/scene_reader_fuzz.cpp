@@ -82,8 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                                      static_cast<std::streamsize>(size));
 
     ecs::World& world = EmptyWorld();
-    LoadScenePrefabInstances(*world.prefabMgr, scene);
-    LoadSceneArchetypes(*world.archetypeMgr, scene);
+    LoadSceneFile(world, scene, {});
     CheckWorld(world);
 
     Tarnex::UnloadSceneEntities(world);

@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes, parsed as JSON, to the settings reader. Whatever it
-// reads must keep every value in its range (finite, gamma above 0, volumes
-// 0..1), write back as a well-formed settings object, and read back from
+// reads must keep every value in the range its menu control offers (gamma
+// 1..3, the others 0..1), write back as a well-formed settings object, and read back from
 // that text to the very same record.
 #include "components/json/JsonReader.h"
 #include "components/settings/Settings.h"
@@ -41,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Check(settings.ToJsonText() == Tarnex::Settings("unused.json").ToJsonText(), "a text with a NUL was read");
     for (float v : values)
         Check(std::isfinite(v), "a value is not finite");
-    Check(settings.GetGamma() > 0.0f, "gamma is not above 0");
-    for (float v : {settings.GetSFXVolume(), settings.GetNarrationVolume(), settings.GetBGMVolume(),
-                    settings.GetMasterVolume()})
-        Check(v >= 0.0f && v <= 1.0f, "a volume lies outside 0..1");
+    Check(settings.GetGamma() >= 1.0f && settings.GetGamma() <= 3.0f, "gamma lies outside 1..3");
+    for (float v : {settings.GetAmbientLight(), settings.GetExposure(), settings.GetSFXVolume(),
+                    settings.GetNarrationVolume(), settings.GetBGMVolume(), settings.GetMasterVolume(),
+                    settings.GetThumbSensitivity()})
+        Check(v >= 0.0f && v <= 1.0f, "a value lies outside 0..1");
 
     const std::string written = settings.ToJsonText();
     rapidjson::Document back;

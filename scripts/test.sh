@@ -29,7 +29,7 @@ if compgen -G "fuzz/*.cpp" >/dev/null; then
   # 20 s on the development machine), so that a finding repeats exactly.
   declare -A runs=(
     [component_reader_fuzz]=15000 [font_file_fuzz]=1300
-    [font_layout_fuzz]=25000 [model_bin_fuzz]=180000
+    [font_layout_fuzz]=25000 [material_reader_fuzz]=55000 [model_bin_fuzz]=180000
     [narrow_phase_fuzz]=12000 [prefab_reader_fuzz]=5000
     [records_reader_fuzz]=1000 [scene_reader_fuzz]=3000
     [settings_reader_fuzz]=40000 [narration_reader_fuzz]=45000

@@ -2,6 +2,8 @@
 
 #include "platform/RegularFile.h"
 
+#include <iostream>
+
 #include <stb_truetype.h>
 
 #include <algorithm>
@@ -424,6 +426,17 @@ bool CheckFontFile(const std::string& path, std::string& why) {
     if (FontWalk(bytes).Check(damage))
         return true;
     why = "is not a usable TrueType font (" + damage + ")";
+    return false;
+}
+
+bool UsableFontFile(const std::string& path) {
+    std::string why;
+    if (CheckFontFile(path, why))
+        return true;
+    if (why.empty())
+        std::cerr << "Font file not found: " << path << std::endl;
+    else
+        std::cerr << "Font file " << path << " " << why << "; ImGui's default font stands in" << std::endl;
     return false;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <cstdint>
 #include <string>
 
@@ -14,6 +16,11 @@ namespace Tarnex {
 // that follow the file's name (empty when nothing is at the path).
 bool CheckFontFile(const std::string& path, std::string& why);
 
-inline constexpr std::uint64_t kMaxFontFileBytes = 64ul << 20;
+// CheckFontFile for a font ImGui is about to read: false with one line that
+// names the file and says why ("Font file not found: <path>" when nothing is
+// there).
+bool UsableFontFile(const std::string& path);
+
+inline constexpr std::uint64_t kMaxFontFileBytes = platform::kFontFile.maxBytes;
 
 } // namespace Tarnex

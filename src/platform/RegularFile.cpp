@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <iostream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -66,6 +67,17 @@ bool ReadRegularFile(std::string_view path, std::uint64_t maxBytes, std::string&
     if (!problem.empty())
         bytes.clear();
     return problem.empty();
+}
+
+FileRead ReadFileOfKind(std::string_view path, const FileKind& kind, std::string& bytes, bool say) {
+    std::string problem;
+    if (ReadRegularFile(path, kind.maxBytes, bytes, problem))
+        return FileRead::Read;
+    if (problem.empty())
+        return FileRead::Missing;
+    if (say)
+        std::cerr << (std::string(kind.name) + " \"" + std::string(path) + "\" " + problem + "; not read\n") << std::flush;
+    return FileRead::Refused;
 }
 
 } // namespace platform

@@ -2,6 +2,8 @@
 
 #include "platform/GLContext.h"
 #include "platform/GLError.h"
+#include "platform/RegularFile.h"
+#include "resources/TextureResource.h"
 
 #include <stb/stb_image.h>
 
@@ -44,17 +46,35 @@ GLuint EnvironmentMapResource::LoadCubeMap() {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     // The faces are uploaded as RGB, so the decoder is asked for exactly three
     // channels; all six faces share the one decoded image.
+    // A face that is there but refused or damaged is named once, with why; a
+    // missing one once per face.
     int width = 0;
     int height = 0;
     int channels = 0;
-    stbi_uc* pixels = stbi_load(kFaceImagePath, &width, &height, &channels, 3);
+    std::string bytes, why;
+    const platform::FileRead read = platform::ReadFileOfKind(kFaceImagePath, platform::kSkyFaceFile, bytes);
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size());
+    stbi_uc* pixels = nullptr;
+    if (read == platform::FileRead::Read) {
+        if (stbi_info_from_memory(data, length, &width, &height, &channels) == 0)
+            why = " (no image stb_image decodes)";
+        else if (why = ImageSideRefusal(width, height, TextureResource::kMaxImageSide); why.empty())
+            pixels = stbi_load_from_memory(data, length, &width, &height, &channels, 3);
+        else
+            why = " (" + why.substr(1) + ")";
+        if (pixels == nullptr && why.empty())
+            why = " (it does not decode)";
+    }
     const bool loaded = pixels != nullptr;
+    if (!loaded && read == platform::FileRead::Read)
+        std::cout << (std::string("Cubemap texture failed to load at path: ") + kFaceImagePath + why + "\n");
     for (GLenum face = 0; face < 6; ++face) {
         if (loaded) {
             CheckGLError();
             glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + face, 0, GL_RGB, width, height, 0, GL_RGB, GL_UNSIGNED_BYTE,
                          pixels);
-        } else {
+        } else if (read == platform::FileRead::Missing) {
             std::cout << (std::string("Cubemap texture failed to load at path: ") + kFaceImagePath + "\n");
         }
     }

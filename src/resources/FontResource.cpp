@@ -10,8 +10,10 @@
 #include <GL/glew.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iostream>
 #include <limits>
+#include <sstream>
 #include <utility>
 
 namespace {
@@ -63,13 +65,98 @@ std::optional<std::int64_t> CodePoint(const rapidjson::Value& object, const char
     return v->GetInt64();
 }
 
+// The largest magnitude a glyph's advance, bounds or kerning may have, in em
+// units (atlas bounds in pixels are held to the atlas itself).
+constexpr double kLargestGlyphNumber = 1.0e4;
+constexpr double kLargestFontSize = 1.0e4;
+
+std::string Shown(const rapidjson::Value& v) {
+    if (v.IsNumber()) {
+        std::ostringstream text;
+        text << v.GetDouble();
+        return text.str();
+    }
+    return v.IsString() ? "\"" + std::string(v.GetString(), v.GetStringLength()) + "\"" : "a value that is no number";
+}
+
+// Why a size of the layout is not a finite positive number in its range, or
+// empty when it is; a missing size is no fault.
+std::string SizeProblem(const rapidjson::Value* object, const char* group, const char* name, double largest) {
+    const rapidjson::Value* v = Member(*object, name);
+    if (v == nullptr)
+        return {};
+    if (v->IsNumber() && std::isfinite(v->GetDouble()) && v->GetDouble() > 0.0 && v->GetDouble() <= largest)
+        return {};
+    return std::string("\"") + group + "\" \"" + name + "\" " + Shown(*v) + " is not a size above 0 and at most " +
+           std::to_string(static_cast<long long>(largest));
+}
+
+std::string NumberProblem(const rapidjson::Value& object, const char* name, double largest, const char* where) {
+    const rapidjson::Value* v = Member(object, name);
+    if (v == nullptr || !v->IsNumber() || std::abs(v->GetDouble()) <= largest)
+        return {};
+    return std::string(where) + " \"" + name + "\" " + Shown(*v) + " lies beyond " +
+           std::to_string(static_cast<long long>(largest));
+}
+
+// Why the layout cannot be used as a whole: a size that is not finite and
+// positive (the atlas's "size", "width" and "height", the metrics' "emSize"
+// and "lineHeight"), or a glyph number far beyond any font's.
+std::string LayoutProblem(const rapidjson::Value& root) {
+    std::string why;
+    if (const rapidjson::Value* atlas = Member(root, "atlas"); atlas != nullptr && atlas->IsObject()) {
+        for (const char* name : {"size", "width", "height"})
+            if (why = SizeProblem(atlas, "atlas", name,
+                                  name[0] == 's' ? kLargestFontSize : TextureResource::kMaxImageSide);
+                !why.empty())
+                return why;
+    }
+    if (const rapidjson::Value* metrics = Member(root, "metrics"); metrics != nullptr && metrics->IsObject()) {
+        for (const char* name : {"emSize", "lineHeight"})
+            if (why = SizeProblem(metrics, "metrics", name, kLargestFontSize); !why.empty())
+                return why;
+    }
+    if (const rapidjson::Value* list = Member(root, "glyphs"); list != nullptr && list->IsArray()) {
+        for (const rapidjson::Value& glyph : list->GetArray()) {
+            if (why = NumberProblem(glyph, "advance", kLargestGlyphNumber, "a glyph's"); !why.empty())
+                return why;
+            const rapidjson::Value* plane = Member(glyph, "planeBounds");
+            for (const char* side : {"left", "bottom", "right", "top"})
+                if (plane != nullptr && plane->IsObject() &&
+                    !(why = NumberProblem(*plane, side, kLargestGlyphNumber, "a glyph's plane bound")).empty())
+                    return why;
+            const rapidjson::Value* atlasBounds = Member(glyph, "atlasBounds");
+            for (const char* side : {"left", "bottom", "right", "top"})
+                if (atlasBounds != nullptr && atlasBounds->IsObject() &&
+                    !(why = NumberProblem(*atlasBounds, side, TextureResource::kMaxImageSide, "a glyph's atlas bound"))
+                         .empty())
+                    return why;
+        }
+    }
+    if (const rapidjson::Value* list = Member(root, "kerning"); list != nullptr && list->IsArray())
+        for (const rapidjson::Value& pair : list->GetArray())
+            if (why = NumberProblem(pair, "advance", kLargestGlyphNumber, "a kerning pair's"); !why.empty())
+                return why;
+    return {};
+}
+
 } // namespace
 
 FontResource::FontResource(std::string path, QEL::_GUID id) : Resource(std::move(path), id) {
-    JsonFileReader reader(CompiledFilePath);
-    if (!reader.Parsed())
+    // A file that is refused or does not parse has had its line.
+    JsonFileReader reader(CompiledFilePath, platform::kFontLayoutFile);
+    if (reader.Missing())
         std::cerr << "Font file " << CompiledFilePath << " could not be read" << std::endl;
-    const rapidjson::Value& root = reader.Root();
+    const rapidjson::Value* rootValue = &reader.Root();
+    static const rapidjson::Value kNoLayout;
+    if (const std::string why = LayoutProblem(*rootValue); !why.empty()) {
+        std::cerr << "Font layout \"" << CompiledFilePath << "\": " << why
+                  << "; the layout is refused and the font has no glyphs" << std::endl;
+        rootValue = &kNoLayout;
+    }
+    if (!reader.Parsed() || rootValue == &kNoLayout)
+        LoadFailed = true;
+    const rapidjson::Value& root = *rootValue;
 
     if (const rapidjson::Value* atlas = Member(root, "atlas")) {
         const rapidjson::Value* w = Number(*atlas, "width");

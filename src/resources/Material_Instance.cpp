@@ -2,12 +2,17 @@
 
 #include "components/json/JsonReader.h"
 #include "platform/GLError.h"
+#include "platform/RegularFile.h"
+#include "platform/RepeatedLines.h"
 #include "resources/ResourceMgr.h"
 #include "resources/ShaderResource.h"
 #include "resources/TextureResource.h"
 
 #include <rttr/registration>
 
+#include <cmath>
+#include <cstring>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -37,7 +42,75 @@ void UploadConstants(ShaderResource& shader, const Material_Instance::Material_I
     shader.SetFloat("emission_variable", data.emission_variable);
 }
 
+bool IsFloat(const rapidjson::Value& v) {
+    return v.IsNumber() && std::abs(v.GetDouble()) <= static_cast<double>(std::numeric_limits<float>::max());
+}
+
+bool IsColorSpace(const rapidjson::Value& v) {
+    if (v.IsInt())
+        return v.GetInt() >= 0 && v.GetInt() <= 2;
+    if (!v.IsString())
+        return false;
+    for (const char* name : {"GammaSpace", "LinearSpace", "TotalSpace"})
+        if (std::strcmp(v.GetString(), name) == 0)
+            return true;
+    return false;
+}
+
+const char* const kFloatKeys[] = {"metallic_variable", "roughness_variable", "ao_variable", "emission_variable"};
+const char* const kColorSpaceKeys[] = {"colorSpace_albedoMap",    "colorSpace_normalMap", "colorSpace_metallicMap",
+                                       "colorSpace_roughnessMap", "colorSpace_aoMap",     "colorSpace_emissionMap"};
+const char* const kMapKeys[] = {"albedo_map", "normal_map", "metallic_map", "roughness_map", "ao_map", "emission_map"};
+
+// Removes `key` from `object` when it is there and `fits` refuses its value,
+// saying so: the property then keeps its default.
+template <class Fits>
+void DropUnless(rapidjson::Value& object, const char* key, const char* need, Fits fits, platform::RepeatedLines& lines) {
+    const auto it = object.FindMember(key);
+    if (it == object.MemberEnd() || fits(it->value))
+        return;
+    lines.Say("keys kept at their defaults", std::string("\"") + key + "\" is not " + need + "; kept the default");
+    object.RemoveMember(it);
+}
+
+// Every key the material reads whose value is of the wrong type, or a number
+// no float holds, is taken out of the element (one line each).
+void DropBadMaterialKeys(rapidjson::Value& element, platform::RepeatedLines& lines) {
+    if (!element.IsObject())
+        return;
+    DropUnless(element, "material_data", "an object", [](const rapidjson::Value& v) { return v.IsObject(); }, lines);
+    if (const auto data = element.FindMember("material_data"); data != element.MemberEnd()) {
+        rapidjson::Value& d = data->value;
+        DropUnless(d, "albedo_variable", "an object", [](const rapidjson::Value& v) { return v.IsObject(); }, lines);
+        if (const auto albedo = d.FindMember("albedo_variable"); albedo != d.MemberEnd())
+            for (const char* axis : {"x", "y", "z"})
+                DropUnless(albedo->value, axis, "a finite number (in \"albedo_variable\")", IsFloat, lines);
+        for (const char* key : kFloatKeys)
+            DropUnless(d, key, "a finite number", IsFloat, lines);
+        for (const char* key : kColorSpaceKeys)
+            DropUnless(d, key, "\"GammaSpace\", \"LinearSpace\" or \"TotalSpace\"", IsColorSpace, lines);
+    }
+    for (const char* key : kMapKeys)
+        DropUnless(element, key, "a text", [](const rapidjson::Value& v) { return v.IsString(); }, lines);
+    DropUnless(element, "useHologram", "true or false", [](const rapidjson::Value& v) { return v.IsBool(); }, lines);
+}
+
 } // namespace
+
+void ReadMaterialJson(Material_Instance& material, rapidjson::Value& root, const std::string& source) {
+    platform::RepeatedLines lines("Material file \"" + source + "\": ");
+    if (root.IsObject()) {
+        DropBadMaterialKeys(root, lines);
+        ReadObjectFromJson(rttr::instance(material), root);
+    } else if (root.IsArray()) {
+        for (rapidjson::Value& element : root.GetArray()) {
+            DropBadMaterialKeys(element, lines);
+            ReadObjectFromJson(rttr::instance(material), element);
+        }
+    } else if (!root.IsNull()) {
+        lines.Say("is neither an object nor an array; the defaults are used");
+    }
+}
 
 QEL::_GUID Material_Instance::UnloadedTextureId() {
     QEL::_GUID id;
@@ -49,14 +122,10 @@ Material_Instance::Material_Instance(std::string path, QEL::_GUID id)
     : Resource(path, id), materialFilePath(std::move(path)) {
     textureIds.fill(UnloadedTextureId());
 
-    const JsonFileReader reader(materialFilePath);
-    const rapidjson::Value& root = reader.Root();
-    if (root.IsObject()) {
-        ReadObjectFromJson(rttr::instance(*this), root);
-    } else if (root.IsArray()) {
-        for (const rapidjson::Value& element : root.GetArray())
-            ReadObjectFromJson(rttr::instance(*this), element);
-    }
+    // A file that is refused or does not parse has had its line.
+    JsonFileReader reader(materialFilePath, platform::kMaterialFile);
+    LoadFailed = !reader.Parsed() && !reader.Missing();
+    ReadMaterialJson(*this, reader.document, materialFilePath);
 
     const Material_Instance_Data& d = material_data;
     LoadTextureMap(albedo_map, textureIds[Albedo], d.colorSpace_albedoMap);

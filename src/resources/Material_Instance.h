@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 
+#include <rapidjson/fwd.h>
+
 class ShaderResource;
 
 // A physically based surface: constant albedo, metallic, roughness, ambient
@@ -39,8 +41,8 @@ public:
     static QEL::_GUID UnloadedTextureId();
 
     // Sets the defaults, reads the file (an object, or an array of objects
-    // read one after the other) and loads the six maps. Bad content leaves
-    // the defaults; nothing throws.
+    // read one after the other; see ReadMaterialJson) and loads the six maps.
+    // Bad content leaves the defaults; nothing throws.
     Material_Instance(std::string path, QEL::_GUID id);
     ~Material_Instance() override = default;
 
@@ -82,3 +84,11 @@ private:
 // Registers "ColorSpace", "Material_Instance_Data" and "Material_Instance"
 // (run before main).
 void RegisterReflection_Material_Instance();
+
+// Reads a parsed material file's root into `material`: an object, or an array
+// of objects read one after the other. A key the material knows whose value
+// has the wrong type (a text for a number, "NaN", a number no float holds, an
+// unknown colour space) keeps its default, with a line naming the file
+// (`source`) and the key; after ten such lines one more gives the count of the
+// rest. The offending members are taken out of `root`.
+void ReadMaterialJson(Material_Instance& material, rapidjson::Value& root, const std::string& source);

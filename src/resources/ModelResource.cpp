@@ -1,13 +1,11 @@
 #include "resources/ModelResource.h"
 
-#include "platform/Path.h"
+#include "platform/RegularFile.h"
 #include "resources/ModelFile.h"
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <utility>
 
 static_assert(sizeof(Vertex) == kModelVertexBytes, "a model file's vertex records are the mesh's vertices");
@@ -21,15 +19,15 @@ ModelResource::ModelResource(std::string path, QEL::_GUID id) : Resource(std::mo
 ModelResource::~ModelResource() { m_Meshes.clear(); }
 
 void ModelResource::LoadModelFile(const std::string& path) {
-    std::ifstream file(platform::ToFilesystemPath(path), std::ios::binary);
-    if (!file) {
-        std::cout << "Cannot open Model file!: " << path << "\n";
+    std::string bytes;
+    const platform::FileRead read = platform::ReadFileOfKind(path, platform::kModelFile, bytes);
+    if (read != platform::FileRead::Read) {
+        if (read == platform::FileRead::Missing)
+            std::cout << "Cannot open Model file!: " << path << "\n";
         LoadFailed = true;
         return;
     }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const bool readFailed = file.bad();
-    ModelFileData model = ParseModelFile(bytes.data(), bytes.size());
+    ModelFileData model = ParseModelFile(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     if (!model.rejectReason.empty()) {
         std::cout << "Corrupt Model file!: " << path << " (" << model.rejectReason << ")\n";
         LoadFailed = true;
@@ -45,8 +43,10 @@ void ModelResource::LoadModelFile(const std::string& path) {
         mesh->SetIndices(std::move(data.indices));
         m_Meshes.push_back(std::move(mesh));
     }
-    if (model.truncated || readFailed) {
-        std::cout << "Error occurred at reading time!\n";
+    // What was read is kept, but the model is not reported as loaded.
+    if (model.truncated) {
+        std::cout << "Error occurred at reading time!: " << path << "\n";
+        LoadFailed = true;
     }
 }
 

@@ -18,10 +18,11 @@ public:
     ~ModelResource() override;
 
     // Appends one mesh per mesh block of the file. Prints "Cannot open Model
-    // file!: <path>" when it does not open, "Corrupt Model file!: <path> (why)"
+    // file!: <path>" when nothing is at the path, one line naming it when it is
+    // no regular file or is over its limit, "Corrupt Model file!: <path> (why)"
     // and keeps no mesh when a count or an index does not fit the file, and
-    // "Error occurred at reading time!" when the file ends early (the missing
-    // blocks become empty meshes).
+    // "Error occurred at reading time!: <path>" when the file ends early (the
+    // missing blocks become empty meshes). Each of these marks the load failed.
     void LoadModelFile(const std::string& path);
 
     // Draws the first kMaxModelMeshes meshes; later ones are never drawn.

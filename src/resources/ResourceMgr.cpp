@@ -246,7 +246,7 @@ void ResourceMgr::InitResourceDatabase() {
         writer.EndArray();
         writer.SaveToFile(kRecordFilePath);
     }
-    const JsonFileReader reader(kRecordFilePath);
+    const JsonFileReader reader(kRecordFilePath, platform::kRecordsFile);
     std::cout << "...Processing " << kRecordFilePath << " .\n";
     const rapidjson::Value& root = reader.Root();
     const int taken = ReadResourceRecords(root, m_Records);

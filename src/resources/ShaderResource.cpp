@@ -3,8 +3,9 @@
 #include "platform/GLContext.h"
 #include "platform/Path.h"
 #include "platform/GLError.h"
+#include "platform/RegularFile.h"
 
-#include <fstream>
+#include <algorithm>
 #include <iostream>
 #include <vector>
 
@@ -31,6 +32,7 @@ ShaderResource::ShaderResource(const std::string& fragmentPath, const std::strin
     const std::string vertexSource = LoadShaderFile(vertexPath);
     m_Program = LinkProgram(vertexSource, fragmentSource, geometrySource);
     m_GeometryPath.clear();
+    m_Refused.clear();
 }
 
 ShaderResource::~ShaderResource() {
@@ -48,15 +50,24 @@ std::string ShaderResource::LoadShaderFile(const std::string& path) {
         return source;
     }
     std::cerr << "Loading shader \"" << path << "\"..." << std::endl;
-    std::ifstream file(platform::ToFilesystemPath(path));
-    if (!file.is_open()) {
-        std::cerr << "Unable to load shader \"" << path << "\"!" << std::endl;
+    std::string text;
+    const platform::FileRead read = platform::ReadFileOfKind(path, platform::kShaderFile, text);
+    if (read != platform::FileRead::Read) {
+        if (read == platform::FileRead::Missing)
+            std::cerr << "Unable to load shader \"" << path << "\"!" << std::endl;
+        else
+            m_Refused.push_back(path);
         return source;
     }
-    std::string line;
-    while (std::getline(file, line)) {
-        source += line;
+    // Line by line, each line ended by one '\n' (a last line without one gets it).
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        source.append(text, start, end - start);
         source += '\n';
+        start = end + 1;
     }
     std::cerr << "ShaderResource \"" << path << "\" was loaded successfully." << std::endl;
     return source;
@@ -90,13 +101,17 @@ GLuint ShaderResource::CompileShader(GLenum stage, const std::string& source) {
     return 0;
 }
 
+bool ShaderResource::Refused(const std::string& path) const {
+    return !path.empty() && std::find(m_Refused.begin(), m_Refused.end(), path) != m_Refused.end();
+}
+
 GLuint ShaderResource::LinkProgram(const std::string& vertexSource, const std::string& fragmentSource,
                                    const std::string& geometrySource) {
     CheckGLError();
     const GLuint program = glCreateProgram();
 
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    GLuint vertex = Refused(m_VertexPath) ? 0 : CompileShader(GL_VERTEX_SHADER, vertexSource);
+    GLuint fragment = Refused(m_FragmentPath) ? 0 : CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
     const GLuint geometry = geometrySource.empty() ? 0 : CompileShader(GL_GEOMETRY_SHADER, geometrySource);
     if (vertex == 0) {
         vertex = CompileShader(GL_VERTEX_SHADER, LoadShaderFile(kFallbackVertexPath));

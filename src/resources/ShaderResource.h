@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 // One linked GL program built from shader source files, with a cache of
 // uniform locations and typed setters. A stage that fails to compile falls
@@ -45,7 +46,9 @@ public:
     void SetVec4(const std::string& name, const Color& value) { SetVec4(name, value.r, value.g, value.b, value.a); }
     void SetMat4(const std::string& name, const Matrix4x4& value);
 
-    // The steps of construction.
+    // The steps of construction. A file that is there but is no regular file
+    // or is over its limit gets one line naming it and gives no source; its
+    // stage is then not compiled (the fallback takes its place).
     std::string LoadShaderFile(const std::string& path);
     GLuint CompileShader(GLenum stage, const std::string& source);
     GLuint LinkProgram(const std::string& vertexSource, const std::string& fragmentSource,
@@ -65,4 +68,7 @@ private:
     bool m_Linked = false;
     // Only while the constructor runs, to name a failing geometry stage.
     std::string m_GeometryPath;
+    // Only while the constructor runs: the stage files LoadShaderFile refused.
+    std::vector<std::string> m_Refused;
+    bool Refused(const std::string& path) const;
 };

@@ -8,14 +8,23 @@
 
 SoundResource::SoundResource(std::string path, QEL::_GUID id) : Resource(std::move(path), id) {
     audio::Result result = audio::Result::Uninitialized;
+    std::string note;
+    const std::string file = platform::NormalisePath(CompiledFilePath);
     if (g_AudioSystem != nullptr) {
-        const std::string file = platform::NormalisePath(CompiledFilePath);
-        result = g_AudioSystem->CreateSound(file.c_str(), audio::kModeDefault, &m_Sound);
+        result = g_AudioSystem->CreateSound(file.c_str(), audio::kModeDefault, &m_Sound, &note);
     }
+    // One line naming the file: why it did not load, or that it was cut short.
     if (result != audio::Result::Ok) {
         m_Sound = nullptr;
-        std::cout << (std::string(audio::ErrorString(result)) + "\n");
+        LoadFailed = true;
+        std::cout << ("Sound file \"" + file + "\": " + audio::ErrorString(result) +
+                      (note.empty() ? std::string() : " (" + note + ")") + "\n");
         return;
+    }
+    // Cut short: it plays what decodes, but is not then reported as loaded.
+    if (!note.empty()) {
+        std::cout << ("Sound file \"" + file + "\" " + note + "\n");
+        LoadFailed = true;
     }
     m_Owner = g_AudioSystem;
 }

@@ -3,14 +3,13 @@
 #include "platform/GLContext.h"
 #include "platform/Path.h"
 #include "platform/GLError.h"
+#include "platform/RegularFile.h"
 #include "resources/DdsFile.h"
 
 #include <stb/stb_image.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -59,6 +58,15 @@ int LargestImageSide() {
 
 } // namespace
 
+std::string ImageSideRefusal(int width, int height, int largest) {
+    const bool wide = width > largest, tall = height > largest;
+    if (!wide && !tall)
+        return {};
+    const char* which = wide && tall ? "both its width and its height are" : wide ? "its width is" : "its height is";
+    return " Its header claims " + std::to_string(width) + " x " + std::to_string(height) + " pixels; " + which +
+           " more than the " + std::to_string(largest) + " pixels a side may have.";
+}
+
 TextureResource::TextureResource(std::string path, QEL::_GUID id) : Resource(path, id), m_Path(std::move(path)) {
     if (m_Path.empty()) {
         return;
@@ -92,22 +100,25 @@ void TextureResource::CreateTexture() {
     // The header is read first: an image that claims more pixels than a
     // texture may have is refused before anything is decoded or allocated.
     // The decoder is asked for exactly the channels the upload format names.
-    const std::string file = platform::NormalisePath(m_Path);
+    std::string bytes;
+    const platform::FileRead read = platform::ReadFileOfKind(m_Path, platform::kTextureFile, bytes);
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    const int length = static_cast<int>(bytes.size()); // the kind's limit keeps it far below INT_MAX
     stbi_uc* pixels = nullptr;
     std::string refusal;
     int width = 0, height = 0, channels = 0;
-    if (stbi_info(file.c_str(), &width, &height, &channels) != 0) {
-        const int largest = LargestImageSide();
-        if (width > largest || height > largest) {
-            refusal = " Its header claims " + std::to_string(width) + " x " + std::to_string(height) +
-                      " pixels; a side may have at most " + std::to_string(largest) + ".";
-        } else {
+    if (read == platform::FileRead::Read && stbi_info_from_memory(data, length, &width, &height, &channels) != 0) {
+        refusal = ImageSideRefusal(width, height, LargestImageSide());
+        if (refusal.empty()) {
             int decodedChannels = 0;
-            pixels = stbi_load(file.c_str(), &width, &height, &decodedChannels, FormatFor(channels).channels);
+            pixels = stbi_load_from_memory(data, length, &width, &height, &decodedChannels, FormatFor(channels).channels);
         }
     }
     if (pixels == nullptr) {
-        std::cerr << "ERROR: Couldn't create texture " << m_Path << "!" << refusal << std::endl;
+        // A refused file has had its line.
+        if (read != platform::FileRead::Refused)
+            std::cerr << "ERROR: Couldn't create texture " << m_Path << "!" << refusal << std::endl;
+        LoadFailed = true;
         m_Path.clear();
         m_ChannelCount = 0;
         m_Width = m_Height = 0;
@@ -151,15 +162,19 @@ void TextureResource::CreateTexture() {
 }
 
 void TextureResource::LoadDDS() {
-    std::ifstream file(platform::ToFilesystemPath(m_Path), std::ios::binary);
-    if (!file) {
-        return;
-    }
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    std::string text;
+    const platform::FileRead read = platform::ReadFileOfKind(m_Path, platform::kTextureFile, text);
     DdsImage image;
-    if (!ParseDds(bytes.data(), bytes.size(), image)) {
+    if (read != platform::FileRead::Read ||
+        !ParseDds(reinterpret_cast<const std::uint8_t*>(text.data()), text.size(), image)) {
+        if (read != platform::FileRead::Refused)
+            std::cerr << "ERROR: Couldn't create texture " << m_Path << "!"
+                      << (read == platform::FileRead::Read ? " It is no DXT1, DXT3 or DXT5 DDS file." : "")
+                      << std::endl;
+        LoadFailed = true;
         return;
     }
+    const std::vector<std::uint8_t> bytes(text.begin(), text.end());
     glGenTextures(1, &m_TextureId);
     if (m_TextureId == 0) {
         return;

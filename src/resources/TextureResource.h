@@ -16,9 +16,10 @@ public:
     // GL's largest texture) is refused unread.
     static constexpr int kMaxImageSide = 8192;
 
-    // An image stb_image cannot decode, or one whose header claims too many
-    // pixels, prints one line naming the file and leaves the texture without
-    // storage (0 x 0).
+    // An image stb_image cannot decode, one whose header claims too many
+    // pixels (saying which side), a path that is no regular file or is over
+    // its limit: one line naming the file, and the texture has no storage
+    // (0 x 0) and is not reported as loaded.
     TextureResource(std::string path, QEL::_GUID id);
     // Prints "Deleting TextureResource <path>" and "TextureResource deleted
     // successfully" on standard error around deleting the texture.
@@ -48,6 +49,11 @@ private:
     GLenum m_PixelFormat = 0;
     std::string m_Path;
 };
+
+// The words after "ERROR: Couldn't create texture <path>!" for an image whose
+// header claims a side longer than `largest`, saying which side; empty when
+// neither is.
+std::string ImageSideRefusal(int width, int height, int largest);
 
 // Binds a bare GL texture name to GL_TEXTURE0 + unit.
 void BindTexture2D(GLuint textureId, unsigned unit);

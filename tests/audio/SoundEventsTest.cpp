@@ -1,6 +1,7 @@
 // Sounds asked for through the sound events, mixed offline and measured.
 #include "SoundTestFiles.h"
 #include "components/events/SoundEvents.h"
+#include "platform/Path.h"
 #include "core/transform/TransformComponent.h"
 #include "support/SoundTestWorld.h"
 
@@ -210,7 +211,8 @@ TEST_F(SoundEventsTest, AMissingSoundFileIsReportedOnceAndPlaysNothing) {
                                           10.0f);
     sound.world.Emit<Sound_MuteSound>(missing);
     sound.Frame();
-    EXPECT_EQ(soundtest::WithoutLoadLines(testing::internal::GetCapturedStdout()), "File not found.\n");
+    EXPECT_EQ(soundtest::WithoutLoadLines(testing::internal::GetCapturedStdout()),
+              "Sound file \"" + platform::NormalisePath(missing.string()) + "\": File not found.\n");
     EXPECT_TRUE(sound.sound->m_Channels.empty());
 }
 

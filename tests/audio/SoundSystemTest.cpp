@@ -1,6 +1,7 @@
 // The sound system's groups, its records of channels and their dropping, the
 // report of layer errors and the length of a sound.
 #include "SoundTestFiles.h"
+#include "platform/Path.h"
 #include "support/SoundTestWorld.h"
 
 #include <gtest/gtest.h>
@@ -149,7 +150,8 @@ TEST_F(SoundSystemTest, SoundLengthInSecondsOrMinusOne) {
     EXPECT_FLOAT_EQ(s.GetSoundLength("Resources\\Sounds\\NoSuchSound.wav"), -1.0f);
     testing::internal::CaptureStdout();
     EXPECT_FLOAT_EQ(s.GetSoundLength(missing), -1.0f) << "an empty sound has no length";
-    EXPECT_EQ(soundtest::WithoutLoadLines(testing::internal::GetCapturedStdout()), "File not found.\n");
+    EXPECT_EQ(soundtest::WithoutLoadLines(testing::internal::GetCapturedStdout()),
+              "Sound file \"" + platform::NormalisePath(missing) + "\": File not found.\n");
 }
 
 TEST_F(SoundSystemTest, ExitReleasesTheGroupsAndForgetsEveryChannel) {

@@ -220,7 +220,7 @@ TEST(JsonFileReader, ReadsRegularFilesUpToTheLimitOnly) {
         testing::internal::CaptureStderr();
         JsonFileReader reader(path.string());
         EXPECT_EQ(testing::internal::GetCapturedStderr(),
-                  "JSON file \"" + path.string() + "\" " + what + "; read as empty\n");
+                  "JSON file \"" + path.string() + "\" " + what + "; not read\n");
         EXPECT_TRUE(reader.Root().IsNull()) << what;
         EXPECT_FALSE(reader.Opened()) << what;
     }

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 
 namespace {
 
@@ -117,9 +119,43 @@ TEST(FontFileTest, UnreadableOrMalformedLayoutsGiveAnEmptyFontWithALine) {
         const std::string err = output.Take().second;
         EXPECT_TRUE(font.GetGlyphs().empty()) << path;
         EXPECT_EQ(font.GetAtlasSize(), Vector2(0.0f, 0.0f)) << path;
-        if (path.find("wrong") == std::string::npos) {
+        if (path.find("missing") != std::string::npos) {
             EXPECT_NE(err.find("could not be read"), std::string::npos) << path;
         }
+        if (path.find("wrong") == std::string::npos) {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << "one line names the file: " << err;
+        }
+    }
+}
+
+// Sizes that are not finite and positive refuse the whole layout, with one
+// line, and the font is then as without a layout.
+TEST(FontFileTest, ALayoutWithSizesThatAreNotFiniteAndPositiveIsRefusedWhole) {
+    testsupport::TempDir dir;
+    const std::string glyphs = R"("glyphs": [{"unicode": 65, "advance": 0.6}])";
+    const std::pair<std::string, const char*> cases[] = {
+        {R"({"atlas": {"width": 0, "height": 100}, )" + glyphs + "}", "\"atlas\" \"width\" 0 is not a size"},
+        {R"({"atlas": {"width": 200, "height": -5}, )" + glyphs + "}", "\"atlas\" \"height\" -5 is not a size"},
+        {R"({"atlas": {"size": 1e30, "width": 200, "height": 100}, )" + glyphs + "}",
+         "\"atlas\" \"size\" 1e+30 is not a size"},
+        {R"({"atlas": {"width": "wide", "height": 100}, )" + glyphs + "}", "\"atlas\" \"width\" \"wide\" is not a size"},
+        {R"({"metrics": {"lineHeight": 0}, )" + glyphs + "}", "\"metrics\" \"lineHeight\" 0 is not a size"},
+        {R"({"glyphs": [{"unicode": 65, "advance": 1e30}]})", "a glyph's \"advance\" 1e+30 lies beyond"},
+        {R"({"glyphs": [{"unicode": 65, "planeBounds": {"left": -1e30}}]})",
+         "a glyph's plane bound \"left\" -1e+30 lies beyond"},
+    };
+    for (const auto& [json, why] : cases) {
+        const std::string path = dir.Write("f.json", json).string();
+        restest::CapturedOutput output;
+        FontResource font(path, QEL::_GUID{1, 0, 0, {}});
+        font.AddReference();
+        const auto [out, err] = output.Take();
+        EXPECT_EQ(out.find("is loaded"), std::string::npos) << out;
+        EXPECT_TRUE(font.GetGlyphs().empty()) << json;
+        EXPECT_EQ(font.GetAtlasSize(), Vector2(0.0f, 0.0f)) << json;
+        EXPECT_EQ(err.rfind("Font layout \"" + path + "\": " + why, 0), 0u) << err;
+        EXPECT_NE(err.find("; the layout is refused and the font has no glyphs\n"), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
 }
 

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -65,6 +66,59 @@ TEST(MaterialInstanceRead, FilesFillTheReflectedFieldsAndKeepDefaultsForTheRest)
     const Material_Instance missing((dir.Path() / "none.material").string(), kId);
     EXPECT_EQ(missing.material_data.ao_variable, 1.0f);
     EXPECT_EQ(missing.GetMaterialFilePath(), (dir.Path() / "none.material").string());
+}
+
+// A key of the wrong type, "NaN" as text or a number no float holds keeps
+// its default, with a line naming the file and the key; the good keys beside
+// it are read. After ten such lines, one gives the count of the rest.
+TEST(MaterialInstanceRead, KeysOfTheWrongTypeKeepTheirDefaultsWithALineEach) {
+    testsupport::TempDir dir;
+    const std::string path = (dir.Path() / "m.material").string();
+    const std::string prefix = "Material file \"" + path + "\": ";
+    struct Case {
+        const char* json;
+        const char* line; // after the prefix
+    };
+    const Case cases[] = {
+        {R"({"material_data": {"metallic_variable": "NaN", "roughness_variable": 0.5}})",
+         "\"metallic_variable\" is not a finite number; kept the default"},
+        {R"({"material_data": {"ao_variable": 1e300, "roughness_variable": 0.5}})",
+         "\"ao_variable\" is not a finite number; kept the default"},
+        {R"({"material_data": {"emission_variable": [3], "roughness_variable": 0.5}})",
+         "\"emission_variable\" is not a finite number; kept the default"},
+        {R"({"material_data": {"albedo_variable": {"x": "inf", "y": 0.5}, "roughness_variable": 0.5}})",
+         "\"x\" is not a finite number (in \"albedo_variable\"); kept the default"},
+        {R"({"material_data": {"colorSpace_aoMap": "Purple", "roughness_variable": 0.5}})",
+         "\"colorSpace_aoMap\" is not \"GammaSpace\", \"LinearSpace\" or \"TotalSpace\"; kept the default"},
+        {R"({"useHologram": "yes", "material_data": {"roughness_variable": 0.5}})",
+         "\"useHologram\" is not true or false; kept the default"},
+        {R"({"albedo_map": 7, "material_data": {"roughness_variable": 0.5}})",
+         "\"albedo_map\" is not a text; kept the default"},
+    };
+    for (const Case& c : cases) {
+        CapturedOutput output;
+        auto m = Read(dir, c.json);
+        const std::string err = output.Take().second;
+        EXPECT_EQ(err, prefix + c.line + "\n") << c.json;
+        const Material_Instance::Material_Instance_Data& d = m->material_data;
+        EXPECT_EQ(d.roughness_variable, 0.5f) << c.json;
+        EXPECT_EQ(d.metallic_variable, 0.0f) << c.json;
+        EXPECT_EQ(d.ao_variable, 1.0f) << c.json;
+        EXPECT_EQ(d.emission_variable, 3.0f) << c.json;
+        EXPECT_EQ(d.albedo_variable.x, 1.0f) << c.json;
+        EXPECT_EQ(d.colorSpace_aoMap, CS::GammaSpace) << c.json;
+        EXPECT_FALSE(m->useHologram) << c.json;
+        EXPECT_TRUE(m->albedo_map.empty()) << c.json;
+    }
+
+    std::string many = "[";
+    for (int i = 0; i < 30; ++i)
+        many += std::string(i ? ", " : "") + R"({"material_data": {"metallic_variable": "NaN"}})";
+    CapturedOutput output;
+    auto m = Read(dir, many + "]");
+    const std::string err = output.Take().second;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 11) << err;
+    EXPECT_NE(err.find(prefix + "... and 20 more keys kept at their defaults\n"), std::string::npos) << err;
 }
 
 class MaterialInstanceGl : public testsupport::GlTest {

@@ -48,9 +48,9 @@ TEST_F(ModelResourceTest, FilesGoodTruncatedAndCorrupt) {
     const std::vector<Case> cases = {
         {"one triangle", Int(1) + Int(3) + Vertices(3) + Int(3) + Int(0) + Int(1) + Int(2), 1, ""},
         {"mesh count 0", Int(0), 0, ""},
-        {"empty file", "", 0, "Error occurred at reading time!\n"},
+        {"empty file", "", 0, "Error occurred at reading time!: {}\n"},
         {"ends after the first of two blocks", Int(2) + Int(3) + Vertices(3) + Int(0), 2,
-         "Error occurred at reading time!\n"},
+         "Error occurred at reading time!: {}\n"},
         {"trailing bytes", Int(1) + Int(3) + Vertices(3) + Int(0) + "tail", 1, ""},
         {"negative mesh count", Int(-2), 0, "Corrupt Model file!: {} (negative mesh count -2)\n"},
         {"huge vertex count", Int(1) + Int(0x7fffffff) + Int(0), 0,
@@ -68,8 +68,8 @@ TEST_F(ModelResourceTest, FilesGoodTruncatedAndCorrupt) {
         if (const std::size_t at = expected.find("{}"); at != std::string::npos) {
             expected.replace(at, 2, path);
         }
-        // A corrupt file is not then called loaded when the manager counts it.
-        if (expected.find("Corrupt") == std::string::npos)
+        // A corrupt or cut file is not then called loaded when the manager counts it.
+        if (expected.empty())
             expected += "Resource: " + path + " is loaded.\n RefCount: 1\n";
         testing::internal::CaptureStdout();
         {

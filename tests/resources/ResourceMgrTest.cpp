@@ -166,7 +166,8 @@ TEST_F(ResourceMgrTest, CompiledPathsAreUsedAsTheyStand) {
     const auto id = mgr->LoadResource<SoundResource>("CompiledResources/Sounds/12-34.wav");
     const auto [out, err] = output.Take();
     EXPECT_EQ(id, GuidFromPath("12-34"));
-    EXPECT_EQ(out, "File not found.\nResource: CompiledResources/Sounds/12-34.wav is loaded.\n RefCount: 1\n");
+    EXPECT_EQ(out, "Sound file \"CompiledResources/Sounds/12-34.wav\": File not found.\n")
+        << "named, and not then reported as loaded";
     ASSERT_NE(mgr->FindResource<SoundResource>(id), nullptr);
     EXPECT_EQ(mgr->FindResource<SoundResource>(id)->GetSound(), nullptr);
 }

@@ -148,9 +148,11 @@ TEST_F(TextureResourceTest, ImagesClaimingTooManyPixelsAreRefusedUnread) {
         const char* line; // after "ERROR: Couldn't create texture <path>!"
     };
     const std::vector<Case> cases = {
-        {"bomb", 16384, 16384, " Its header claims 16384 x 16384 pixels; a side may have at most 8192."},
-        {"wide", 8193, 1, " Its header claims 8193 x 1 pixels; a side may have at most 8192."},
-        {"tall", 1, 8193, " Its header claims 1 x 8193 pixels; a side may have at most 8192."},
+        {"bomb", 16384, 16384,
+         " Its header claims 16384 x 16384 pixels; both its width and its height are more than the 8192 pixels a "
+         "side may have."},
+        {"wide", 8193, 1, " Its header claims 8193 x 1 pixels; its width is more than the 8192 pixels a side may have."},
+        {"tall", 1, 8193, " Its header claims 1 x 8193 pixels; its height is more than the 8192 pixels a side may have."},
         {"at the limit but without data", 8192, 8192, ""},
     };
     for (const Case& c : cases) {
@@ -235,7 +237,7 @@ TEST_F(TextureResourceTest, DdsLevelCountZeroIsOneLevel) {
     EXPECT_TRUE(GlErrors().empty());
 }
 
-TEST_F(TextureResourceTest, BadDdsGivesNoTextureAndNoOutput) {
+TEST_F(TextureResourceTest, BadDdsGivesNoTextureAndOneLineNamingIt) {
     std::string header(128, '\0');
     std::memcpy(header.data(), "DDS ", 4);
     const std::uint32_t side = 4, one = 1;
@@ -264,7 +266,9 @@ TEST_F(TextureResourceTest, BadDdsGivesNoTextureAndNoOutput) {
         testing::internal::CaptureStdout();
         testing::internal::CaptureStderr();
         const TextureResource texture(path, QEL::_GUID{});
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.name;
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ERROR: Couldn't create texture " + path + "! It is no DXT1, DXT3 or DXT5 DDS file.\n")
+            << c.name;
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << c.name;
         EXPECT_EQ(texture.GetTextureId(), 0u) << c.name;
     }

@@ -21,10 +21,11 @@ bool ConvertTo(rttr::variant& value, const rttr::type& type) {
 
 } // namespace
 
-bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document) {
+bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document, bool say) {
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
-        std::cerr << "JSON parse error in \"" << source << "\": NUL character before the end of the text (offset "
-                  << nul << ")" << std::endl;
+        if (say)
+            std::cerr << "JSON parse error in \"" << source
+                      << "\": NUL character before the end of the text (offset " << nul << ")" << std::endl;
         document.SetNull();
         return false;
     }
@@ -33,23 +34,26 @@ bool ParseJsonText(const std::string& text, const std::string& source, rapidjson
     rapidjson::MemoryStream stream(text.data(), text.size());
     document.ParseStream<rapidjson::kParseIterativeFlag, rapidjson::UTF8<>>(stream);
     if (document.HasParseError()) {
-        std::cerr << "JSON parse error in \"" << source << "\": " << rapidjson::GetParseError_En(document.GetParseError())
-                  << " (offset " << document.GetErrorOffset() << ")" << std::endl;
+        if (say)
+            std::cerr << "JSON parse error in \"" << source << "\": "
+                      << rapidjson::GetParseError_En(document.GetParseError()) << " (offset "
+                      << document.GetErrorOffset() << ")" << std::endl;
         document.SetNull();
         return false;
     }
     return true;
 }
 
-JsonFileReader::JsonFileReader(const std::string& path) : root(&document) {
-    std::string text, problem;
-    if (!platform::ReadRegularFile(path, kMaxJsonFileBytes, text, problem)) {
-        if (!problem.empty())
-            std::cerr << "JSON file \"" << path << "\" " << problem << "; read as empty" << std::endl;
+JsonFileReader::JsonFileReader(const std::string& path, const platform::FileKind& kind, bool say)
+    : root(&document) {
+    std::string text;
+    const platform::FileRead read = platform::ReadFileOfKind(path, kind, text, say);
+    if (read != platform::FileRead::Read) {
+        missing = read == platform::FileRead::Missing;
         return;
     }
     opened = true;
-    parsed = ParseJsonText(text, path, document);
+    parsed = ParseJsonText(text, path, document, say);
 }
 
 rttr::variant ExtractJsonBasicValue(const rapidjson::Value& value) {

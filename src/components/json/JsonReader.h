@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/RegularFile.h"
+
 #include <rapidjson/document.h>
 #include <rttr/type>
 
@@ -8,21 +10,26 @@
 
 // Reads a whole JSON file into a document. The root is a Null value when
 // nothing is at the path (silently), when the path is not a regular file, is
-// larger than kMaxJsonFileBytes or cannot be read (one line on the error
-// stream saying which), or when the text does not parse (one line with the
-// path, the parse error and its offset); every user tests the root's type
-// before reading it.
+// larger than the kind's limit or cannot be read (one line on the error
+// stream naming the file under the kind's name and saying which), or when the
+// text does not parse (one line with the path, the parse error and its
+// offset); every user tests the root's type before reading it.
 class JsonFileReader {
 public:
-    explicit JsonFileReader(const std::string& path);
+    // With `say` false nothing is printed (a second reading of a file whose
+    // faults were reported by the first).
+    explicit JsonFileReader(const std::string& path, const platform::FileKind& kind = platform::kJsonFile,
+                            bool say = true);
     JsonFileReader(const JsonFileReader&) = delete;
     JsonFileReader& operator=(const JsonFileReader&) = delete;
 
     const rapidjson::Value& Root() const { return *root; }
     bool Opened() const { return opened; }
     bool Parsed() const { return parsed; }
+    // Nothing was at the path (the only failure that printed no line).
+    bool Missing() const { return missing; }
 
-    static constexpr std::uint64_t kMaxJsonFileBytes = 256ull << 20;
+    static constexpr std::uint64_t kMaxJsonFileBytes = platform::kJsonFile.maxBytes;
 
     rapidjson::Document document;
     const rapidjson::Value* root;
@@ -30,6 +37,7 @@ public:
 private:
     bool opened = false;
     bool parsed = false;
+    bool missing = false;
 };
 
 // Parses `text` the way JsonFileReader parses a file; `source` names it in the
@@ -37,7 +45,8 @@ private:
 // a NUL character anywhere in the text is a parse error at its offset (the
 // parser would otherwise take it for the end of the text).
 // True when the text parsed.
-bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document);
+bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document,
+                   bool say = true);
 
 // Sets every property of `object` (its wrapped object when it wraps one) whose
 // name is a member of `json`. Properties without a member keep their values;

@@ -9,6 +9,7 @@
 #include "ecs/EventMgr.h"
 #include "ecs/PrefabMgr.h"
 #include "platform/Path.h"
+#include "platform/RegularFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -30,15 +31,18 @@ const Prefab* PrefabOf(const ecs::PrefabMgr& prefabs, ecs::EntityId id) {
 
 std::string PathText(const fs::path& p) { return platform::NormalisePath(p.generic_string()); }
 
-// The path relative to the working directory (both made canonical), or the
-// path as it is when that cannot be formed.
+// The path relative to the working directory, formed from the names alone:
+// a file reached through a symbolic link keeps the link's name (the one that
+// names it, and whose hash is its key), never its target's.
 std::string RelativeToWorkingDirectory(const fs::path& p) {
+    if (!p.is_absolute())
+        return PathText(p.lexically_normal());
     std::error_code ec;
     const fs::path cwd = fs::current_path(ec);
     if (ec)
         return PathText(p);
-    fs::path rel = fs::relative(p, cwd, ec);
-    return ec || rel.empty() ? PathText(p) : PathText(rel);
+    const fs::path rel = p.lexically_relative(cwd);
+    return rel.empty() ? PathText(p) : PathText(rel);
 }
 
 void PrintFsError(const char* what, const fs::path& p, const std::error_code& ec) {
@@ -95,10 +99,13 @@ std::uint64_t HashPrefabFileName(std::string_view path) {
 
 ecs::EntityId LoadPrefabFile(ecs::PrefabMgr& prefabs, const std::string& givenPath, std::uint64_t key) {
     const std::string path = platform::NormalisePath(givenPath);
-    JsonFileReader reader(path);
+    JsonFileReader reader(path, platform::kPrefabFile);
     const rapidjson::Value& root = reader.Root();
-    if (!reader.Opened())
+    // A file refused or not parsed has had its line already.
+    if (reader.Missing())
         return Refuse(path, "cannot be opened");
+    if (!reader.Parsed())
+        return ecs::kNoEntity;
     if (!root.IsArray() || root.Empty() || !root[0].IsObject())
         return Refuse(path, "is not an array whose first element is an object");
     const rapidjson::Value& first = root[0];
@@ -209,7 +216,9 @@ void ForEachPrefabFolderElement(const std::string& folder, const std::function<v
     WalkPrefabFolder(folder, [&](const std::string& path, bool isFolder) {
         if (isFolder)
             return;
-        JsonFileReader reader(path);
+        // A prefab file's faults were named when its template was loaded.
+        const bool loaded = fs::path(path).extension() == ".prefab";
+        JsonFileReader reader(path, platform::kPrefabFile, !loaded);
         if (!reader.Root().IsArray())
             return;
         for (const rapidjson::Value& element : reader.Root().GetArray())

@@ -17,47 +17,34 @@ namespace Tarnex {
 
 Settings g_Settings;
 
-bool Settings::Store(float value, Range range, float& field) {
+bool Settings::Store(double value, Range range, float& field) {
     if (!std::isfinite(value))
         return false;
-    switch (range) {
-    case Range::Finite:
-        break;
-    case Range::AboveZero:
-        if (!(value > 0.0f))
-            return false;
-        break;
-    case Range::UnitInterval:
-        value = std::clamp(value, 0.0f, 1.0f);
-        break;
-    }
-    field = value;
+    field = static_cast<float>(std::clamp(value, static_cast<double>(range.low), static_cast<double>(range.high)));
     return true;
 }
 
-void Settings::SetExposure(float value) { Store(value, Range::Finite, Exposure); }
-void Settings::SetGamma(float value) { Store(value, Range::AboveZero, Gamma); }
-void Settings::SetSFXVolume(float value) { Store(value, Range::UnitInterval, SFXVolume); }
-void Settings::SetNarrationVolume(float value) { Store(value, Range::UnitInterval, NarrationVolume); }
-void Settings::SetBGMVolume(float value) { Store(value, Range::UnitInterval, BGMVolume); }
-void Settings::SetMasterVolume(float value) { Store(value, Range::UnitInterval, MasterVolume); }
-void Settings::SetThumbSensitivity(float value) { Store(value, Range::Finite, ThumbSensitivity); }
+void Settings::SetExposure(float value) { Store(value, kExposureRange, Exposure); }
+void Settings::SetGamma(float value) { Store(value, kGammaRange, Gamma); }
+void Settings::SetSFXVolume(float value) { Store(value, kVolumeRange, SFXVolume); }
+void Settings::SetNarrationVolume(float value) { Store(value, kVolumeRange, NarrationVolume); }
+void Settings::SetBGMVolume(float value) { Store(value, kVolumeRange, BGMVolume); }
+void Settings::SetMasterVolume(float value) { Store(value, kVolumeRange, MasterVolume); }
+void Settings::SetThumbSensitivity(float value) { Store(value, kSensitivityRange, ThumbSensitivity); }
 
 void Settings::LoadFloat(const char* key, double value, Range range, float& field) const {
-    const float wanted = static_cast<float>(value);
     const float before = field;
-    if (!Store(wanted, range, field)) {
-        const char* need = range == Range::AboveZero ? "a finite number above 0" : "a finite number";
-        std::cerr << "Settings file \"" << FilePath << "\": \"" << key << "\" must be " << need << "; kept "
-                  << before << std::endl;
-    } else if (field != wanted) {
-        std::cerr << "Settings file \"" << FilePath << "\": \"" << key << "\" " << value
-                  << " lies outside 0 to 1; using " << field << std::endl;
+    if (!Store(value, range, field)) {
+        std::cerr << "Settings file \"" << FilePath << "\": \"" << key << "\" must be a finite number; kept " << before
+                  << std::endl;
+    } else if (static_cast<double>(field) != static_cast<double>(static_cast<float>(value))) {
+        std::cerr << "Settings file \"" << FilePath << "\": \"" << key << "\" " << value << " lies outside "
+                  << range.low << " to " << range.high << "; using " << field << std::endl;
     }
 }
 
 void Settings::LoadFromFile() {
-    const JsonFileReader reader(FilePath);
+    const JsonFileReader reader(FilePath, platform::kSettingsFile);
     LoadFromJson(reader.Root());
 }
 
@@ -70,14 +57,14 @@ void Settings::LoadFromJson(const rapidjson::Value& root) {
         Range range;
     };
     static constexpr FloatKey kFloats[] = {
-        {"AmbientLight", &Settings::AmbientLight, Range::Finite},
-        {"Exposure", &Settings::Exposure, Range::Finite},
-        {"Gamma", &Settings::Gamma, Range::AboveZero},
-        {"SFXVolume", &Settings::SFXVolume, Range::UnitInterval},
-        {"NarrationVolume", &Settings::NarrationVolume, Range::UnitInterval},
-        {"BGMVolume", &Settings::BGMVolume, Range::UnitInterval},
-        {"MasterVolume", &Settings::MasterVolume, Range::UnitInterval},
-        {"ThumbSensitivity", &Settings::ThumbSensitivity, Range::Finite},
+        {"AmbientLight", &Settings::AmbientLight, kAmbientLightRange},
+        {"Exposure", &Settings::Exposure, kExposureRange},
+        {"Gamma", &Settings::Gamma, kGammaRange},
+        {"SFXVolume", &Settings::SFXVolume, kVolumeRange},
+        {"NarrationVolume", &Settings::NarrationVolume, kVolumeRange},
+        {"BGMVolume", &Settings::BGMVolume, kVolumeRange},
+        {"MasterVolume", &Settings::MasterVolume, kVolumeRange},
+        {"ThumbSensitivity", &Settings::ThumbSensitivity, kSensitivityRange},
     };
     for (const FloatKey& k : kFloats) {
         const auto it = root.FindMember(k.key);

@@ -15,11 +15,13 @@ namespace Tarnex {
 // read from the settings file once at start-up and written back when a
 // settings button is pressed.
 //
-// Values stay in the ranges the settings menu can set: a value that is not
-// a finite number is refused (the setting keeps its value), a gamma of 0 or
-// less is refused, and the four volumes are clamped to 0..1. The setters
-// apply these rules; the file reader goes through the setters and prints a
-// line for every value it refuses or clamps.
+// Values stay in the ranges the settings menu's controls offer: a value that
+// is not a finite number is refused (the setting keeps its value), any other
+// is clamped to its range: gamma 1 to 3 (the gamma slider's 2 v + 1), the
+// exposure, the four volumes and the stick sensitivity 0 to 1 (their sliders'
+// own values), and the ambient light, which no control sets, 0 to 1. The
+// setters apply these rules; the file reader does too and prints a line for
+// every value it refuses or clamps, so a later save writes the clamped value.
 //
 // The developer switch DeveloperTestKeys (off by default) lets the test-key
 // shortcuts act. It is not one of the ten reflected settings: the file
@@ -82,11 +84,22 @@ public:
 private:
     RTTR_REGISTRATION_FRIEND
     friend void RegisterReflection_Settings();
-    // What a float setting accepts: any finite number, a finite number above
-    // 0, or a finite number clamped to 0..1.
-    enum class Range { Finite, AboveZero, UnitInterval };
-    // Stores `value` into `field` under `range`; false when it was refused.
-    static bool Store(float value, Range range, float& field);
+public:
+    // The range a float setting is clamped to.
+    struct Range {
+        float low;
+        float high;
+    };
+    static constexpr Range kGammaRange{1.0f, 3.0f};
+    static constexpr Range kExposureRange{0.0f, 1.0f};
+    static constexpr Range kAmbientLightRange{0.0f, 1.0f};
+    static constexpr Range kVolumeRange{0.0f, 1.0f};
+    static constexpr Range kSensitivityRange{0.0f, 1.0f};
+
+private:
+    // Stores `value`, clamped to `range`, into `field`; false (the field
+    // unchanged) when it is not a finite number.
+    static bool Store(double value, Range range, float& field);
     // A value read from the file for `key`, with a line when the setting does
     // not end up holding it.
     void LoadFloat(const char* key, double value, Range range, float& field) const;

@@ -50,18 +50,6 @@ constexpr const char* kImGuiGlslVersion = nullptr;
 
 void PreloadElement(const rapidjson::Value& element) { g_ResourceMgr.PreloadResources(element); }
 
-// A font ImGui may read; otherwise one line names the file and says why.
-bool UsableFont(const std::string& path) {
-    std::string why;
-    if (Tarnex::CheckFontFile(path, why))
-        return true;
-    if (why.empty())
-        std::cerr << "Font file not found: " << path << std::endl;
-    else
-        std::cerr << "Font file " << path << " " << why << "; ImGui's default font stands in" << std::endl;
-    return false;
-}
-
 // Dear ImGui: context, keyboard navigation, the two fonts, both back-ends.
 void SetUpImGui() {
     IMGUI_CHECKVERSION();
@@ -77,13 +65,13 @@ void SetUpImGui() {
     // A missing or damaged font file is reported and ImGui's own font stands in.
     const std::string textFont = platform::NormalisePath(kTextFont);
     const std::string iconFont = platform::NormalisePath(kIconFont);
-    if (UsableFont(textFont)) {
+    if (Tarnex::UsableFontFile(textFont)) {
         io.Fonts->AddFontFromFileTTF(textFont.c_str(), 15.0f);
         io.FontDefault = io.Fonts->AddFontFromFileTTF(textFont.c_str(), 15.0f);
     } else {
         io.FontDefault = io.Fonts->AddFontDefault();
     }
-    if (UsableFont(iconFont)) {
+    if (Tarnex::UsableFontFile(iconFont)) {
         ImFontConfig config;
         config.MergeMode = true;
         config.PixelSnapH = true;

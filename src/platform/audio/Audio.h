@@ -29,6 +29,7 @@
 // it mixes, never allocates and never touches a file. CreateSound decodes the
 // file without holding that lock.
 
+#include <string>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -249,8 +250,11 @@ public:
 
     // Decodes the whole file (WAV, Ogg Vorbis, MP3, FLAC ...; mono or stereo).
     // A backslash or a slash separates the path's parts.
-    // `mode` gives the defaults of its channels. Safe on any thread.
-    Result CreateSound(const char* path, ModeFlags mode, Sound** sound);
+    // `mode` gives the defaults of its channels. Safe on any thread. The path
+    // must be a regular file (a pipe or a device is refused unread); `note`,
+    // when given, gets why a file failed, or, for a sound that loads but was
+    // cut short, that it was and how much of it plays (empty otherwise).
+    Result CreateSound(const char* path, ModeFlags mode, Sound** sound, std::string* note = nullptr);
     Result CreateSoundGroup(const char* name, SoundGroup** group);
     Result GetMasterSoundGroup(SoundGroup** group);
     // A new channel group hangs under the master channel group.

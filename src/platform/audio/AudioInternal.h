@@ -213,8 +213,15 @@ Result WithVoice(System* system, std::uint32_t index, std::uint64_t generation, 
     return fn(self, voice);
 }
 
-// Reads a whole sound file into `out`.
-Result DecodeFile(const std::string& path, SoundData* out);
+// The most frames one sound decodes to (about 11 minutes of 48 kHz stereo).
+inline constexpr long long kMaxDecodedFrames = 32ll << 20;
+
+// Reads a whole sound file into `out`: a regular file of at most the sound
+// kind's limit, opened without blocking. `note` (when given) says why a file
+// was refused or could not be decoded, or, for a file that decodes but ends
+// before its header says (a WAV data chunk longer than the file, an Ogg
+// stream without its last page), that it was cut and how much plays.
+Result DecodeFile(const std::string& path, SoundData* out, std::string* note = nullptr);
 
 // Applies the categories present in `mode`; InvalidParam (and nothing
 // changed) for unknown bits or two bits of one category.

@@ -232,7 +232,10 @@ Result System::Release() {
     return Result::Ok;
 }
 
-Result System::CreateSound(const char* path, ModeFlags mode, Sound** sound) {
+Result System::CreateSound(const char* path, ModeFlags mode, Sound** sound, std::string* note) {
+    if (note != nullptr) {
+        note->clear();
+    }
     if (sound == nullptr) {
         return Result::InvalidParam;
     }
@@ -251,7 +254,7 @@ Result System::CreateSound(const char* path, ModeFlags mode, Sound** sound) {
             return Result::Uninitialized;
         }
     }
-    const Result decoded = detail::DecodeFile(platform::NormalisePath(path), &object->data);
+    const Result decoded = detail::DecodeFile(platform::NormalisePath(path), &object->data, note);
     if (decoded != Result::Ok) {
         return decoded;
     }

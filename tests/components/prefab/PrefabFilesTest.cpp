@@ -3,11 +3,13 @@
 #include "components/prefab/FileTestWorld.h"
 #include "ecs/ArchetypeMgr.h"
 #include "ecs/PrefabMgr.h"
+#include "platform/Path.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -115,6 +117,31 @@ TEST_F(PrefabFolderTest, LoadsEveryPrefabFileInSortedOrderIntoTemplates) {
     EXPECT_EQ(world.entityMgr->entities[2103].nextFree, 2105u);
 }
 
+// A file reached through a symbolic link is known, keyed and reported by the
+// link's name, the one that names it, not by its target's, and once.
+TEST(PrefabFolder, APrefabReachedThroughALinkGoesByTheLinksName) {
+    testsupport::TempDir dir;
+    dir.Write("Stash/hidden.prefab", PrefabText("Door", 2100, "door"));
+    dir.Write("Stash/broken.prefab", "[{");
+    fs::create_directories(dir.Path() / "Prefabs");
+    fs::create_symlink(dir.Path() / "Stash/hidden.prefab", dir.Path() / "Prefabs/door.prefab");
+    fs::create_symlink(dir.Path() / "Stash/broken.prefab", dir.Path() / "Prefabs/gate.prefab");
+    FileWorld world;
+    testing::internal::CaptureStderr();
+    LoadPrefabFolder(*world.prefabMgr, (dir.Path() / "Prefabs").string());
+    // Start-up's preload pass reads the files again, and says nothing again.
+    ForEachPrefabFolderElement((dir.Path() / "Prefabs").string(), [](const rapidjson::Value&) {});
+    const std::string err = testing::internal::GetCapturedStderr();
+
+    const auto door = world.prefabMgr->templatesByKey.find(HashPrefabFileName("door.prefab"));
+    ASSERT_NE(door, world.prefabMgr->templatesByKey.end());
+    EXPECT_TRUE(EndsWith(world.Get<Prefab>(door->second)->path.generic_string(), "Prefabs/door.prefab"));
+    EXPECT_EQ(world.prefabMgr->templatesByKey.count(HashPrefabFileName("hidden.prefab")), 0u);
+    EXPECT_NE(err.find("Prefabs/gate.prefab"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Stash"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
 TEST_F(PrefabFolderTest, GetOrLoadReadsOnlyWhatNoTemplateNamesYet) {
     testing::internal::CaptureStderr();
     LoadPrefabFolder(*world.prefabMgr, folder);
@@ -202,7 +229,9 @@ TEST(PrefabFile, FilesThatMakeNoTemplateLeaveEverythingAsItWas) {
         testing::internal::CaptureStderr();
         EXPECT_EQ(LoadPrefabFile(*world.prefabMgr, path, 7), ecs::kNoEntity);
         const std::string err = testing::internal::GetCapturedStderr();
-        EXPECT_NE(err.find("no template made"), std::string::npos) << err;
+        // One line names the file: why no template is made, or the parse error.
+        EXPECT_NE(err.find("\"" + platform::NormalisePath(path) + "\""), std::string::npos) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
         EXPECT_TRUE(world.entityMgr->IsFree(2200));
         EXPECT_EQ(world.archetypeMgr->archetypes.size(), archetypes);
         EXPECT_EQ(world.prefabMgr->templatesByKey.count(7), 0u);

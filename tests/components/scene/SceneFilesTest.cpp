@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -75,8 +76,7 @@ protected:
 
     std::string Load(const std::string& path) {
         testing::internal::CaptureStderr();
-        LoadScenePrefabInstances(*world.prefabMgr, path);
-        LoadSceneArchetypes(*world.archetypeMgr, path);
+        LoadSceneFile(world, path, {});
         return testing::internal::GetCapturedStderr();
     }
 
@@ -196,6 +196,29 @@ TEST_F(SceneFilesTest, AnArchetypeTakesNoMoreThanItsRows) {
     EXPECT_TRUE(world.entityMgr->IsFree(128));
     EXPECT_TRUE(world.entityMgr->IsFree(129));
     EXPECT_NE(err.find("already holds 128 entities; entity 129 skipped"), std::string::npos) << err;
+}
+
+// Made here rather than stored: a file of a hundred thousand entities, every
+// one past the 128th refused for a full archetype or an id out of range.
+TEST_F(SceneFilesTest, AHundredThousandEntitiesInOneArchetypePrintADozenLinesAndLoadTheFirst128) {
+    std::string entities;
+    for (int id = 0; id < 100000; ++id)
+        entities += (id ? ", " : "") + std::string(R"({"EntityID": )") + std::to_string(id) + R"(, "ComponentsData": []})";
+    const std::string path = WriteScene(R"([{"Archetypes": [{"Local Entities": [
+        {"Archetype Name": "Crowd", "ComponentGUIDS": [$NAME], "Entities": [)" + entities + "]}]}]}]");
+    const std::string err = Load(path);
+    ecs::Archetype* crowd = world.Named("Crowd");
+    ASSERT_NE(crowd, nullptr);
+    ASSERT_EQ(crowd->entities.size(), ecs::kArchetypeRows);
+    for (ecs::EntityId id = 0; id < ecs::kArchetypeRows; ++id)
+        EXPECT_EQ(crowd->entities[id], id);
+    EXPECT_LE(std::count(err.begin(), err.end(), '\n'), 12) << err;
+    EXPECT_NE(err.find("Scene file \"" + path + "\": archetype \"Crowd\" already holds 128 entities; entity 128 skipped\n"),
+              std::string::npos)
+        << err;
+    EXPECT_NE(err.find("Scene file \"" + path + "\": ... and 99,862 more entities of archetype \"Crowd\" skipped\n"),
+              std::string::npos)
+        << err;
 }
 
 TEST_F(SceneFilesTest, AnArchetypeListingPrefabIsRefusedWithALine) {

@@ -150,15 +150,20 @@ TEST_F(SettingsFile, ValuesOutsideTheMenuRangesAreRefusedOrClamped) {
     };
     using S = Tarnex::Settings;
     const Case cases[] = {
-        {R"({"Gamma": 0})", &S::GetGamma, 2.2f, "\"Gamma\" must be a finite number above 0"},
-        {R"({"Gamma": -1.5})", &S::GetGamma, 2.2f, "\"Gamma\" must be a finite number above 0"},
+        {R"({"Gamma": 0})", &S::GetGamma, 1.0f, "\"Gamma\" 0 lies outside 1 to 3; using 1"},
+        {R"({"Gamma": -1.5})", &S::GetGamma, 1.0f, "\"Gamma\" -1.5 lies outside 1 to 3; using 1"},
+        {R"({"Gamma": 1e30})", &S::GetGamma, 3.0f, "\"Gamma\" 1e+30 lies outside 1 to 3; using 3"},
         {R"({"Gamma": "bright"})", &S::GetGamma, 2.2f, "\"Gamma\" is not a number"},
-        {R"({"Exposure": 1e39})", &S::GetExposure, 1.0f, "\"Exposure\" must be a finite number"},
+        {R"({"Exposure": 1e39})", &S::GetExposure, 1.0f, "\"Exposure\" 1e+39 lies outside 0 to 1; using 1"},
+        {R"({"Exposure": -1e30})", &S::GetExposure, 0.0f, "\"Exposure\" -1e+30 lies outside 0 to 1; using 0"},
+        {R"({"AmbientLight": 1e30})", &S::GetAmbientLight, 1.0f, "\"AmbientLight\" 1e+30 lies outside 0 to 1"},
+        {R"({"AmbientLight": -1e30})", &S::GetAmbientLight, 0.0f, "\"AmbientLight\" -1e+30 lies outside 0 to 1"},
         {R"({"MasterVolume": 1.5})", &S::GetMasterVolume, 1.0f, "\"MasterVolume\" 1.5 lies outside 0 to 1"},
         {R"({"SFXVolume": -0.5})", &S::GetSFXVolume, 0.0f, "\"SFXVolume\" -0.5 lies outside 0 to 1"},
         {R"({"BGMVolume": 7})", &S::GetBGMVolume, 1.0f, "\"BGMVolume\" 7 lies outside 0 to 1"},
         {R"({"NarrationVolume": null})", &S::GetNarrationVolume, 1.0f, "\"NarrationVolume\" is not a number"},
-        {R"({"ThumbSensitivity": -1e300})", &S::GetThumbSensitivity, 0.5f, "must be a finite number"},
+        {R"({"ThumbSensitivity": -1e300})", &S::GetThumbSensitivity, 0.0f, "\"ThumbSensitivity\" -1e+300 lies outside 0 to 1"},
+        {R"({"ThumbSensitivity": 1e30})", &S::GetThumbSensitivity, 1.0f, "\"ThumbSensitivity\" 1e+30 lies outside 0 to 1"},
     };
     for (const Case& c : cases) {
         Tarnex::Settings fresh(settings.GetFilePath());
@@ -169,6 +174,11 @@ TEST_F(SettingsFile, ValuesOutsideTheMenuRangesAreRefusedOrClamped) {
         EXPECT_EQ((fresh.*c.get)(), c.expected) << c.json;
         EXPECT_THAT(err, HasSubstr(c.line)) << c.json;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        // What is kept is what a later save writes.
+        ASSERT_TRUE(fresh.SaveToFile());
+        Tarnex::Settings saved(settings.GetFilePath());
+        saved.LoadFromFile();
+        EXPECT_EQ((saved.*c.get)(), c.expected) << c.json;
     }
 
     Tarnex::Settings s;
@@ -176,8 +186,10 @@ TEST_F(SettingsFile, ValuesOutsideTheMenuRangesAreRefusedOrClamped) {
     s.SetExposure(std::numeric_limits<float>::infinity());
     s.SetBGMVolume(2.0f);
     s.SetNarrationVolume(-1.0f);
+    s.SetThumbSensitivity(5.0f);
     EXPECT_EQ(s.GetGamma(), 2.2f);
     EXPECT_EQ(s.GetExposure(), 1.0f);
+    EXPECT_EQ(s.GetThumbSensitivity(), 1.0f);
     EXPECT_EQ(s.GetBGMVolume(), 1.0f);
     EXPECT_EQ(s.GetNarrationVolume(), 0.0f);
 }

@@ -77,6 +77,48 @@ TEST_F(AudioSystem, DecodesWavOggAndMp3WithTheirLengths) {
     }
 }
 
+// A file cut short plays what decodes and says so; one with nothing left
+// after its header is refused, with why.
+TEST_F(AudioSystem, ASoundCutShortPlaysWhatDecodesAndSaysSo) {
+    struct Case {
+        const char* name;
+        int format;
+        double keep; // of the file's bytes
+        Result expected;
+        const char* note;
+    };
+    const Case cases[] = {
+        {"whole.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1.0, Result::Ok, ""},
+        {"whole.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 1.0, Result::Ok, ""},
+        {"half.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.5, Result::Ok, "ends before its header says; playing the "},
+        {"half.ogg", SF_FORMAT_OGG | SF_FORMAT_VORBIS, 0.5, Result::Ok, "ends before its header says; playing the "},
+        {"header.wav", SF_FORMAT_WAV | SF_FORMAT_PCM_16, 0.0, Result::FileBad, "nothing of it decodes"},
+    };
+    for (const Case& c : cases) {
+        const int frames = kRate * 10;
+        const std::string path = WriteSound(m_Dir, c.name, Sine(frames, 0.5f, 441.0f, kRate), c.format);
+        const auto size = std::filesystem::file_size(path);
+        // The header stays (44 bytes of a WAV); the data is cut.
+        std::filesystem::resize_file(path, c.keep == 0.0 ? 44 : static_cast<std::uintmax_t>(size * c.keep));
+        audio::Sound* sound = nullptr;
+        std::string note;
+        EXPECT_EQ(m_System->CreateSound(path.c_str(), 0, &sound, &note), c.expected) << c.name;
+        EXPECT_NE(note.find(c.note), std::string::npos) << c.name << ": " << note;
+        EXPECT_EQ(note.empty(), c.note[0] == '\0') << c.name << ": " << note;
+        ASSERT_EQ(sound != nullptr, c.expected == Result::Ok) << c.name;
+        if (c.expected == Result::Ok && c.keep < 1.0) {
+            unsigned length = 0;
+            sound->GetLength(&length, audio::TimeUnit::Pcm);
+            EXPECT_GT(length, 0u) << c.name;
+            EXPECT_LT(length, static_cast<unsigned>(frames)) << c.name;
+        }
+    }
+    std::string note;
+    audio::Sound* sound = nullptr;
+    EXPECT_EQ(m_System->CreateSound(m_Dir.Path().string().c_str(), 0, &sound, &note), Result::FileBad);
+    EXPECT_EQ(note, "is a folder, not a regular file");
+}
+
 TEST_F(AudioSystem, PathsMayUseBackslashes) {
     const std::string path = WriteSound(m_Dir, "sub/tone.wav", Sine(480));
     std::string windows = path;
