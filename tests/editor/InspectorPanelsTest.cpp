@@ -22,11 +22,14 @@
 #include "ecs/BuiltinComponents.h"
 #include "editor/HeadlessImGui.h"
 #include "editor/InspectorPanels.h"
+#include "resources/ResourceMgr.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -249,6 +252,23 @@ TEST(InspectorPanelsTest, RecordsReachTheGenericAndTheHandWrittenPanels) {
     EXPECT_THAT(shown, HasSubstr("Fixed DT"));
     EXPECT_THAT(shown, HasSubstr("MapTag"));
     EXPECT_TRUE(imgui.Frame([&] { ecs::RecordOf<Prefab>().inspect(&prefab); }).empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(EditorIconsTest, EveryAnchorPresetHasACompiledIcon) {
+    ResourceMgr records;
+    testing::internal::CaptureStdout();
+    records.InitResourceDatabase();
+    testing::internal::GetCapturedStdout();
+    for (int preset = 0; preset < 16; ++preset) {
+        const std::string icon = "Resources\\Textures\\EditorIcons\\anchor" + std::to_string(preset) + ".png";
+        const std::optional<std::string> compiled = records.ResolveCompiledPath(icon);
+        ASSERT_TRUE(compiled.has_value()) << icon;
+        EXPECT_TRUE(std::filesystem::is_regular_file(*compiled)) << *compiled;
+    }
 }
 
 } // namespace
