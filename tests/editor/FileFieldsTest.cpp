@@ -2,6 +2,7 @@
 // path a pick gives, what is refused, and what a pick stores in a component.
 
 #include "components/engine/MeshComponent.h"
+#include "components/sound/SoundComponent.h"
 #include "components/ui/LayoutComponents.h"
 #include "editor/FileFields.h"
 #include "editor/HeadlessImGui.h"
@@ -27,6 +28,9 @@ namespace {
 
 constexpr const char* kMetalId = "00000001-0000-0000-0000-000000000002";
 constexpr const char* kBodyAtlasId = "00000001-0000-0000-0000-000000000003";
+constexpr const char* kLongSoundId = "00000001-0000-0000-0000-000000000004";
+constexpr const char* kShortSoundId = "00000001-0000-0000-0000-000000000005";
+constexpr int kSoundRate = 8000;
 
 // A content tree of its own as the working directory, the game's resource
 // manager over its records, and a chooser that answers from a script.
@@ -35,13 +39,21 @@ protected:
     void SetUp() override {
         for (const char* file : {"Resources/Models/props/crate.bin", "Resources/Textures/UI/icon.png",
                                  "Resources/Materials/Metal.material", "Resources/Materials/Plain.material",
-                                 "Resources/Fonts/Body.ttf", "Resources/FontsAtlas/Body.json", "Outside/secret.png"})
+                                 "Resources/Fonts/Body.ttf", "Resources/FontsAtlas/Body.json", "Outside/secret.png",
+                                 "Resources/Sounds/Long.wav", "Resources/Sounds/Short.wav", "Resources/Sounds/Plain.wav"})
             dir.Write(file, "");
         dir.Write(Compiled("Materials", kMetalId, ".material"), "{}");
         dir.Write(Compiled("Fonts", kBodyAtlasId, ".font"), "{}");
+        // 46 s and 44 s, either side of the longest sound effect.
+        audiotest::WriteSound(dir, Compiled("Sounds", kLongSoundId, ".wav"), audiotest::Constant(46 * kSoundRate),
+                              SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kSoundRate);
+        audiotest::WriteSound(dir, Compiled("Sounds", kShortSoundId, ".wav"), audiotest::Constant(44 * kSoundRate),
+                              SF_FORMAT_WAV | SF_FORMAT_FLOAT, 1, kSoundRate);
         dir.Write("CompiledResources/CompiledResourceRecords.json",
                   restest::RecordFileText({{"Resources/Materials/Metal.material", Compiled("Materials", kMetalId, ".material")},
-                                           {"Resources/FontsAtlas/Body.json", Compiled("Fonts", kBodyAtlasId, ".font")}}));
+                                           {"Resources/FontsAtlas/Body.json", Compiled("Fonts", kBodyAtlasId, ".font")},
+                                           {"Resources/Sounds/Long.wav", Compiled("Sounds", kLongSoundId, ".wav")},
+                                           {"Resources/Sounds/Short.wav", Compiled("Sounds", kShortSoundId, ".wav")}}));
         fs::create_symlink(dir.Path() / "Outside/secret.png", dir.Path() / "Resources/Textures/link.png");
         cwd.emplace(dir.Path());
         {
@@ -71,6 +83,7 @@ protected:
     std::string Absolute(const std::string& relative) const { return (dir.Path() / relative).string(); }
 
     testsupport::TempDir dir;
+    restest::ScopedAudioSystem audioSystem;
     std::optional<restest::ScopedWorkingDirectory> cwd;
     editor::OpenFileChooser previous;
     std::deque<std::optional<std::string>> answers;
@@ -152,6 +165,27 @@ TEST_F(FileFieldsTest, APickedFontStoresTheAtlasOfTheSameName) {
     }
     EXPECT_EQ(text.fontFile, "Resources/FontsAtlas/Body.json");
     EXPECT_EQ(text.fontHandle, ResourceMgr::GetGuidFromPath(kBodyAtlasId + std::string(".font")));
+}
+
+TEST_F(FileFieldsTest, APickedSoundPlaysAsMusicWhenLongerThan45Seconds) {
+    editortest::HeadlessImGui imgui;
+    SoundComponent sound;
+    const ImGuiID browse = imgui.IdIn({"Sound"}, "Browse##Sound");
+    const auto pick = [&](const std::string& chosen) {
+        answers.push_back(Absolute(chosen));
+        imgui.Activate(browse);
+        CapturedOutput quiet;
+        imgui.Frame([&] { editor::InspectSoundComponent(&sound); });
+    };
+    pick("Resources/Sounds/Long.wav");
+    EXPECT_EQ(sound.SoundID, ResourceMgr::GetGuidFromPath(kLongSoundId + std::string(".wav")));
+    EXPECT_EQ(sound.SoundType, SoundType::Music);
+    pick("Resources/Sounds/Plain.wav");
+    EXPECT_EQ(sound.SoundID, ResourceMgr::GetGuidFromPath(kLongSoundId + std::string(".wav")));
+    EXPECT_EQ(sound.SoundType, SoundType::Music) << "a pick that does not load changes nothing";
+    pick("Resources/Sounds/Short.wav");
+    EXPECT_EQ(sound.SoundID, ResourceMgr::GetGuidFromPath(kShortSoundId + std::string(".wav")));
+    EXPECT_EQ(sound.SoundType, SoundType::SFX);
 }
 
 } // namespace
