@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <initializer_list>
+#include <optional>
 #include <string>
 
 namespace editortest {
@@ -86,6 +87,41 @@ public:
         g.NavNextActivateId = id;
         g.NavNextActivateFlags = ImGuiActivateFlags_PreferInput;
     }
+    // Where the mouse hovers the widget `id`, found by moving the mouse down
+    // the window frame by frame; `hoverable` is false when the widget is
+    // there but disabled. Nothing when no position hovers it.
+    struct Spot {
+        ImVec2 position;
+        bool hoverable;
+    };
+    std::optional<Spot> Find(ImGuiID id, const std::function<void()>& draw) {
+        ImGuiContext& g = *ImGui::GetCurrentContext();
+        for (float x : {36.0f, 60.0f, 120.0f}) {
+            for (float y = 0.0f; y < 1200.0f; y += 4.0f) {
+                ImGui::GetIO().MousePos = ImVec2(x, y);
+                Frame(draw);
+                if (g.HoveredId == id) {
+                    const bool hoverable = !g.HoveredIdDisabled;
+                    ImGui::GetIO().MousePos = ImVec2(-1.0f, -1.0f);
+                    return Spot{ImVec2(x, y), hoverable};
+                }
+            }
+        }
+        ImGui::GetIO().MousePos = ImVec2(-1.0f, -1.0f);
+        return std::nullopt;
+    }
+    // A mouse click (press, then release a frame later) at `position`.
+    void Click(ImVec2 position, const std::function<void()>& draw) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.MousePos = position;
+        Frame(draw);
+        io.MouseDown[0] = true;
+        Frame(draw);
+        io.MouseDown[0] = false;
+        Frame(draw);
+        io.MousePos = ImVec2(-1.0f, -1.0f);
+    }
+
     // Types text into the active text field during the next frame.
     void Type(const char* text) { ImGui::GetIO().AddInputCharactersUTF8(text); }
 

@@ -209,6 +209,69 @@ TEST(InspectorPanelsTest, ButtonsAndClampsChangeTheirFields) {
     EXPECT_EQ(pipe.heal_per_obj, 1.0f);
 }
 
+TEST(InspectorPanelsTest, SoundFlagsThatExcludeEachOtherDisableTheirCheckboxes) {
+    editortest::HeadlessImGui imgui;
+    struct Row {
+        const char* what;
+        const char* checkbox;
+        std::function<void(SoundComponent&)> setUp;
+        std::function<bool(const SoundComponent&)> ticked;
+        bool takesTheClick;
+    };
+    const std::vector<Row> rows{
+        {"loop alone", "Loop", [](SoundComponent&) {}, [](const SoundComponent& c) { return c.Loop; }, true},
+        {"loop beside a one-shot", "Loop", [](SoundComponent& c) { c.PlayOneShot = true; },
+         [](const SoundComponent& c) { return c.Loop; }, false},
+        {"loop beside play-on-awake", "Loop", [](SoundComponent& c) { c.IsSoundPlaying = true; },
+         [](const SoundComponent& c) { return c.Loop; }, false},
+        {"one-shot beside a loop", "Play OneShot", [](SoundComponent& c) { c.Loop = true; },
+         [](const SoundComponent& c) { return c.PlayOneShot; }, false},
+        {"one-shot beside play-on-awake", "Play OneShot", [](SoundComponent& c) { c.IsSoundPlaying = true; },
+         [](const SoundComponent& c) { return c.PlayOneShot; }, false},
+        {"play-on-awake beside a one-shot", "Play OnAwake", [](SoundComponent& c) { c.PlayOneShot = true; },
+         [](const SoundComponent& c) { return c.IsSoundPlaying; }, false},
+        {"play-on-awake alone", "Play OnAwake", [](SoundComponent&) {},
+         [](const SoundComponent& c) { return c.IsSoundPlaying; }, true},
+    };
+    for (const Row& row : rows) {
+        SoundComponent sound;
+        row.setUp(sound);
+        const auto draw = [&] { editor::InspectSoundComponent(&sound); };
+        const std::optional<editortest::HeadlessImGui::Spot> spot = imgui.Find(imgui.IdIn({"Sound"}, row.checkbox), draw);
+        ASSERT_TRUE(spot.has_value()) << row.what;
+        EXPECT_EQ(spot->hoverable, row.takesTheClick) << row.what;
+        imgui.Click(spot->position, draw);
+        EXPECT_EQ(row.ticked(sound), row.takesTheClick) << row.what;
+    }
+}
+
+TEST(InspectorPanelsTest, TheTransformsRotationChangesOnlyInFramesThatEditTheAngles) {
+    editortest::HeadlessImGui imgui;
+    TransformComponent transform;
+    transform.Dirty = false;
+    ImGuiID pitch = 0;
+    imgui.Frame([&] {
+        ImGui::PushID("Transform");
+        ImGui::PushID("Rotation");
+        ImGui::PushID(0);
+        pitch = ImGui::GetID("");
+        ImGui::PopID();
+        ImGui::PopID();
+        ImGui::PopID();
+    });
+    imgui.ActivateAsText(pitch);
+    imgui.Frame([&] { editor::InspectTransformComponent(&transform); });
+    EXPECT_EQ(transform.Rotation, Quaternion());
+    EXPECT_FALSE(transform.Dirty) << "an open field is no edit";
+    imgui.Type("90");
+    imgui.Frame([&] { editor::InspectTransformComponent(&transform); });
+    TransformComponent expected;
+    expected.SetRotation(Quaternion::FromEulerAngles(Vector3(90.0f, 0.0f, 0.0f)));
+    EXPECT_EQ(transform.Rotation, expected.Rotation);
+    EXPECT_TRUE(transform.Dirty);
+    EXPECT_EQ(transform.EulerAngles, Vector3(90.0f, 0.0f, 0.0f)) << "kept as typed while the field is active";
+}
+
 TEST(InspectorPanelsTest, DrawingWithoutInputChangesNoRotationPositionOrScale) {
     editortest::HeadlessImGui imgui;
     UIComponent element;
