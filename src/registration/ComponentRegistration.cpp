@@ -27,6 +27,7 @@
 #include "components/ui/InteractiveComponents.h"
 #include "components/ui/LayoutComponents.h"
 #include "core/transform/TransformComponent.h"
+#include "editor/InspectorPanels.h"
 
 #include <array>
 
@@ -196,6 +197,8 @@ void RegisterAllComponents(ecs::ComponentMgr& mgr) {
     for (const ComponentSlot& slot : kSlots)
         if (slot.record != nullptr)
             mgr.typeRecords.try_emplace(slot.record->typeId, slot.record);
+    // The records' inspect operations reach the editor's panels from here on.
+    editor::InstallInspectorPanels();
 }
 
 std::vector<std::string_view> MissingComponentTypes() {

@@ -33,7 +33,8 @@ bool RegisterComponentChecked(ecs::ComponentMgr& mgr) {
 // Registers every type of ComponentRegistrationOrder() in order and enters
 // its record in the manager's typeRecords (an id already present keeps its
 // entry). A type that is not built yet keeps its bit free, so every later
-// type still gets the bit of its place.
+// type still gets the bit of its place. The editor's inspector panels are
+// entered into the records here too.
 void RegisterAllComponents(ecs::ComponentMgr& mgr);
 
 // The names of the slots whose type is not built yet.

@@ -17,6 +17,7 @@ import tempfile
 import wave
 import zlib
 
+from editor_icons import write_editor_icons
 from ui_assets import write_ui_assets
 
 
@@ -635,6 +636,7 @@ def main():
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
     write_ui_assets(res, png, write, GLYPHS_5X7)
+    write_editor_icons(res, png, write)
     write_sounds(res)
     write_story_sounds(res)
 

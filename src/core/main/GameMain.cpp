@@ -13,6 +13,7 @@
 #include "game/ui/scenes/Scenes.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
+#include "editor/EditorStyle.h"
 #include "platform/Cursor.h"
 #include "platform/GLContext.h"
 #include "platform/Messages.h"
@@ -78,7 +79,7 @@ void SetUpImGui() {
         config.GlyphExtraSpacing = ImVec2(0.0f, 8.0f);
         io.Fonts->AddFontFromFileTTF(iconFont.c_str(), 14.0f, &config, kIconRange);
     }
-    // editor style: applied here once the editor provides it.
+    editor::ApplyEditorStyle();
 
     ImGui_ImplSDL2_InitForOpenGL(static_cast<SDL_Window*>(platform::NativeWindow(g_Window->GetHandle())),
                                  g_OpenGLContext->GetRenderingContext());
