@@ -143,8 +143,11 @@ Result DecodeFile(const std::string& path, SoundData* out, std::string* note) {
         }
         data.frames = data.samples.size() / static_cast<std::size_t>(data.channels);
         const bool readError = sf_error(handle.get()) != SF_ERR_NO_ERROR;
+        // An MP3's frame count is an estimate from its bit rate, so only the
+        // other formats' headers are held to what decodes.
+        const bool countIsExact = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG;
         const bool early = readError || WavEndsEarly(bytes) || OggEndsEarly(bytes) ||
-                           (info.frames > 0 && data.frames < static_cast<std::size_t>(info.frames));
+                           (countIsExact && info.frames > 0 && data.frames < static_cast<std::size_t>(info.frames));
         if (early && data.frames == 0) {
             if (note != nullptr)
                 *note = "ends before its header says, and nothing of it decodes";
