@@ -5,6 +5,8 @@
 // 1024 x 1024 above all) exists.
 #include <benchmark/benchmark.h>
 
+#include "PeakMemory.h"
+
 #include "components/engine/EnvironmentMapMoveComponent.h"
 #include "components/engine/LightComponent.h"
 #include "components/engine/MeshComponent.h"
@@ -67,19 +69,6 @@ void BM_GatherCullGroup2000Meshes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMeshes);
 }
 BENCHMARK(BM_GatherCullGroup2000Meshes)->Unit(benchmark::kMicrosecond);
-
-double PeakMegabytes() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr)
-        return 0.0;
-    char line[256];
-    double kb = 0.0;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kb = std::atof(line + 6);
-    std::fclose(f);
-    return kb / 1024.0;
-}
 
 // A hidden 1280 x 720 window with a 4.5 core context, the framebuffer set,
 // the programs and built-in meshes, the light uniform buffers and the

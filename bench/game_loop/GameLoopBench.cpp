@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "../PeakMemory.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,19 +37,6 @@ using Tarnex::SceneManager;
 
 // Frames a scene runs before it is timed: its fade-ins are over by then.
 constexpr int kSettleFrames = 240;
-
-double PeakMegabytes() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr)
-        return 0.0;
-    char line[256];
-    double kb = 0.0;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kb = std::atof(line + 6);
-    std::fclose(f);
-    return kb / 1024.0;
-}
 
 // One frame of the scene loop, as SceneManager::RunFrames runs it.
 void FrameOfTheLoop() {
