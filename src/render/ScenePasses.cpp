@@ -423,6 +423,7 @@ void ScenePasses::RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebuffe
     composite->SetFloat("exposure", exposure);
     composite->SetInt("_MainTex", 0);
     composite->SetInt("_Bloom", 1);
+    composite->SetInt("_Blur", 1); // the camera's composite adds its bloom
     composite->SetVec2("_ScreenAspect", Vector2(1.0f, 1.0f));
     ScreenQuadMesh->Draw();
     frameBuffers.UnbindById(cameraFramebufferId);
