@@ -9,9 +9,10 @@
 // itself). The window takes the screen's size (borderless full screen), so
 // the screen of the X server is the frame size. Each benchmark reports wall
 // time ("Time") and the CPU time of all the process's threads ("CPU", Mesa's
-// rasteriser threads included) per frame, the window size and the process's
+// rasteriser threads included) per frame, the window size, the process's
 // peak resident memory so far (the game scene's includes the menu before it,
-// as when the game is played).
+// as when the game is played) and the peak when start-up was through (GL
+// context, shader programs, fonts, before any scene).
 #include "core/main/GameMain.h"
 
 #include "core/Window.h"
@@ -38,6 +39,9 @@ using Tarnex::SceneManager;
 // Frames a scene runs before it is timed: its fade-ins are over by then.
 constexpr int kSettleFrames = 240;
 
+// The peak memory once start-up is through, before the first scene.
+double g_StartUpPeakMB = 0.0;
+
 // One frame of the scene loop, as SceneManager::RunFrames runs it.
 void FrameOfTheLoop() {
     UpdateFrame();
@@ -48,6 +52,7 @@ void FramesOfTheCurrentScene(benchmark::State& state) {
     for (auto _ : state)
         FrameOfTheLoop();
     state.counters["peak_MB"] = PeakMegabytes();
+    state.counters["startup_peak_MB"] = g_StartUpPeakMB;
     state.counters["window_w"] = g_Window ? g_Window->GetWidth() : 0;
     state.counters["window_h"] = g_Window ? g_Window->GetHeight() : 0;
 }
@@ -78,6 +83,7 @@ public:
     void Install() {
         GameHooks& hooks = GetGameHooks();
         hooks.afterStartUp = [this] {
+            g_StartUpPeakMB = PeakMegabytes();
             Tarnex::g_InputSystem.SetDevices(&m_Replay);
             Tarnex::SceneServices services;
             services.isFocused = [] { return true; };

@@ -131,10 +131,15 @@ ShaderResource* UseSpriteProgram(GLuint mainTexture, std::uint32_t features) {
     shader->SetMat4("_P", Matrix4x4::Identity());
     shader->SetInt("_MainTex", 0);
     shader->SetInt("NoTex", mainTexture == 0 ? 1 : 0);
-    shader->SetInt("_DispTex", 1);
-    shader->SetInt("_GlowTex", 2);
-    shader->SetInt("_FlickerTex", 3);
-    shader->SetFloat("_Time", static_cast<float>(GetFrameTimer().GetTotalTime()));
+    // A build without an effect has none of its uniforms.
+    if ((features & (2u | 16u)) != 0)
+        shader->SetInt("_DispTex", 1);
+    if ((features & 8u) != 0) {
+        shader->SetInt("_GlowTex", 2);
+        shader->SetInt("_FlickerTex", 3);
+    }
+    if ((features & (2u | 4u | 8u)) != 0)
+        shader->SetFloat("_Time", static_cast<float>(GetFrameTimer().GetTotalTime()));
     return shader;
 }
 
