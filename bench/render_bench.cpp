@@ -1,8 +1,8 @@
 // The 3-D frame's costs: gathering, culling and grouping mesh entities (CPU
 // only), and a whole frame of the passes at 1280 x 720 in whatever GL the
 // machine has (Mesa's software renderer on the build machine), with the
-// process's peak memory once the framebuffer set (its 30 shadow cube maps of
-// 1024 x 1024 above all) exists.
+// process's peak memory with the framebuffer set (whose point-shadow array
+// holds a cube map of 1024 x 1024 faces for each light drawn).
 #include <benchmark/benchmark.h>
 
 #include "PeakMemory.h"
