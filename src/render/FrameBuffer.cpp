@@ -279,7 +279,13 @@ void DepthFrameBuffer_Sampler_CubemapArray::ClearFaces(int32_t cubemaps) {
     CheckGLError();
     glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
     CheckGLError();
-    glClearTexSubImage(m_Texture, 0, 0, 0, 0, m_Width, m_Height, faces, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+    // Every face in use: a clear of the whole layered buffer, which the
+    // driver queues with the drawing; otherwise the faces alone, by a texture
+    // clear (which may wait for the drawing before it).
+    if (faces == m_Capacity * 6)
+        glClearNamedFramebufferfv(m_Id, GL_DEPTH, 0, &depth);
+    else
+        glClearTexSubImage(m_Texture, 0, 0, 0, 0, m_Width, m_Height, faces, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
 }
 
 DepthFrameBuffer_Sampler_CubemapArray::~DepthFrameBuffer_Sampler_CubemapArray() {
