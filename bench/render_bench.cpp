@@ -1,9 +1,11 @@
 // The 3-D frame's costs: gathering, culling and grouping mesh entities (CPU
 // only), and a whole frame of the passes at 1280 x 720 in whatever GL the
 // machine has (Mesa's software renderer on the build machine), with the
-// process's peak memory once the framebuffer set (its 30 shadow cube maps of
-// 1024 x 1024 above all) exists.
+// process's peak memory with the framebuffer set (whose point-shadow array
+// holds a cube map of 1024 x 1024 faces for each light drawn).
 #include <benchmark/benchmark.h>
+
+#include "PeakMemory.h"
 
 #include "components/engine/EnvironmentMapMoveComponent.h"
 #include "components/engine/LightComponent.h"
@@ -67,19 +69,6 @@ void BM_GatherCullGroup2000Meshes(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kMeshes);
 }
 BENCHMARK(BM_GatherCullGroup2000Meshes)->Unit(benchmark::kMicrosecond);
-
-double PeakMegabytes() {
-    FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr)
-        return 0.0;
-    char line[256];
-    double kb = 0.0;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kb = std::atof(line + 6);
-    std::fclose(f);
-    return kb / 1024.0;
-}
 
 // A hidden 1280 x 720 window with a 4.5 core context, the framebuffer set,
 // the programs and built-in meshes, the light uniform buffers and the

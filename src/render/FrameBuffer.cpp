@@ -2,6 +2,7 @@
 
 #include "render/OpenGLContext.h"
 
+#include <algorithm>
 #include <iostream>
 
 namespace {
@@ -238,17 +239,27 @@ DepthFrameBuffer_Sampler_CubemapArray::DepthFrameBuffer_Sampler_CubemapArray(int
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void DepthFrameBuffer_Sampler_CubemapArray::EnsureStorage() {
-    if (m_HasStorage)
+int32_t DepthFrameBuffer_Sampler_CubemapArray::CapacityFor(int32_t cubemaps, int32_t limit) {
+    if (cubemaps <= 0 || limit <= 0)
+        return 0;
+    int32_t capacity = 1;
+    while (capacity < cubemaps && capacity < limit)
+        capacity *= 2;
+    return std::min(capacity, limit);
+}
+
+void DepthFrameBuffer_Sampler_CubemapArray::Reserve(int32_t cubemaps) {
+    const int32_t capacity = CapacityFor(cubemaps, m_Layers);
+    if (capacity <= m_Capacity)
         return;
-    m_HasStorage = true; // one attempt: a failure below ends the program
+    m_Capacity = capacity; // one attempt: a failure below ends the program
     GLint previousTexture = 0;
     CheckGLError();
     glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARRAY, &previousTexture);
     CheckGLError();
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, m_Texture);
     CheckGLError();
-    glTexImage3D(GL_TEXTURE_CUBE_MAP_ARRAY, 0, GL_DEPTH_COMPONENT, m_Width, m_Height, m_Layers * 6, 0,
+    glTexImage3D(GL_TEXTURE_CUBE_MAP_ARRAY, 0, GL_DEPTH_COMPONENT, m_Width, m_Height, m_Capacity * 6, 0,
                  GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
     CheckGLError();
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, static_cast<GLuint>(previousTexture));
@@ -257,6 +268,24 @@ void DepthFrameBuffer_Sampler_CubemapArray::EnsureStorage() {
     CheckGLError();
     if (glCheckNamedFramebufferStatus(m_Id, GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         FailIncomplete(std::cout);
+}
+
+void DepthFrameBuffer_Sampler_CubemapArray::ClearFaces(int32_t cubemaps) {
+    const int32_t faces = std::min(std::max(cubemaps, 0), m_Capacity) * 6;
+    m_LastClearedFaces = faces;
+    if (faces == 0)
+        return;
+    GLfloat depth = 1.0f;
+    CheckGLError();
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    CheckGLError();
+    // Every face in use: a clear of the whole layered buffer, which the
+    // driver queues with the drawing; otherwise the faces alone, by a texture
+    // clear (which may wait for the drawing before it).
+    if (faces == m_Capacity * 6)
+        glClearNamedFramebufferfv(m_Id, GL_DEPTH, 0, &depth);
+    else
+        glClearTexSubImage(m_Texture, 0, 0, 0, 0, m_Width, m_Height, faces, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
 }
 
 DepthFrameBuffer_Sampler_CubemapArray::~DepthFrameBuffer_Sampler_CubemapArray() {
@@ -270,7 +299,6 @@ DepthFrameBuffer_Sampler_CubemapArray::~DepthFrameBuffer_Sampler_CubemapArray() 
 }
 
 void DepthFrameBuffer_Sampler_CubemapArray::BindTexture(int32_t unit) {
-    EnsureStorage();
     glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, m_Texture);
 }

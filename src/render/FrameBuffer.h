@@ -65,22 +65,36 @@ private:
     uint32_t m_DepthStencilTexture = 0;
 };
 
-// A depth cube-map array (layers cube maps of six faces), all layers attached
-// at once, for point-light shadows. The constructor makes the framebuffer and
-// texture objects; the texture gets its storage (1024 x 1024 x 180 depth
-// texels are most of a gigabyte, which the driver may clear byte by byte) and
-// is attached the first time the buffer or its texture is bound, so a program
-// whose frames cast no point-light shadow never pays for it.
+// A depth cube-map array for point-light shadows: room for `layers` cube maps
+// of six faces, all attached at once. The texture holds storage only for the
+// cube maps in use: none until the first shadow pass with a light, then grown
+// in steps (1, 2, 4, 8, 16, then the limit) when more lights appear, and
+// never shrunk. Each cube map of 1024 x 1024 depth faces is 24 MB, which the
+// driver may clear byte by byte, so the set of 30 (most of a gigabyte) is
+// only made for a frame that has 17 lights or more.
 class DepthFrameBuffer_Sampler_CubemapArray : public FrameBuffer {
 public:
     DepthFrameBuffer_Sampler_CubemapArray(int32_t width, int32_t height, int32_t layers);
     ~DepthFrameBuffer_Sampler_CubemapArray() override;
 
-    // Gives the texture its storage and attaches it, once; the framebuffer
-    // not complete then prints a line and throws the integer 0. Leaves the
-    // framebuffer and texture bindings as they were.
-    void EnsureStorage();
-    bool HasStorage() const { return m_HasStorage; }
+    // The storage for `cubemaps` cube maps (up to the layer count), grown to
+    // the next step when it holds fewer; the faces' depths are undefined after
+    // a growth until they are cleared. The framebuffer not complete then
+    // prints a line and throws the integer 0. Leaves the framebuffer and
+    // texture bindings as they were.
+    void Reserve(int32_t cubemaps);
+    // Sets the depth of every face of the first `cubemaps` cube maps (up to
+    // the storage) to the depth clear value, as a clear of the bound buffer
+    // would, and leaves the other faces alone.
+    void ClearFaces(int32_t cubemaps);
+    // The storage step that holds `cubemaps` cube maps: the next power of two,
+    // at most `limit`; 0 for none.
+    static int32_t CapacityFor(int32_t cubemaps, int32_t limit);
+
+    int32_t GetCapacity() const { return m_Capacity; }
+    bool HasStorage() const { return m_Capacity > 0; }
+    // How many faces the last ClearFaces cleared.
+    int32_t GetLastClearedFaces() const { return m_LastClearedFaces; }
 
     void BindTexture(int32_t unit);
 
@@ -90,5 +104,6 @@ public:
 private:
     uint32_t m_Texture = 0;
     int32_t m_Layers = 0;
-    bool m_HasStorage = false;
+    int32_t m_Capacity = 0;
+    int32_t m_LastClearedFaces = 0;
 };

@@ -82,10 +82,11 @@ void FrameBufferMgr::BindBloomTexture(int index, int unit) {
     }
 }
 
-void FrameBufferMgr::BindShadowCubemaps() {
-    m_PointShadows->EnsureStorage();
-    m_PointShadows->Bind(GL_FRAMEBUFFER);
-}
+void FrameBufferMgr::ReserveShadowCubemaps(int cubemaps) { m_PointShadows->Reserve(cubemaps); }
+
+void FrameBufferMgr::ClearShadowCubemaps(int cubemaps) { m_PointShadows->ClearFaces(cubemaps); }
+
+void FrameBufferMgr::BindShadowCubemaps() { m_PointShadows->Bind(GL_FRAMEBUFFER); }
 
 void FrameBufferMgr::UnbindShadowCubemaps() { m_PointShadows->Unbind(); }
 

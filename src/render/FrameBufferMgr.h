@@ -37,6 +37,10 @@ public:
     void UnbindBloom(int index);
     void BindBloomTexture(int index, int unit);
 
+    // The point-shadow buffer's storage for `cubemaps` cube maps (grown in
+    // steps, never shrunk), and the clear of their faces alone.
+    void ReserveShadowCubemaps(int cubemaps);
+    void ClearShadowCubemaps(int cubemaps);
     void BindShadowCubemaps();
     void UnbindShadowCubemaps();
     void BindShadowCubemapTexture(int unit);

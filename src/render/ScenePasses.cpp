@@ -87,11 +87,13 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     Upload(buffers.params, lights.params.data(), sizeof(lights.params));
     Upload(buffers.colors, lights.colors.data(), sizeof(lights.colors));
 
+    // One cube map per gathered light: the storage grows when more lights
+    // appear, and only their faces are cleared and drawn.
     CheckGLError();
     glEnable(GL_DEPTH_TEST);
+    frameBuffers.ReserveShadowCubemaps(count);
     frameBuffers.BindShadowCubemaps();
-    CheckGLError();
-    glClear(GL_DEPTH_BUFFER_BIT);
+    frameBuffers.ClearShadowCubemaps(count);
     CheckGLError();
     glCullFace(GL_FRONT);
 
@@ -101,6 +103,7 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     lastShadowDepthPasses = 0;
     if (depth != nullptr) {
         depth->Use();
+        depth->SetInt("layerCount", static_cast<int32_t>(n));
         for (std::size_t p = 0; p * perPass < n; ++p) {
             depth->SetInt("lightIndex", static_cast<int32_t>(p));
             for (const auto& [key, records] : shadowCasterGroups)
@@ -420,6 +423,7 @@ void ScenePasses::RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebuffe
     composite->SetFloat("exposure", exposure);
     composite->SetInt("_MainTex", 0);
     composite->SetInt("_Bloom", 1);
+    composite->SetInt("_Blur", 1); // the camera's composite adds its bloom
     composite->SetVec2("_ScreenAspect", Vector2(1.0f, 1.0f));
     ScreenQuadMesh->Draw();
     frameBuffers.UnbindById(cameraFramebufferId);

@@ -9,6 +9,7 @@
 #include "resources/TextureResource.h"
 
 #include <cmath>
+#include <string>
 #include <utility>
 
 namespace {
@@ -105,8 +106,22 @@ SpriteInstance MakeSpriteInstance(const Matrix4x4& m, const Color& c, float fill
             displacement ? 1.0f : 0.0f, colourEffect ? 1.0f : 0.0f, hologram ? 1.0f : 0.0f};
 }
 
-ShaderResource* UseSpriteProgram(GLuint mainTexture) {
-    ShaderResource* shader = ShaderMgr::GetShader(ShaderMgr::kSprite);
+std::uint32_t SpriteFeatures(const SpriteInstance& r) {
+    // The program's own tests on the record's floats.
+    std::uint32_t features = 0;
+    features |= !(r[18] <= 0.0f) ? 1u : 0u;
+    features |= r[19] > 0.5f ? 2u : 0u;
+    features |= r[20] > 0.5f ? 4u : 0u;
+    features |= r[21] > 0.5f ? 8u : 0u;
+    features |= static_cast<std::int32_t>(r[16] + 0.5f) == 5 ? 16u : 0u;
+    return features;
+}
+
+ShaderResource* UseSpriteProgram(GLuint mainTexture, std::uint32_t features) {
+    ShaderResource* shader =
+        features == kAllSpriteFeatures
+            ? ShaderMgr::GetShader(ShaderMgr::kSprite)
+            : ShaderMgr::GetVariant(ShaderMgr::kSprite, "#define SPRITE_FEATURES " + std::to_string(features) + "\n");
     if (shader == nullptr)
         return nullptr;
     shader->Use();
@@ -116,10 +131,15 @@ ShaderResource* UseSpriteProgram(GLuint mainTexture) {
     shader->SetMat4("_P", Matrix4x4::Identity());
     shader->SetInt("_MainTex", 0);
     shader->SetInt("NoTex", mainTexture == 0 ? 1 : 0);
-    shader->SetInt("_DispTex", 1);
-    shader->SetInt("_GlowTex", 2);
-    shader->SetInt("_FlickerTex", 3);
-    shader->SetFloat("_Time", static_cast<float>(GetFrameTimer().GetTotalTime()));
+    // A build without an effect has none of its uniforms.
+    if ((features & (2u | 16u)) != 0)
+        shader->SetInt("_DispTex", 1);
+    if ((features & 8u) != 0) {
+        shader->SetInt("_GlowTex", 2);
+        shader->SetInt("_FlickerTex", 3);
+    }
+    if ((features & (2u | 4u | 8u)) != 0)
+        shader->SetFloat("_Time", static_cast<float>(GetFrameTimer().GetTotalTime()));
     return shader;
 }
 
@@ -134,6 +154,8 @@ SpriteBatch::SpriteBatch(std::function<void()> bindTargets, std::function<void()
     : m_Bind(std::move(bindTargets)), m_Unbind(std::move(unbindTargets)) {}
 
 void SpriteBatch::Append(const TextureResource* texture, const SpriteInstance& record) {
+    if (record[15] == 0.0f)
+        return; // blended at alpha 0: no pixel changes
     const GLuint id = texture != nullptr ? texture->GetTextureId() : 0;
     if (!started || id != currentTexture) {
         if (started)
@@ -142,7 +164,9 @@ void SpriteBatch::Append(const TextureResource* texture, const SpriteInstance& r
         currentTexture = id;
         data.clear();
         count = 0;
+        features = 0;
     }
+    features |= SpriteFeatures(record);
     data.insert(data.end(), record.begin(), record.end());
     ++count;
 }
@@ -154,7 +178,7 @@ void SpriteBatch::Flush() {
         m_Bind();
     if (currentTexture != 0)
         BindTexture2D(currentTexture, 0);
-    if (UseSpriteProgram(currentTexture) != nullptr) {
+    if (UseSpriteProgram(currentTexture, features) != nullptr) {
         DrawPrimitiveBatch(count, data);
         NotifyUIDraw({UIDrawRecord::Sprites, currentTexture, count});
     }
@@ -168,6 +192,7 @@ void SpriteBatch::BreakForText() {
     currentTexture = 0;
     data.clear();
     count = 0;
+    features = 0;
 }
 
 void SpriteBatch::EmitSprite(const UILayout& layout, const SpriteComponent& sprite, UIComponent& ui) {

@@ -68,10 +68,18 @@ using SpriteInstance = std::array<float, 22>;
 SpriteInstance MakeSpriteInstance(const Matrix4x4& model, const Color& colour, float fillType, float fillAmount,
                                   float blurAmount, bool displacement, bool colourEffect, bool hologram);
 
+// The effects of the sprite program a quad takes (the program's
+// SPRITE_FEATURES bits): 1 blur, 2 displacement, 4 colour cycle, 8 hologram,
+// 16 noise fill.
+inline constexpr std::uint32_t kAllSpriteFeatures = 31;
+std::uint32_t SpriteFeatures(const SpriteInstance& record);
+
 // The sprite program (7) in use with its uniforms: identity matrices, the
 // settings' gamma, the frame timer's total time, units 0 to 3, and "NoTex" 1
-// when there is no main texture. Null when the program does not exist.
-ShaderResource* UseSpriteProgram(GLuint mainTexture);
+// when there is no main texture. With fewer than all `features`, the build of
+// the program with only those effects (the same pixels for quads that take no
+// others, less work per pixel). Null when the program does not exist.
+ShaderResource* UseSpriteProgram(GLuint mainTexture, std::uint32_t features = kAllSpriteFeatures);
 
 // What one draw of the UI pass drew: a run of sprite quads (texture 0: none)
 // or one text.
@@ -85,8 +93,10 @@ void SetUIDrawObserver(std::function<void(const UIDrawRecord&)> observer);
 void NotifyUIDraw(const UIDrawRecord& record);
 
 // Consecutive quads with the same main texture go into one run, drawn by one
-// instanced draw of the sprite program (7). The effect textures go to units
-// 1 to 3 when their quad is visited. Lives for one UI pass.
+// instanced draw of the sprite program (7) built with the effects its quads
+// take. A quad of colour alpha 0 leaves every pixel as it was and is not
+// drawn. The effect textures go to units 1 to 3 when their quad is visited.
+// Lives for one UI pass.
 class SpriteBatch {
 public:
     // The camera framebuffers are bound around every flush.
@@ -106,6 +116,8 @@ public:
     GLuint currentTexture = 0;
     std::int32_t count = 0;
     std::vector<float> data;
+    // The effects the open run's quads take.
+    std::uint32_t features = 0;
 
 private:
     std::function<void()> m_Bind;

@@ -58,11 +58,11 @@ void CompositeCamera(CameraComponent& camera) {
     FrameBufferMgr* framebuffers = render::GetFrameBufferMgr();
     if (framebuffers == nullptr || ScreenQuadMesh == nullptr)
         return;
-    framebuffers->BindBloom(0);
-    CheckGLError();
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    CheckGLError();
-    glClear(GL_COLOR_BUFFER_BIT);
+    // The picture goes to the window without a bloom term: the camera's own
+    // bloom is already in it. Adding a black bloom level would give the same
+    // pixels for a clear of 960 x 540 and a second read of every pixel; the
+    // next bloom overwrites level 0 whole, so nothing reads it before then.
+    // The window is the target.
     framebuffers->UnbindBloom(0);
     CheckGLError();
     glViewport(0, 0, WindowClientWidth(), WindowClientHeight());
@@ -75,6 +75,7 @@ void CompositeCamera(CameraComponent& camera) {
     screen->SetFloat("exposure", Tarnex::g_Settings.GetExposure());
     screen->SetInt("_MainTex", 0);
     screen->SetInt("_Bloom", 1);
+    screen->SetInt("_Blur", 0);
     screen->SetVec2("_ScreenAspect", Vector2(1.0f, 1.0f));
     ScreenQuadMesh->instanced = false;
     ScreenQuadMesh->Draw();

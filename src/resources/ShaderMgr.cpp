@@ -1,6 +1,7 @@
 #include "resources/ShaderMgr.h"
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -81,6 +82,11 @@ void SetStartupUniforms(int32_t id, ShaderResource& shader) {
     }
 }
 
+std::map<std::pair<int32_t, std::string>, std::unique_ptr<ShaderResource>>& Variants() {
+    static std::map<std::pair<int32_t, std::string>, std::unique_ptr<ShaderResource>> variants;
+    return variants;
+}
+
 } // namespace
 
 void ShaderMgr::Init() {
@@ -104,6 +110,24 @@ ShaderResource* ShaderMgr::GetShader(int32_t id) {
     return it == Shaders().end() ? nullptr : it->second.get();
 }
 
+ShaderResource* ShaderMgr::GetVariant(int32_t id, const std::string& fragmentDefines) {
+    if (GetShader(id) == nullptr)
+        return nullptr;
+    auto& variants = Variants();
+    const auto key = std::make_pair(id, fragmentDefines);
+    if (auto it = variants.find(key); it != variants.end())
+        return it->second.get();
+    for (const ProgramFiles& program : kPrograms) {
+        if (program.id != id)
+            continue;
+        auto shader = std::make_unique<ShaderResource>(program.fragment, program.vertex, program.geometry,
+                                                       fragmentDefines);
+        SetStartupUniforms(id, *shader);
+        return variants.emplace(key, std::move(shader)).first->second.get();
+    }
+    return nullptr; // a program added by hand under an id of no file pair
+}
+
 std::size_t ShaderMgr::Count() { return Shaders().size(); }
 
 void ShaderMgr::Release() {
@@ -117,4 +141,5 @@ void ShaderMgr::Release() {
     for (const int32_t id : ids) {
         shaders.erase(id);
     }
+    Variants().clear();
 }

@@ -39,6 +39,12 @@ public:
                           const std::string& geometryPath);
     // Null for an id that holds no program.
     static ShaderResource* GetShader(int32_t id);
+    // A build of program `id` from its own files with `fragmentDefines` put
+    // after the fragment source's #version line (a specialised program, such
+    // as a sprite program without the effects a batch does not use), made on
+    // first use with the id's start-up uniforms and kept until Release. Null
+    // before Init, or for an id that holds no program.
+    static ShaderResource* GetVariant(int32_t id, const std::string& fragmentDefines);
     static std::size_t Count();
     // Destroys every program (in id order), printing their lines.
     static void Release();

@@ -26,9 +26,18 @@ const char* StageName(GLenum stage) {
 
 ShaderResource::ShaderResource(const std::string& fragmentPath, const std::string& vertexPath,
                                const std::string& geometryPath)
+    : ShaderResource(fragmentPath, vertexPath, geometryPath, std::string()) {}
+
+ShaderResource::ShaderResource(const std::string& fragmentPath, const std::string& vertexPath,
+                               const std::string& geometryPath, const std::string& fragmentDefines)
     : m_VertexPath(vertexPath), m_FragmentPath(fragmentPath), m_GeometryPath(geometryPath) {
     const std::string geometrySource = LoadShaderFile(geometryPath);
-    const std::string fragmentSource = LoadShaderFile(fragmentPath);
+    std::string fragmentSource = LoadShaderFile(fragmentPath);
+    if (!fragmentDefines.empty()) {
+        const std::size_t afterVersion = fragmentSource.find('\n');
+        fragmentSource.insert(afterVersion == std::string::npos ? fragmentSource.size() : afterVersion + 1,
+                              fragmentDefines);
+    }
     const std::string vertexSource = LoadShaderFile(vertexPath);
     m_Program = LinkProgram(vertexSource, fragmentSource, geometrySource);
     m_GeometryPath.clear();

@@ -26,6 +26,10 @@ public:
     // Paths in this order; the geometry path may be empty.
     ShaderResource(const std::string& fragmentPath, const std::string& vertexPath,
                    const std::string& geometryPath);
+    // The same, with `fragmentDefines` (lines such as "#define NAME 1\n")
+    // put right after the fragment source's first line, its #version.
+    ShaderResource(const std::string& fragmentPath, const std::string& vertexPath, const std::string& geometryPath,
+                   const std::string& fragmentDefines);
     ~ShaderResource();
     ShaderResource(const ShaderResource&) = delete;
     ShaderResource& operator=(const ShaderResource&) = delete;

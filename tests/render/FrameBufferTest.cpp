@@ -84,54 +84,68 @@ TEST_F(FrameBufferTest, SetIsCompleteAtItsSizesAndAnnouncesThePointShadows) {
     // Construction leaves the default framebuffer bound.
     EXPECT_EQ(BoundFramebuffer(), 0);
 
-    // The point shadows are complete at their size once the shadow pass binds them.
+    // The point shadows have no storage until a shadow pass asks for cube
+    // maps; then they are complete at their face size.
+    EXPECT_FALSE(shadows.HasStorage());
+    set.ReserveShadowCubemaps(1);
     set.BindShadowCubemaps();
     EXPECT_EQ(BoundFramebuffer(), static_cast<GLint>(shadows.GetId()));
     EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 1024, 1024}));
     set.UnbindShadowCubemaps();
     EXPECT_TRUE(Complete(shadows.GetId()));
-    EXPECT_EQ(TextureSize(shadows.GetTexture()), (Size{1024, 1024, 180}));
+    EXPECT_EQ(TextureSize(shadows.GetTexture()), (Size{1024, 1024, 6}));
     EXPECT_THAT(GlErrors(), IsEmpty());
 }
 
-// The shadow array's storage (most of a gigabyte) waits for the first pass
-// that binds the buffer or samples its texture; either way it leaves the
-// bindings of the pass that asked as they were.
-TEST_F(FrameBufferTest, PointShadowStorageComesWithTheFirstBind) {
-    testing::internal::CaptureStdout();
-    FrameBufferMgr sampled;
-    FrameBufferMgr drawn;
-    testing::internal::GetCapturedStdout();
-    for (const FrameBufferMgr* set : {&sampled, &drawn}) {
-        EXPECT_FALSE(set->GetShadowCubemaps().HasStorage());
-        EXPECT_EQ(TextureSize(set->GetShadowCubemaps().GetTexture()).depth, 0);
-    }
+// Storage for the cube maps in use, grown in steps and never shrunk; growing
+// leaves the bindings of the pass that asked as they were, and sampling the
+// array before any light does not make storage.
+TEST_F(FrameBufferTest, PointShadowStorageGrowsInStepsWithTheCubeMapsInUse) {
+    struct Step {
+        int32_t cubemaps;
+        int32_t capacity;
+    };
+    for (const Step step : {Step{0, 0}, {-1, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {9, 16}, {16, 16}, {17, 30},
+                            {30, 30}, {31, 30}, {1000, 30}})
+        EXPECT_EQ(DepthFrameBuffer_Sampler_CubemapArray::CapacityFor(step.cubemaps, 30), step.capacity)
+            << step.cubemaps << " cube maps";
 
-    // The PBR pass samples it with a camera framebuffer bound.
-    const int camera = sampled.CreateCameraFrameBuffer(64, 32);
-    sampled.BindById(camera);
+    testing::internal::CaptureStdout();
+    FrameBufferMgr set;
+    testing::internal::GetCapturedStdout();
+    const auto& shadows = set.GetShadowCubemaps();
+
+    // The PBR pass samples it with a camera framebuffer bound: no storage yet.
+    const int camera = set.CreateCameraFrameBuffer(64, 32);
+    set.BindById(camera);
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_CUBE_MAP_ARRAY, 0);
-    sampled.BindShadowCubemapTexture(6);
-    EXPECT_EQ(BoundFramebuffer(), camera);
-    GLint active = 0, onUnit6 = 0, onUnit2 = 0;
+    set.BindShadowCubemapTexture(6);
+    GLint active = 0, onUnit6 = 0;
     glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
     EXPECT_EQ(active, GL_TEXTURE6);
     glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARRAY, &onUnit6);
-    EXPECT_EQ(static_cast<GLuint>(onUnit6), sampled.GetShadowCubemaps().GetTexture());
-    glActiveTexture(GL_TEXTURE2);
-    glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARRAY, &onUnit2);
-    EXPECT_EQ(onUnit2, 0);
-    glActiveTexture(GL_TEXTURE0);
-    sampled.UnbindById(camera);
-    EXPECT_TRUE(sampled.GetShadowCubemaps().HasStorage());
-    EXPECT_TRUE(Complete(sampled.GetShadowCubemaps().GetId()));
-    EXPECT_EQ(TextureSize(sampled.GetShadowCubemaps().GetTexture()), (Size{1024, 1024, 180}));
+    EXPECT_EQ(static_cast<GLuint>(onUnit6), shadows.GetTexture());
+    set.ReserveShadowCubemaps(0);
+    EXPECT_FALSE(shadows.HasStorage());
+    EXPECT_EQ(TextureSize(shadows.GetTexture()).depth, 0);
 
-    // Binding again does not specify it again; the other set still has none.
-    sampled.BindShadowCubemaps();
-    sampled.UnbindShadowCubemaps();
-    EXPECT_FALSE(drawn.GetShadowCubemaps().HasStorage());
+    // Growth keeps the camera framebuffer and unit 6's texture bound.
+    struct Grow {
+        int cubemaps;
+        GLint layers;
+    };
+    for (const Grow grow : {Grow{1, 6}, {1, 6}, {3, 24}, {2, 24}, {4, 24}}) {
+        set.ReserveShadowCubemaps(grow.cubemaps);
+        EXPECT_EQ(TextureSize(shadows.GetTexture()), (Size{1024, 1024, grow.layers})) << grow.cubemaps;
+        EXPECT_EQ(shadows.GetCapacity() * 6, grow.layers);
+        EXPECT_TRUE(Complete(shadows.GetId())) << grow.cubemaps;
+        EXPECT_EQ(BoundFramebuffer(), camera);
+        glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARRAY, &onUnit6);
+        EXPECT_EQ(static_cast<GLuint>(onUnit6), shadows.GetTexture());
+    }
+    glActiveTexture(GL_TEXTURE0);
+    set.UnbindById(camera);
     EXPECT_THAT(GlErrors(), IsEmpty());
 }
 

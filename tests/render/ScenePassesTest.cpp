@@ -1,7 +1,6 @@
 // The 3-D passes drawn for one camera on Mesa: lighting, point-light shadows,
-// overdraw, the turning sky, billboard particles and bloom. Every test here
-// makes the whole framebuffer set (the shadow array alone is about 755 MB in
-// software GL), so the checks are grouped into a few tests.
+// overdraw, the turning sky, billboard particles and bloom. The tests share
+// one framebuffer set, so the checks are grouped into a few tests.
 #include "ResourcesForPasses.h"
 
 namespace {
@@ -121,6 +120,82 @@ TEST_F(ScenePassesGl, PointShadowsDarkenTheFloorBehindTheCubeAndLightsFillTheirM
     passes.RenderShadowMaps(*world.archetypeMgr, camera, *frameBuffers, buffers, Groups().shadow, kWidth, kHeight);
     EXPECT_EQ(passes.shadowPassCounter, counter + 1);
     EXPECT_EQ(passes.lastShadowDepthPasses, 2);
+    EXPECT_TRUE(testsupport::GlErrors().empty());
+}
+
+// The shadow pass makes storage for one cube map per gathered light, growing
+// it when lights are added, and clears (and draws) only their faces: a face
+// beyond them keeps what it held, frame after frame.
+TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) {
+    testing::internal::CaptureStdout();
+    FrameBufferMgr own; // storage from no earlier test
+    testing::internal::GetCapturedStdout();
+    const DepthFrameBuffer_Sampler_CubemapArray& shadows = own.GetShadowCubemaps();
+    const InstanceGroups noCasters;
+    const PassCamera camera = Perspective(Vector3(0, 0, 5));
+    const auto shadowFrame = [&] { // the pass runs on every other call
+        for (int i = 0; i < 2; ++i)
+            passes.RenderShadowMaps(*world.archetypeMgr, camera, own, buffers, noCasters, kWidth, kHeight);
+    };
+    const auto depthOfFace = [&](int face) {
+        float depth = -1.0f;
+        glGetTextureSubImage(shadows.GetTexture(), 0, 7, 9, face, 1, 1, 1, GL_DEPTH_COMPONENT, GL_FLOAT,
+                             sizeof depth, &depth);
+        return depth;
+    };
+    const auto setFaces = [&](int first, int count, float depth) {
+        glClearTexSubImage(shadows.GetTexture(), 0, 0, 0, first, 1024, 1024, count, GL_DEPTH_COMPONENT, GL_FLOAT,
+                           &depth);
+    };
+
+    shadowFrame();
+    EXPECT_FALSE(shadows.HasStorage()) << "no light, no cube map";
+    EXPECT_EQ(shadows.GetLastClearedFaces(), 0);
+
+    std::vector<ecs::EntityId> lights{AddLight(LightType::Point, Vector3(-3, 2, 0))};
+    shadowFrame();
+    EXPECT_EQ(shadows.GetCapacity(), 1);
+    EXPECT_EQ(shadows.GetLastClearedFaces(), 6);
+    GLint layers = 0;
+    glGetTextureLevelParameteriv(shadows.GetTexture(), 0, GL_TEXTURE_DEPTH, &layers);
+    EXPECT_EQ(layers, 6) << "storage for one cube map";
+    setFaces(0, 6, 0.25f);
+    shadowFrame();
+    for (int face = 0; face < 6; ++face)
+        EXPECT_EQ(depthOfFace(face), 1.0f) << "face " << face << " cleared";
+
+    struct Added {
+        int lights;
+        int capacity;
+    };
+    for (const Added added : {Added{2, 2}, {3, 4}}) {
+        lights.push_back(AddLight(LightType::Point, Vector3(static_cast<float>(added.lights), 3, 0)));
+        shadowFrame();
+        EXPECT_EQ(shadows.GetCapacity(), added.capacity) << added.lights << " lights";
+        EXPECT_EQ(shadows.GetLastClearedFaces(), added.lights * 6) << added.lights << " lights";
+        EXPECT_TRUE(glCheckNamedFramebufferStatus(shadows.GetId(), GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
+    }
+
+    // Three lights in storage for four: the fourth cube map's faces and the
+    // storage itself stay as they are over frames; the lights' faces are cleared.
+    setFaces(0, 24, 0.25f);
+    for (int frame = 0; frame < 3; ++frame)
+        shadowFrame();
+    EXPECT_EQ(depthOfFace(0), 1.0f);
+    EXPECT_EQ(depthOfFace(17), 1.0f);
+    // (the array's depth format holds 0.25 to about 1e-7)
+    EXPECT_NEAR(depthOfFace(18), 0.25f, 1e-5f) << "a face of no light is not cleared";
+    EXPECT_NEAR(depthOfFace(23), 0.25f, 1e-5f);
+
+    // Fewer lights keep the storage; only the remaining light's faces are cleared.
+    world.GetComponent<LightComponent>(lights[1])->Active = false;
+    world.GetComponent<LightComponent>(lights[2])->Active = false;
+    setFaces(0, 24, 0.25f);
+    shadowFrame();
+    EXPECT_EQ(shadows.GetCapacity(), 4);
+    EXPECT_EQ(shadows.GetLastClearedFaces(), 6);
+    EXPECT_EQ(depthOfFace(5), 1.0f);
+    EXPECT_NEAR(depthOfFace(6), 0.25f, 1e-5f);
     EXPECT_TRUE(testsupport::GlErrors().empty());
 }
 

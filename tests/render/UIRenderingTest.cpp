@@ -89,6 +89,38 @@ TEST_F(UIFrameTest, SameTextureNeighboursShareOneDrawAndAnotherTextureBetweenThe
     EXPECT_THAT(At(250, 0), ElementsAre(255, 0, 0, 255)) << "sort order 1 lies over 0.5";
 }
 
+// A run is drawn with the sprite program built with only the effects its
+// quads take: a plain quad comes out the same as with every effect built in
+// (a quad far away takes them all). A quad of alpha 0 is not drawn and
+// changes nothing, though it keeps its rectangle.
+TEST_F(UIFrameTest, RunsLeaveOutEffectsTheirQuadsDoNotTakeAndAlphaZeroQuadsAreNotDrawn) {
+    const QEL::_GUID blue = Texture(40, 90, 200);
+    const ecs::EntityId plain = Sprite(blue, -300, 0, 200, 200, 0);
+    Get<SpriteComponent>(plain).color = Color(0.9f, 0.6f, 0.3f, 0.7f);
+    const ecs::EntityId hidden = Sprite(blue, -300, 0, 300, 300, 1);
+    Get<SpriteComponent>(hidden).color = Color(1, 1, 1, 0);
+    RunFrame();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].instances, 1) << "the alpha 0 quad is left out";
+    EXPECT_GT(Get<UIComponent>(hidden).ScreenRect.z, 0.0f) << "it is still laid out";
+    const auto built = At(-300, 0);
+    const auto edge = At(-400, 0);
+    EXPECT_GT(built[2], 40);
+
+    const ecs::EntityId effects = Sprite(blue, 300, 300, 50, 50, 2);
+    SpriteComponent& all = Get<SpriteComponent>(effects);
+    all.blurAmount = 1.0f;
+    all.dispEffect = all.colorEffect = all.holoEffect = true;
+    all.fillType = FillType::TextureTransition;
+    draws.clear();
+    RunFrame();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].instances, 2);
+    EXPECT_EQ(At(-300, 0), built) << "the same pixels with every effect built in";
+    EXPECT_EQ(At(-400, 0), edge);
+    EXPECT_TRUE(testsupport::GlErrors().empty());
+}
+
 TEST_F(UIFrameTest, MissingTexturesDrawUntexturedInOneRunAndTextsBreakRuns) {
     const ecs::EntityId a = Sprite(components::kUnsetHandle, -300, 0, 150, 150, 0);
     Sprite(QEL::_GUID{0x1234, 0, 0, {}}, 300, 0, 150, 150, 1); // never loaded

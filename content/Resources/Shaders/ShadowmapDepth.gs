@@ -3,7 +3,9 @@
 // lights of six views each), "lightIndex" being the block. Invocation i draws
 // the triangle with matrix (block * 30 + i) into the cube-map array layer of
 // the same number: light = layer / 6, face = layer % 6. All-zero matrices
-// (the unused views of spot and rect lights) collapse the triangle.
+// (the unused views of spot and rect lights) collapse the triangle. Layers
+// from "layerCount" on (six per gathered light) belong to no light of this
+// pass and are not drawn: the array may hold fewer.
 
 layout(triangles, invocations = 30) in;
 layout(triangle_strip, max_vertices = 3) out;
@@ -11,6 +13,7 @@ layout(triangle_strip, max_vertices = 3) out;
 layout(std140, binding = 4) uniform LightSpaceMatrices { mat4 lightSpaceMatrices[180]; };
 
 uniform int lightIndex;
+uniform int layerCount;
 
 layout(location = 0) out vec3 gWorldPos;
 layout(location = 1) flat out int gLight;
@@ -18,7 +21,7 @@ layout(location = 1) flat out int gLight;
 void main()
 {
     int layer = lightIndex * 30 + gl_InvocationID;
-    if (layer < 0 || layer >= 180) {
+    if (layer < 0 || layer >= 180 || layer >= layerCount) {
         return;
     }
     mat4 lightSpace = lightSpaceMatrices[layer];
