@@ -5,6 +5,10 @@
 #include "audio/SoundSystem.h"
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "game/gameplay/CubePicking.h"
+#include "game/gameplay/Interaction.h"
+#include "game/gameplay/Receptacles.h"
+#include "game/gameplay/ResourceCubes.h"
 #include "game/ui/BlinkAndScroll.h"
 #include "game/ui/ControllerSelection.h"
 #include "game/ui/GameUISystem.h"
@@ -42,15 +46,29 @@ const std::array kMain{
     LINE(4, UpdateTimerSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(11, EatingSystem),
+    LINE(12, UVLightSystem),
+    LINE(16, ResourceCubeInteractionsSystem),
+    LINE(17, FuelCubeReceptacleSystem),
+    LINE(20, ChargeBatteryReceptacleSystem),
+    LINE(21, ChargeBatterySystem),
     LINE(22, TooltipSystem),
+    LINE(23, InteractiveSystemF),
+    LINE(24, InteractiveSystemL),
+    LINE(25, InteractiveSystemR),
     LINE(28, MouseRaySystem),
+    LINE(31, ResourceCubeChangeAppearanceSystem),
     LINE(33, GameUISystem),
+    LINE(49, FloatingUVCubesSystem),
+    LINE(63, FuelCubeEventHandler),
+    LINE(68, ResCubeRequestReleaseSystem),
     LINE(72, PhysicsPreUpdate),
     LINE(73, PhysicsLoop),
     LINE(74, PhysicsPlayerInputSystem),
     LINE(75, PhysicsCalculationSystem),
     LINE(76, CollisionSystem),
     LINE(77, PhysicsApplySystem),
+    LINE(78, GameplayCubePicking),
     LINE(79, LightSystem),
     LINE(80, CameraSystem),
     LINE(81, MeshRenderingSystem),
