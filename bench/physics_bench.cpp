@@ -135,4 +135,34 @@ void BM_BroadPhase(benchmark::State& state) {
 }
 BENCHMARK(BM_BroadPhase)->Arg(50)->Arg(100)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond)->Complexity();
 
+// Resting contact: `count` unit boxes in piles of five on the room's floor, left
+// to settle for two seconds; then one 1/60 s step of the settled piles, where
+// every box presses on the one below.
+void BM_PhysicsStack(benchmark::State& state) {
+    Room room(0, true);
+    ecs::World& world = room.world;
+    auto* boxes =
+        world.archetypeMgr->GetOrCreateArchetype<TransformComponent, RigidBodyComponent, CollisionObjectComponent>();
+    const int count = static_cast<int>(state.range(0));
+    for (int i = 0; i < count; ++i) {
+        const int pile = i / 5, level = i % 5;
+        const TransformComponent t(Vector3(-18.0f + 2.0f * static_cast<float>(pile % 10), 0.5f + static_cast<float>(level),
+                                           -18.0f + 2.0f * static_cast<float>(pile / 10)),
+                                   Quaternion(), Vector3(1));
+        const ecs::EntityId id = boxes->CreateEntity()->id;
+        *world.GetComponent<TransformComponent>(id) = t;
+        RigidBodyComponent& b = *world.GetComponent<RigidBodyComponent>(id);
+        b.IsKinematic = true;
+        b.Gravity = Vector3(0, -9.81f, 0);
+        b.Restitution = 0.5f;
+        b.DynamicFriction = 0.3f;
+        *world.GetComponent<CollisionObjectComponent>(id) = BoxCollider(0.5f, t);
+    }
+    for (int i = 0; i < 120; ++i)
+        room.Frame(1.0f / 60.0f);
+    for (auto _ : state)
+        room.Frame(1.0f / 60.0f);
+}
+BENCHMARK(BM_PhysicsStack)->Arg(100)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -26,7 +26,11 @@ CollisionSystem::CollisionSystem() {
     ecs::SetSignatureBits<CollisionObjectComponent, TransformComponent>(colliders_.required);
 }
 
-void CollisionSystem::HandleEvent(float dt, bool) { ForEachEntity(dt); }
+void CollisionSystem::HandleEvent(float dt, bool) {
+    solver_.Clear();
+    ForEachEntity(dt);
+    solver_.Finish(dt);
+}
 
 namespace {
 
@@ -78,7 +82,7 @@ std::uint8_t RejectedBy(const CollisionObjectComponent& a, const RigidBodyCompon
 
 void CollisionSystem::DescribeShape(Shape& s, const CollisionObjectComponent& c, const TransformComponent& t,
                                     const RigidBodyComponent& body, float dt) {
-    s.world = WorldBounds(c.Bounds, t);
+    s.world = SweptBounds(c.Bounds, t, body, dt);
     if (c.Type == ColliderType::SPHERE) {
         s.centre = MovedSphereCentre(c, t, body, dt);
         s.radius = ScaledSphereRadius(c, t);
@@ -342,8 +346,8 @@ bool CollisionSystem::TestPair(const Outer& a, const Other& other) {
     // default body.
     const RigidBodyComponent& testBody = other.body != nullptr ? *other.body : kDefaultBody;
 
-    const Contact contact = TestColliderPair(ColliderView{a.collider, a.transform, a.body},
-                                             ColliderView{b, *other.transform, testBody}, a.dt);
+    const Contact contact = TestSweptColliderPair(ColliderView{a.collider, a.transform, a.body},
+                                                  ColliderView{b, *other.transform, testBody}, a.dt);
     if (!contact.Hit)
         return false;
     if (a.collider.IsTrigger || b.IsTrigger) {
@@ -351,33 +355,30 @@ bool CollisionSystem::TestPair(const Outer& a, const Other& other) {
         return true;
     }
     Event::GetEventBus().Publish(Tarnex::CollideEvent(a.id, other.id));
-    RigidBodyComponent standIn;
-    ResolveCollisionImpulse(contact, a.collider, a.body, b, other.body != nullptr ? *other.body : standIn);
+    solver_.Answer(contact, ContactSide{a.collider, a.transform, &a.body}, ContactSide{b, *other.transform, other.body},
+                   a.dt);
     return true;
 }
 
-void ResolveCollisionImpulse(const Contact& contact, const CollisionObjectComponent& colliderA, RigidBodyComponent& a,
-                             const CollisionObjectComponent& colliderB, RigidBodyComponent& b) {
-    if ((!a.IsKinematic && !b.IsKinematic) || (colliderA.IsStatic && colliderB.IsStatic))
-        return;
-    const float invMassSum = a.InvMass + b.InvMass;
-    if (invMassSum == 0.0f)
-        return;
-    const bool aMoves = a.IsKinematic && !colliderA.IsStatic;
-    const bool bMoves = b.IsKinematic && !colliderB.IsStatic;
-    const Vector3& n = contact.Normal;
+namespace {
+
+// Steps 3 to 10 of the response, with the inverse masses and the restitution
+// the caller chose.
+void ApplyImpulse(const Vector3& n, RigidBodyComponent& a, bool aMoves, float invMassA, RigidBodyComponent& b,
+                  bool bMoves, float invMassB, float restitution) {
+    const float invMassSum = invMassA + invMassB;
     Vector3 vA = a.Velocity, vB = b.Velocity;
 
     Vector3 rv = vB - vA;
     const float vn = Vector3::Dot(rv, n);
     if (vn >= 0.0f)
         return;
-    const float j = -(1.0f + a.Restitution * b.Restitution) * vn / invMassSum;
+    const float j = -(1.0f + restitution) * vn / invMassSum;
     const Vector3 impulse = n * j;
     if (aMoves)
-        vA -= impulse * a.InvMass;
+        vA -= impulse * invMassA;
     if (bMoves)
-        vB += impulse * b.InvMass;
+        vB += impulse * invMassB;
 
     rv = vB - vA;
     Vector3 t = rv - n * Vector3::Dot(rv, n);
@@ -395,11 +396,176 @@ void ResolveCollisionImpulse(const Contact& contact, const CollisionObjectCompon
         friction = t * dynamicFriction * (-j);
     }
     if (aMoves) {
-        vA -= friction * a.InvMass;
+        vA -= friction * invMassA;
         SettleAndStore(vA, a);
     }
     if (bMoves) {
-        vB += friction * b.InvMass;
+        vB += friction * invMassB;
         SettleAndStore(vB, b);
     }
+}
+
+bool Convex(ColliderType t) {
+    return t == ColliderType::SPHERE || t == ColliderType::CUBOID || t == ColliderType::MESH;
+}
+
+// The middle of a convex shape after dt of its body's motion: a sphere's
+// centre, otherwise the middle of its placed bounds.
+Vector3 MiddleOf(const ColliderView& v, float dt) {
+    if (v.collider.Type == ColliderType::SPHERE)
+        return MovedSphereCentre(v.collider, v.transform, v.body, dt);
+    const Aabb placed = WorldBounds(v.collider.Bounds, v.transform);
+    return (placed.mMin + placed.mMax) * 0.5f + v.body.Velocity * dt;
+}
+
+// How far the two shapes overlap along the contact's normal, where the pair
+// test placed them.
+float OverlapOf(const Contact& c, const ColliderView& a, const ColliderView& b, float dt) {
+    const ColliderType ta = a.collider.Type, tb = b.collider.Type;
+    if (ta == ColliderType::PLANE || tb == ColliderType::PLANE) {
+        if (ta == ColliderType::SPHERE || tb == ColliderType::SPHERE) {
+            const ColliderView& sphere = ta == ColliderType::SPHERE ? a : b;
+            return ScaledSphereRadius(sphere.collider, sphere.transform) - c.Depth; // Depth: the centre's height
+        }
+        return -c.Depth; // Depth: the deepest point's height, below 0
+    }
+    if (ta == ColliderType::SPHERE && tb == ColliderType::SPHERE) {
+        const float apart = (MovedSphereCentre(b.collider, b.transform, b.body, dt) -
+                             MovedSphereCentre(a.collider, a.transform, a.body, dt))
+                                .Length();
+        return ScaledSphereRadius(a.collider, a.transform) + ScaledSphereRadius(b.collider, b.transform) - apart;
+    }
+    return c.Depth - 0.001f; // the depth of the polytope's face, plus 0.001
+}
+
+// Whether gravity presses along the normal: the contact carries a weight.
+bool BearsWeight(const Vector3& n, const RigidBodyComponent& body, bool moves) {
+    if (!moves || !body.CalGravity || body.InvMass == 0.0f)
+        return false;
+    const float g = body.Gravity.Length();
+    return g > 0.0f && std::fabs(Vector3::Dot(body.Gravity, n)) > 0.5f * g;
+}
+
+} // namespace
+
+void ContactSolver::Answer(Contact contact, const ContactSide& a, const ContactSide& b, float dt) {
+    RigidBodyComponent standInA, standInB; // the default body of a side without one
+    RigidBodyComponent& bodyA = a.body != nullptr ? *a.body : standInA;
+    RigidBodyComponent& bodyB = b.body != nullptr ? *b.body : standInB;
+    if ((!bodyA.IsKinematic && !bodyB.IsKinematic) || (a.collider.IsStatic && b.collider.IsStatic))
+        return;
+    const bool aMoves = a.body != nullptr && bodyA.IsKinematic && !a.collider.IsStatic;
+    const bool bMoves = b.body != nullptr && bodyB.IsKinematic && !b.collider.IsStatic;
+    const float invMassA = aMoves ? std::max(bodyA.InvMass, 0.0f) : 0.0f;
+    const float invMassB = bMoves ? std::max(bodyB.InvMass, 0.0f) : 0.0f;
+    if (invMassA + invMassB == 0.0f)
+        return;
+
+    const ColliderView viewA{a.collider, a.transform, bodyA}, viewB{b.collider, b.transform, bodyB};
+    float overlap = 0.0f;
+    const Vector3 crossing = MiddleOf(viewA, 0.0f) - MiddleOf(viewB, 0.0f);
+    if (Convex(a.collider.Type) && Convex(b.collider.Type) && Vector3::Dot(crossing, contact.Normal) > 0.0f &&
+        Vector3::Dot(MiddleOf(viewA, dt) - MiddleOf(viewB, dt), contact.Normal) < 0.0f) {
+        // A fast body has run past the other's middle within the step: the
+        // contact is the one on the side it came from.
+        contact.Flip();
+        const Vector3& n = contact.Normal;
+        overlap = Vector3::Dot(GjkSupport(viewA, n, dt), n) - Vector3::Dot(GjkSupport(viewB, -n, dt), n);
+    } else {
+        overlap = OverlapOf(contact, viewA, viewB, dt);
+    }
+
+    const Vector3& n = contact.Normal;
+    const Vector3 approach = bodyB.Velocity - bodyA.Velocity;
+    const float closing = -Vector3::Dot(approach, n);
+    float restitution = bodyA.Restitution * bodyB.Restitution;
+    if (closing < kRestingSpeed)
+        restitution = 0.0f;
+    else if (BearsWeight(n, bodyA, aMoves) || BearsWeight(n, bodyB, bMoves))
+        restitution *= (closing - kRestingSpeed) / closing;
+    ApplyImpulse(n, bodyA, aMoves, invMassA, bodyB, bMoves, invMassB, restitution);
+
+    contacts_.push_back({a.body, b.body, &a.transform, &b.transform, aMoves, bMoves, aMoves && !bodyA.IsAsleep,
+                         bMoves && !bodyB.IsAsleep, invMassA, invMassB, n, overlap, approach});
+}
+
+void ContactSolver::Support(Kept& k, float dt) {
+    const Vector3 vA = k.a != nullptr ? k.a->Velocity : Vector3();
+    const Vector3 vB = k.b != nullptr ? k.b->Velocity : Vector3();
+    const Vector3 rv = vB - vA;
+    const float vn = Vector3::Dot(rv, k.normal);
+    if (vn >= 0.0f)
+        return;
+    float stop = -vn;
+    if (dt > 0.0f) {
+        // Closing by what is still open at the end of the step is allowed.
+        const float overlapAfter = k.overlap - Vector3::Dot(rv - k.approach, k.normal) * dt;
+        if (overlapAfter <= 0.0f)
+            return;
+        stop = std::min(stop, overlapAfter / dt);
+    }
+    const float j = stop / (k.invMassA + k.invMassB);
+    if (k.aMoves)
+        SettleAndStore(vA - k.normal * (j * k.invMassA), *k.a);
+    if (k.bMoves)
+        SettleAndStore(vB + k.normal * (j * k.invMassB), *k.b);
+}
+
+void ContactSolver::Finish(float dt) {
+    if (contacts_.empty())
+        return;
+    for (int pass = 0; pass < kSupportPasses; ++pass)
+        for (Kept& k : contacts_)
+            Support(k, dt);
+
+    shifts_.clear();
+    shifted_.clear();
+    shiftOf_.clear();
+    auto slot = [&](TransformComponent* t) {
+        const auto [it, added] = shiftOf_.try_emplace(t, static_cast<std::uint32_t>(shifts_.size()));
+        if (added) {
+            shifts_.emplace_back();
+            shifted_.push_back(t);
+        }
+        return it->second;
+    };
+    open_.clear();
+    for (const Kept& k : contacts_) {
+        const float weightA = k.aShifts ? k.invMassA : 0.0f, weightB = k.bShifts ? k.invMassB : 0.0f;
+        if (weightA + weightB == 0.0f)
+            continue;
+        const Vector3 vA = k.a != nullptr ? k.a->Velocity : Vector3();
+        const Vector3 vB = k.b != nullptr ? k.b->Velocity : Vector3();
+        const float parting = Vector3::Dot(vB - vA, k.normal);
+        if (parting > kRestingSpeed)
+            continue; // they come apart by themselves
+        const float overlap = k.overlap - (parting - Vector3::Dot(k.approach, k.normal)) * dt;
+        open_.push_back({slot(k.transformA), slot(k.transformB), weightA, weightB, k.normal, overlap});
+    }
+    for (int pass = 0; pass < kPositionPasses; ++pass) {
+        for (const Open& o : open_) {
+            const float overlap = o.overlap - Vector3::Dot(shifts_[o.b] - shifts_[o.a], o.normal);
+            if (overlap <= kSlop)
+                continue;
+            const float share = kShare * (overlap - kSlop) / (o.weightA + o.weightB);
+            shifts_[o.a] -= o.normal * (share * o.weightA);
+            shifts_[o.b] += o.normal * (share * o.weightB);
+        }
+    }
+    for (std::size_t i = 0; i < shifted_.size(); ++i) {
+        if (shifts_[i] == Vector3())
+            continue;
+        shifted_[i]->Position += shifts_[i];
+        shifted_[i]->Dirty = true;
+    }
+}
+
+void ResolveCollisionImpulse(const Contact& contact, const CollisionObjectComponent& colliderA, RigidBodyComponent& a,
+                             const CollisionObjectComponent& colliderB, RigidBodyComponent& b) {
+    if ((!a.IsKinematic && !b.IsKinematic) || (colliderA.IsStatic && colliderB.IsStatic))
+        return;
+    if (a.InvMass + b.InvMass == 0.0f)
+        return;
+    ApplyImpulse(contact.Normal, a, a.IsKinematic && !colliderA.IsStatic, a.InvMass, b,
+                 b.IsKinematic && !colliderB.IsStatic, b.InvMass, a.Restitution * b.Restitution);
 }

@@ -10,13 +10,86 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
+// One side of a solid contact as the collision stage answers it: the
+// collider, its entity's transform and its body (null for a collider
+// without one).
+struct ContactSide {
+    const CollisionObjectComponent& collider;
+    TransformComponent& transform;
+    RigidBodyComponent* body;
+};
+
+// The answer of the collision stage to the solid contacts of one step.
+//
+// Each contact gets its impulse as soon as it is found (Answer), in the order
+// the pairs are met; a side that the step does not move (no rigid body, a
+// body that is not kinematic, a static collider) answers with inverse mass 0.
+// Restitution is the product of the two, except that a closing speed below
+// kRestingSpeed never bounces, and a contact that bears weight (gravity
+// presses along its normal) gives back only the closing speed above
+// kRestingSpeed, so that bodies dropped on floors and piles settle.
+//
+// After the pass (Finish) the kept contacts are passed over a few times
+// more: each may only stop its bodies from closing further than the
+// overlap that it would end the step with, so that the contacts of a pile
+// hold each other up; then bodies that would still overlap by more than
+// kSlop at the end of the step, and do not already part, are moved apart
+// along the normal, a share of that overlap per step, split by inverse mass.
+class ContactSolver {
+public:
+    static constexpr float kRestingSpeed = 1.0f;
+    static constexpr float kSlop = 0.002f;
+    static constexpr float kShare = 0.5f;
+    static constexpr int kSupportPasses = 8;
+    static constexpr int kPositionPasses = 4;
+
+    void Clear() { contacts_.clear(); }
+    // The impulse of a solid contact found between A and B this step (normal
+    // from A towards B, at the predicted positions). A contact between two
+    // convex shapes whose middles have passed each other along the normal
+    // during the step is taken from the side A came from.
+    void Answer(Contact contact, const ContactSide& a, const ContactSide& b, float dt);
+    void Finish(float dt);
+    std::size_t Size() const { return contacts_.size(); }
+
+private:
+    struct Kept {
+        RigidBodyComponent* a;
+        RigidBodyComponent* b;
+        TransformComponent* transformA;
+        TransformComponent* transformB;
+        bool aMoves, bMoves;
+        bool aShifts, bShifts; // awake moving sides: positional correction moves them
+        float invMassA, invMassB;
+        Vector3 normal;
+        float overlap;         // along the normal, at the positions predicted with...
+        Vector3 approach;      // ...this relative velocity (B's minus A's)
+    };
+    // A contact that positional correction looks at: the slots of its two
+    // transforms' shifts, and the overlap it ends the step with unshifted.
+    struct Open {
+        std::uint32_t a, b;
+        float weightA, weightB;
+        Vector3 normal;
+        float overlap;
+    };
+    void Support(Kept& k, float dt);
+    std::vector<Kept> contacts_;
+    std::vector<Open> open_;
+    std::vector<Vector3> shifts_;
+    std::vector<TransformComponent*> shifted_;
+    std::unordered_map<TransformComponent*, std::uint32_t> shiftOf_;
+};
+
 // The collision stage of the physics step: every collider with a rigid body
-// against every collider, each pair once per frame. A contact publishes
+// against every collider, each pair once per step. A contact publishes
 // Tarnex::CollideTriggerEvent when either side is a trigger, otherwise
 // Tarnex::CollideEvent followed by an impulse with friction on the bodies'
-// velocities. Nothing is moved here.
+// velocities (ContactSolver::Answer). After the pass the solver lets the
+// contacts of piles support each other and moves overlapping bodies apart.
 struct CollisionSystem : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PhysicsSubSystem, ecs::HashTypeName("CollisionSystem"), "CollisionSystem");
     static constexpr auto OwnerList = &PhysicsLoop::OnCollide;
@@ -90,6 +163,7 @@ private:
     std::vector<std::uint32_t> candidates_;
     float widest_ = 0.0f;
 
+    ContactSolver solver_;
     ecs::QueryFilter bodies_;
     ecs::QueryFilter colliders_;
     std::vector<Other> others_;

@@ -1,5 +1,6 @@
 #include "physics/PairTests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -176,7 +177,9 @@ bool UsesBoundsPreTest(ColliderType a, ColliderType b) {
     return !(a == ColliderType::SPHERE && b == ColliderType::SPHERE);
 }
 
-Contact TestColliderPair(const ColliderView& a, const ColliderView& b, float dt) {
+namespace {
+
+Contact Dispatch(const ColliderView& a, const ColliderView& b, float dt, bool swept) {
     const ColliderType ta = a.collider.Type, tb = b.collider.Type;
     if (ta == ColliderType::NONE || tb == ColliderType::NONE)
         return Contact();
@@ -190,11 +193,31 @@ Contact TestColliderPair(const ColliderView& a, const ColliderView& b, float dt)
     }
     if (!UsesBoundsPreTest(ta, tb))
         return TestSphereSphere(a, b, dt);
-    if (!AabbOverlap(a.collider.Bounds, a.transform, b.collider.Bounds, b.transform))
+    const bool overlap = swept ? WorldBoundsOverlap(SweptBounds(a.collider.Bounds, a.transform, a.body, dt),
+                                                    SweptBounds(b.collider.Bounds, b.transform, b.body, dt))
+                               : AabbOverlap(a.collider.Bounds, a.transform, b.collider.Bounds, b.transform);
+    if (!overlap)
         return Contact();
     if (ta == ColliderType::CONCAVEMESH && tb == ColliderType::CONCAVEMESH)
         return TestConcaveMeshConcave(a, b, dt);
     if (ta == ColliderType::CONCAVEMESH || tb == ColliderType::CONCAVEMESH)
         return TestConcaveMeshConvex(a, b, dt);
     return TestConvexConvex(a, b, dt);
+}
+
+} // namespace
+
+Aabb SweptBounds(const Aabb& bounds, const TransformComponent& transform, const RigidBodyComponent& body, float dt) {
+    const Aabb now = WorldBounds(bounds, transform);
+    const Vector3 step = body.Velocity * dt;
+    const Vector3 later = now.mMin + step, laterMax = now.mMax + step;
+    return {Vector3(std::min(now.mMin.x, later.x), std::min(now.mMin.y, later.y), std::min(now.mMin.z, later.z)),
+            Vector3(std::max(now.mMax.x, laterMax.x), std::max(now.mMax.y, laterMax.y),
+                    std::max(now.mMax.z, laterMax.z))};
+}
+
+Contact TestColliderPair(const ColliderView& a, const ColliderView& b, float dt) { return Dispatch(a, b, dt, false); }
+
+Contact TestSweptColliderPair(const ColliderView& a, const ColliderView& b, float dt) {
+    return Dispatch(a, b, dt, true);
 }

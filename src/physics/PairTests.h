@@ -83,7 +83,15 @@ inline bool WorldBoundsOverlap(const Aabb& a, const Aabb& b) {
 // pair but those with NONE or a PLANE and two spheres).
 bool UsesBoundsPreTest(ColliderType a, ColliderType b);
 
+// A body's placed bounds over the step: the box at its world position and
+// the box where its velocity takes it after dt, together.
+Aabb SweptBounds(const Aabb& bounds, const TransformComponent& transform, const RigidBodyComponent& body, float dt);
+
 // Chooses the test by the two collider types; pairs tested by GJK must pass
 // AabbOverlap first. Two planes never collide; a pair with NONE gives the zero
 // contact.
 Contact TestColliderPair(const ColliderView& a, const ColliderView& b, float dt);
+// The same tests, with the bounds pre-test over both sides' sweeps
+// (SweptBounds), so that a body fast enough to cross the other within the
+// step is still tested where it will be.
+Contact TestSweptColliderPair(const ColliderView& a, const ColliderView& b, float dt);

@@ -3,6 +3,7 @@
 #include "core/FrameTimer.h"
 #include "core/input/InputSystem.h"
 #include "ecs/EntityLoop.h"
+#include "ecs/SystemMgr.h"
 #include "physics/ColliderBounds.h"
 #include "resources/ModelResource.h"
 #include "resources/ResourceMgr.h"
@@ -80,10 +81,38 @@ void PhysicsPreUpdate::UpdateColliderBounds(ecs::EntityId entity, CollisionObjec
 
 // ---- PhysicsLoop ----
 
+PhysicsLoop::PhysicsLoop() {
+    ecs::SetSignatureBits<RigidBodyComponent, TransformComponent>(rootBodies_.required);
+    ecs::SetSignatureBits<ParentComponent>(rootBodies_.excluded);
+}
+
 void PhysicsLoop::Update() {
     if (!IsGameActive())
         return;
-    Step(static_cast<float>(GetFrameTimer().GetScaledDelta()));
+    Advance(static_cast<float>(GetFrameTimer().GetScaledDelta()));
+}
+
+void PhysicsLoop::Advance(float dt) {
+    int steps = 1;
+    if (dt > kMaxStep)
+        steps = static_cast<int>(std::ceil(dt / kMaxStep - 1e-3f));
+    const float each = dt / static_cast<float>(steps);
+    for (int i = 0; i < steps; ++i) {
+        if (i > 0)
+            BetweenSteps();
+        Step(each);
+    }
+}
+
+void PhysicsLoop::BetweenSteps() {
+    // Bodies in a tree keep their world matrix until the frame's hierarchy
+    // pass; every other moved body gets its own again now.
+    ecs::ForEachEntity<TransformComponent>(*archetypeMgr, rootBodies_, [](ecs::EntityId, TransformComponent& t) {
+        if (t.Dirty)
+            t.WorldMatrix = t.ComputeMatrix();
+    });
+    if (PhysicsPreUpdate* prepare = GetSystem<PhysicsPreUpdate>())
+        prepare->Update();
 }
 
 void PhysicsLoop::Step(float dt) {
@@ -119,6 +148,9 @@ Vector2 PhysicsPlayerInputSystem::ReadMovementInput() {
 }
 
 void PhysicsPlayerInputSystem::OnPhysicsPlayerInputEvent() {
+    // A paused game (time scale 0) gives the player no walking force.
+    if (!(GetFrameTimer().GetTimeScale() > 0.0f))
+        return;
     const Vector2 input = ReadMovementInput();
     ecs::ForEachEntity<TransformComponent, PlayerComponent, RigidBodyComponent>(
         *archetypeMgr, players_,

@@ -36,9 +36,17 @@ private:
 struct PhysicsLoop : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("PhysicsLoop"), "PhysicsLoop");
 
-    // Takes the frame's scaled delta time and runs Step; nothing while the
-    // game is not active.
+    // The longest step: a longer frame is run as several equal steps.
+    static constexpr float kMaxStep = 1.0f / 60.0f;
+
+    PhysicsLoop();
+    // Takes the frame's scaled delta time (at most 0.1 s) and runs Advance;
+    // nothing while the game is not active.
     void Update();
+    // Runs dt as equal steps of at most kMaxStep. Between two steps the
+    // bodies' world matrices follow their moved transforms and the
+    // colliders are prepared again as at the start of the frame.
+    void Advance(float dt);
     // Emits PhysicsPlayerInputEvent, then fires the calculation (dt, 0),
     // collision (dt, false) and apply (dt) channels.
     void Step(float dt);
@@ -46,6 +54,10 @@ struct PhysicsLoop : ecs::SystemBase {
     ecs::EcsEvent<float> OnApply;
     ecs::EcsEvent<float, bool> OnCollide;
     ecs::EcsEvent<float, int> OnCalculate;
+
+private:
+    void BetweenSteps();
+    ecs::QueryFilter rootBodies_;
 };
 
 // The player's movement keys (W, A, S, D) or left stick as a force on the

@@ -1,10 +1,12 @@
 // The collision stage against the stage as plainly written: every outer
 // collider against every collider of the inner query, both in query order,
-// each pair through the whole pair test. On randomised rooms (spheres and
-// boxes of every scale, planes, triggers, static and asleep bodies, colliders
-// without bodies, rows moved by removals from the middle of archetypes) the
-// stage must meet the same pairs in the same order and leave the same
-// velocities, to the bit.
+// each pair through the whole pair test (its bounds pre-test over the step's
+// sweep) and each solid contact answered at once, then the contacts' support
+// and positional correction. On randomised rooms (spheres and boxes of every
+// scale, planes, triggers, static and asleep bodies, colliders without
+// bodies, rows moved by removals from the middle of archetypes) the stage
+// must meet the same pairs in the same order and leave the same velocities
+// and positions, to the bit.
 #include "PhysicsWorld.h"
 
 #include "ecs/EntityLoop.h"
@@ -28,6 +30,7 @@ std::vector<Met> ReferenceStage(ecs::World& w, float dt) {
     ecs::SetSignatureBits<CollisionObjectComponent, RigidBodyComponent, TransformComponent>(outer.required);
     ecs::SetSignatureBits<CollisionObjectComponent, TransformComponent>(inner.required);
     std::vector<Met> met;
+    ContactSolver solver;
     ecs::ForEachEntity<CollisionObjectComponent, TransformComponent, RigidBodyComponent>(
         *w.archetypeMgr, outer,
         [&](ecs::EntityId a, CollisionObjectComponent& ca, TransformComponent& ta, RigidBodyComponent& ba) {
@@ -40,25 +43,28 @@ std::vector<Met> ReferenceStage(ecs::World& w, float dt) {
                         (ca.IsTrigger && cb.IsTrigger) || (ca.IsStatic && cb.IsStatic))
                         return;
                     RigidBodyComponent standIn;
-                    RigidBodyComponent& bb =
-                        w.HasComponents<RigidBodyComponent>(b) ? *w.GetComponent<RigidBodyComponent>(b) : standIn;
-                    const Contact c = TestColliderPair({ca, ta, ba}, {cb, tb, bb}, dt);
+                    RigidBodyComponent* own =
+                        w.HasComponents<RigidBodyComponent>(b) ? w.GetComponent<RigidBodyComponent>(b) : nullptr;
+                    RigidBodyComponent& bb = own != nullptr ? *own : standIn;
+                    const Contact c = TestSweptColliderPair({ca, ta, ba}, {cb, tb, bb}, dt);
                     if (!c.Hit)
                         return;
                     const bool trigger = ca.IsTrigger || cb.IsTrigger;
                     met.push_back({a, b, trigger});
                     if (!trigger)
-                        ResolveCollisionImpulse(c, ca, ba, cb, bb);
+                        solver.Answer(c, {ca, ta, &ba}, {cb, tb, own}, dt);
                 });
         });
+    solver.Finish(dt);
     return met;
 }
 
 // What the stage may change: every body's velocity, every collider's
-// IsChecked.
+// IsChecked, every transform's position and dirty flag.
 struct StageState {
     std::vector<std::pair<RigidBodyComponent*, Vector3>> velocities;
     std::vector<std::pair<CollisionObjectComponent*, bool>> checked;
+    std::vector<std::pair<TransformComponent*, TransformComponent>> places;
 
     static StageState Of(ecs::World& w) {
         StageState s;
@@ -71,6 +77,10 @@ struct StageState {
         ecs::ForEachEntity<CollisionObjectComponent>(
             *w.archetypeMgr, colliders,
             [&](ecs::EntityId, CollisionObjectComponent& c) { s.checked.emplace_back(&c, c.IsChecked); });
+        ecs::QueryFilter transforms;
+        ecs::SetSignatureBits<TransformComponent>(transforms.required);
+        ecs::ForEachEntity<TransformComponent>(*w.archetypeMgr, transforms,
+                                               [&](ecs::EntityId, TransformComponent& t) { s.places.emplace_back(&t, t); });
         return s;
     }
     void Restore() const {
@@ -78,6 +88,10 @@ struct StageState {
             b->Velocity = v;
         for (const auto& [c, on] : checked)
             c->IsChecked = on;
+        for (const auto& [t, was] : places) {
+            t->Position = was.Position;
+            t->Dirty = was.Dirty;
+        }
     }
     bool operator==(const StageState& o) const {
         if (velocities.size() != o.velocities.size() || checked.size() != o.checked.size())
@@ -87,6 +101,12 @@ struct StageState {
                 return false;
         for (std::size_t i = 0; i < checked.size(); ++i)
             if (checked[i].second != o.checked[i].second)
+                return false;
+        if (places.size() != o.places.size())
+            return false;
+        for (std::size_t i = 0; i < places.size(); ++i)
+            if (std::memcmp(&places[i].second.Position, &o.places[i].second.Position, sizeof(Vector3)) != 0 ||
+                places[i].second.Dirty != o.places[i].second.Dirty)
                 return false;
         return true;
     }
@@ -216,7 +236,7 @@ TEST_F(CollisionStageReferenceTest, MeetsThePairsOfThePlainAllPairsStage) {
                 ++(m.trigger ? triggers : contacts);
 
             before.Restore();
-            loop->Step(dt);
+            loop->Advance(dt);
         }
         for (ecs::EntityId id : ids)
             w.DestroyEntity(id);
