@@ -53,18 +53,36 @@ TEST_F(CubeLoopTest, SoilIsPickedCarriedSeatedGrownIntoFoodAndEaten) {
     EXPECT_EQ(StaminaRecorder::Get().types[0], Tarnex::StaminaEvent::FoodBoost);
     Step({{kF, 0}});
     EXPECT_EQ(Get<ResourceCubeReceptacleComponent>(uv)._cube, ecs::kNoEntity) << "the receptacle lets the eaten cube go";
+
+    // The food's boost: speed 1.5 for 40 s, no eating meanwhile.
+    PlayerComponent& me = Get<PlayerComponent>(player);
+    EXPECT_EQ(me.SpeedModifier, 1.5f);
+    EXPECT_TRUE(me._isEatingBlocked);
+    const ecs::EntityId water = Cube(Cube::Water, 1.0f, Vector3(0.9f, 0.0f, -2.0f));
+    Step({{kF, 1}});
+    EXPECT_TRUE(Alive(water)) << "no eating during the boost";
+    Run(38 * 60);
+    EXPECT_EQ(Get<PlayerComponent>(player).SpeedModifier, 1.5f);
+    Run(2 * 60);
+    EXPECT_EQ(Get<PlayerComponent>(player).SpeedModifier, 1.0f) << "about 40 s";
+    EXPECT_FALSE(Get<PlayerComponent>(player)._isEatingBlocked);
 }
 
 TEST_F(CubeLoopTest, EatingWhileCarryingReleasesFirstAndABlockedPlayerEatsNothing) {
     const ecs::EntityId water = Cube(Cube::Water, 1.0f, Vector3(0.0f, 0.0f, -2.0f));
-    Get<PlayerComponent>(player)._isEatingBlocked = true;
+    const auto lockEating = [](bool locked) {
+        Tarnex::StaminaEvent lock(Tarnex::StaminaEvent::SetEatingLock, locked ? 1.0f : 0.0f);
+        Event::GetEventBus().Publish(lock);
+        StaminaRecorder::Get().types.clear();
+    };
+    lockEating(true);
     Step({{kLmb, 1}});
     ASSERT_TRUE(CubeOf(water).IsPicked);
     Step({{kF, 1}});
     EXPECT_TRUE(Alive(water)) << "a boost runs: the cube stays";
     EXPECT_TRUE(StaminaRecorder::Get().types.empty());
 
-    Get<PlayerComponent>(player)._isEatingBlocked = false;
+    lockEating(false);
     Step({{kF, 1}});
     EXPECT_FALSE(Alive(water));
     EXPECT_EQ(Sounds(cubes::kReleaseSound), 1u) << "let go before it disappears";

@@ -21,6 +21,7 @@
 #include "game/gameplay/CubeGameplayCommon.h"
 #include "game/gameplay/CubePicking.h"
 #include "game/gameplay/Interaction.h"
+#include "game/gameplay/PlayerSystems.h"
 #include "game/gameplay/Receptacles.h"
 #include "game/gameplay/ResourceCubes.h"
 #include "game/ui/UiTestWorld.h"
@@ -98,6 +99,7 @@ protected:
         ecs::SystemMgr& s = *w.systemMgr;
         s.RegisterSystem<EatingSystem>();
         s.RegisterSystem<UVLightSystem>();
+        s.RegisterSystem<StaminaSystem>();
         s.RegisterSystem<ResourceCubeInteractionsSystem>();
         s.RegisterSystem<FuelCubeReceptacleSystem>();
         s.RegisterSystem<ChargeBatteryReceptacleSystem>();
