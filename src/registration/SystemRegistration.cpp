@@ -6,8 +6,12 @@
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
 #include "game/gameplay/CameraSystems.h"
+#include "game/gameplay/CubePicking.h"
+#include "game/gameplay/Interaction.h"
 #include "game/gameplay/PlayerStateSystems.h"
 #include "game/gameplay/PlayerSystems.h"
+#include "game/gameplay/Receptacles.h"
+#include "game/gameplay/ResourceCubes.h"
 #include "game/ui/BlinkAndScroll.h"
 #include "game/ui/ControllerSelection.h"
 #include "game/ui/GameUISystem.h"
@@ -54,12 +58,22 @@ const std::array kMain{
     LINE(8, LimitedControlCameraSystem),
     LINE(9, GameplayCameraSystem),
     LINE(10, PlayerSystem),
+    LINE(11, EatingSystem),
+    LINE(12, UVLightSystem),
     LINE(13, StaminaSystem),
     LINE(14, HandlePlayerLockMovement),
     LINE(15, PlayerLockMovementCountDown),
+    LINE(16, ResourceCubeInteractionsSystem),
+    LINE(17, FuelCubeReceptacleSystem),
+    LINE(20, ChargeBatteryReceptacleSystem),
+    LINE(21, ChargeBatterySystem),
     LINE(22, TooltipSystem),
+    LINE(23, InteractiveSystemF),
+    LINE(24, InteractiveSystemL),
+    LINE(25, InteractiveSystemR),
     LINE(28, MouseRaySystem),
     LINE(29, ObjectiveSystem),
+    LINE(31, ResourceCubeChangeAppearanceSystem),
     LINE(32, UpdateObjectiveHandlerSystem),
     LINE(33, GameUISystem),
     LINE(35, CameraShakeChangeSystem),
@@ -68,12 +82,16 @@ const std::array kMain{
     LINE(43, PlayerGameOverSystem),
     LINE(47, NarrationSystem),
     LINE(48, NarrationTriggerHandler),
+    LINE(49, FloatingUVCubesSystem),
+    LINE(63, FuelCubeEventHandler),
+    LINE(68, ResCubeRequestReleaseSystem),
     LINE(72, PhysicsPreUpdate),
     LINE(73, PhysicsLoop),
     LINE(74, PhysicsPlayerInputSystem),
     LINE(75, PhysicsCalculationSystem),
     LINE(76, CollisionSystem),
     LINE(77, PhysicsApplySystem),
+    LINE(78, GameplayCubePicking),
     LINE(79, LightSystem),
     LINE(80, CameraSystem),
     LINE(81, MeshRenderingSystem),

@@ -18,6 +18,7 @@ import wave
 import zlib
 
 from editor_icons import write_editor_icons
+from cube_models import write_cube_models, write_cube_sounds
 from ui_assets import write_ui_assets
 
 
@@ -112,11 +113,18 @@ def edge(x, y, size=64):
     return min(x, y, size - 1 - x, size - 1 - y)
 
 
-def crate_albedo(colour):
+# A plain white label in the panel's top-left corner: what a cube model's
+# contents take their colour over (their texture coordinates all lie in it).
+LABEL = (9, 18)
+
+
+def crate_albedo(colour, label=True):
     def pixel(x, y):
         d = edge(x, y)
         if d < 6:
             return (70, 72, 78)  # metal frame
+        if label and LABEL[0] <= x < LABEL[1] and LABEL[0] <= y < LABEL[1]:
+            return (235, 235, 235)
         stripe = (x + y) % 16 < 2
         shade = 0.85 if stripe else 1.0
         return tuple(c * shade for c in colour)
@@ -187,7 +195,7 @@ def material_text(name, has_glow):
 def write_materials(res):
     for name, colour, glow in MATERIALS:
         folder = os.path.join(res, "Textures", "Materials")
-        write(os.path.join(folder, name + "_Albedo.png"), png(64, 64, 3, crate_albedo(colour)))
+        write(os.path.join(folder, name + "_Albedo.png"), png(64, 64, 3, crate_albedo(colour, name != "Default")))
         write(os.path.join(folder, name + "_Normal.png"), png(64, 64, 3, crate_normal))
         write(os.path.join(folder, name + "_Metallic.png"), png(64, 64, 3, crate_metallic))
         write(os.path.join(folder, name + "_Roughness.png"), png(64, 64, 3, crate_roughness))
@@ -639,6 +647,8 @@ def main():
     write_editor_icons(res, png, write)
     write_sounds(res)
     write_story_sounds(res)
+    write_cube_models(res, write)
+    write_cube_sounds(res, write, wav, SOUND_RATE, envelope)
 
 
 if __name__ == "__main__":

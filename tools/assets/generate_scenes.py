@@ -22,6 +22,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate_assets import png, write  # noqa: E402
 import ship_hull  # noqa: E402
 from ship_hull import add_ship_hull  # noqa: E402
+import ship_cubes  # noqa: E402
 
 # ---------------------------------------------------------------- type ids
 # The fixed ids of the component table (tests/registration/data/components.tsv).
@@ -53,6 +54,7 @@ T = {
     "CreditBackButtonTag": 0xF3D967A66FD3DCDB, "GameOverTag": 0x81728BC4579B7F47,
 }
 T.update(ship_hull.TYPE_IDS)
+T.update(ship_cubes.TYPE_IDS)
 
 # ---------------------------------------------------------------- resource ids
 MASK64 = (1 << 64) - 1
@@ -742,6 +744,7 @@ def game_scene(ids):
     # The hull's rooms take the ids after every HUD and page element.
     s.next_id = max(s.next_id, 300)
     add_ship_hull(s)
+    ship_cubes.add_ship_cubes(s)
     return s
 
 
@@ -899,6 +902,7 @@ def main():
     }
     for name, scene in scenes.items():
         write(os.path.join(res, "Scene", name), scene.to_json())
+    write(os.path.join(res, "Prefabs", "cube_plant.prefab"), ship_cubes.cube_plant_prefab(ids, T))
     ids.save()
 
 

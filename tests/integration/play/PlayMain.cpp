@@ -27,6 +27,7 @@
 #include "components/settings/Settings.h"
 #include "components/story/ObjectiveComponent.h"
 #include "components/story/StepComponents.h"
+#include "components/gameplay/ResourceCubeComponents.h"
 #include "components/tags/Tags.h"
 #include "components/ui/AnimationComponents.h"
 #include "components/ui/HudDataComponent.h"
@@ -565,6 +566,103 @@ private:
         Shot("cockpit");
     }
 
+    // The picked cube and the farm's receptacle by the door, found by place.
+    ecs::EntityId CubeAt(const Vector3& where, bool picked) const {
+        ecs::EntityId found = ecs::kNoEntity;
+        Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c, TransformComponent& t) {
+                if (c.IsPicked == picked && (t.Position - where).Length() < 0.05f)
+                    found = id;
+            });
+        return found;
+    }
+    ecs::EntityId ReceptacleAt(const Vector3& where) const {
+        ecs::EntityId found = ecs::kNoEntity;
+        Tarnex::ForEachActive<ResourceCubeReceptacleComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId id, ResourceCubeReceptacleComponent&, TransformComponent& t) {
+                if ((t.Position - where).Length() < 0.05f)
+                    found = id;
+            });
+        return found;
+    }
+    std::size_t SoundsOf(const std::string& path) const {
+        std::size_t n = 0;
+        for (const std::string& p : m_Sounds->Paths("Sound2D_PlayOneShot"))
+            n += p == path ? 1 : 0;
+        return n;
+    }
+
+    // In the cryo bay: turn to the soil cube on the shelf by the door, take it
+    // with the left button and turn back to the door, carrying it.
+    void TakeACube() {
+        const Vector3 shelf(1.4f, 1.6f, 16.7f);
+        Do("find the cube on the shelf", [this, shelf] {
+            m_Cube = CubeAt(shelf, false);
+            Check(m_Cube != ecs::kNoEntity, "no cube on the cryo bay's shelf");
+        });
+        Turn("turn to the shelf", 379);
+        Tap("left button", Tarnex::LBUTTON);
+        WaitFrames("the cube comes up", 10);
+        Do("check the pick", [this] {
+            const ResourseCubeComponent* cube = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
+            Check(cube != nullptr && cube->IsPicked, "the left button did not pick the cube up");
+            Check(SoundsOf("Resources\\Sounds\\Milestone3\\CubePickup.wav") == 1, "no single pick-up sound");
+        });
+        Shot("carried_cube");
+        Turn("turn back to the door", -379);
+    }
+
+    // From the cockpit back down the corridor to the farm's door, and in to
+    // its receptacle by the door, which takes the carried cube: the player
+    // drops it there, under the UV lamp.
+    void SeatTheCubeInTheFarm() {
+        const Vector3 receptacle(-3.5f, 1.6f, 9.0f);
+        Turn("turn to the stern", 1800);
+        Do("hold W", [this] { m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown,
+                                           Tarnex::KEY_W, 0}); });
+        Wait("walk back to the farm's door", [this] {
+            const auto at = PlayerAt();
+            return at && at->z > 8.8f;
+        });
+        Do("let go of W", [this] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
+        });
+        WaitFrames("stop at the door", 30);
+        Turn("turn to the farm", 900);
+        Do("hold W into the farm", [this] { m_Replay.Add({m_Replay.Frame() + 1,
+                                                       Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_W, 0}); });
+        Wait("the receptacle takes the cube", [this, receptacle] {
+            const ecs::EntityId r = ReceptacleAt(receptacle);
+            const auto* holder = r == ecs::kNoEntity ? nullptr
+                                                     : ecs::g_World.GetComponent<ResourceCubeReceptacleComponent>(r);
+            const auto at = PlayerAt();
+            return (holder != nullptr && holder->_cube == m_Cube) || (at && at->x < -2.6f);
+        });
+        Do("let go of W in the farm", [this] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
+        });
+        WaitFrames("stop in the farm", 30);
+        Do("check the seat", [this, receptacle] {
+            const ecs::EntityId r = ReceptacleAt(receptacle);
+            const auto* holder = r == ecs::kNoEntity ? nullptr
+                                                     : ecs::g_World.GetComponent<ResourceCubeReceptacleComponent>(r);
+            const ResourseCubeComponent* cube = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
+            Check(holder != nullptr && holder->_cube == m_Cube, "the farm's receptacle did not take the cube");
+            Check(cube != nullptr && !cube->IsPicked, "the seated cube is still carried");
+            Check(SoundsOf("Resources\\Sounds\\Milestone3\\ReleaseResCube.wav") == 1, "no single release sound");
+        });
+        // A step back and a look to the left: the seated cube and the planters under the lamp.
+        Do("hold S", [this] { m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown,
+                                           Tarnex::KEY_S, 0}); });
+        WaitFrames("step back", 25);
+        Do("let go of S", [this] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_S, 0});
+        });
+        WaitFrames("stand", 30);
+        Turn("look along the planters", -200);
+        Shot("farm");
+    }
+
     void BuildScript() {
         if (m_Options.timing) {
             Tap("skip the logo", Tarnex::KEY_A);
@@ -710,7 +808,9 @@ private:
         WaitFrames("game settles", 30);
         Shot("hud");
         StorySteps();
+        TakeACube();
         WalkTheShip();
+        SeatTheCubeInTheFarm();
         Tap("Escape", Tarnex::ESCAPE);
         WaitFrames("pause shows", 3);
         Do("check pause", [this] {
@@ -804,6 +904,7 @@ private:
     std::vector<std::int32_t> m_Scenes; // every scene the loop ran, in order
     int m_SceneFrame = 0;
     std::string m_Shot;
+    ecs::EntityId m_Cube = ecs::kNoEntity; // the cube the script carries
     CpuSteps m_Cpu;
     bool m_TimeThisFrame = false;
     mutable int m_Failures = 0;
