@@ -18,6 +18,7 @@ import wave
 import zlib
 
 from cube_models import write_cube_models, write_cube_sounds
+from machine_assets import write_machine_models, write_machine_sounds
 from ui_assets import write_ui_assets
 
 
@@ -624,6 +625,8 @@ def main():
     write_sounds(res)
     write_cube_models(res, write)
     write_cube_sounds(res, write, wav, SOUND_RATE, envelope)
+    write_machine_models(res, write)
+    write_machine_sounds(res, write, wav, render, blip, click, machine, envelope)
 
 
 if __name__ == "__main__":
