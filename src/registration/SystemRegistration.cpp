@@ -6,12 +6,17 @@
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
 #include "game/gameplay/CameraSystems.h"
+#include "game/gameplay/CubeMachine.h"
 #include "game/gameplay/CubePicking.h"
+#include "game/gameplay/Doors.h"
+#include "game/gameplay/GaugePuzzle.h"
 #include "game/gameplay/Interaction.h"
+#include "game/gameplay/LightPuzzle.h"
 #include "game/gameplay/PlayerStateSystems.h"
 #include "game/gameplay/PlayerSystems.h"
 #include "game/gameplay/Receptacles.h"
 #include "game/gameplay/ResourceCubes.h"
+#include "game/gameplay/Switches.h"
 #include "game/ui/BlinkAndScroll.h"
 #include "game/ui/ControllerSelection.h"
 #include "game/ui/GameUISystem.h"
@@ -65,6 +70,8 @@ const std::array kMain{
     LINE(15, PlayerLockMovementCountDown),
     LINE(16, ResourceCubeInteractionsSystem),
     LINE(17, FuelCubeReceptacleSystem),
+    LINE(18, CubeOutputLightSystem),
+    LINE(19, ResCubeMachineSystem),
     LINE(20, ChargeBatteryReceptacleSystem),
     LINE(21, ChargeBatterySystem),
     LINE(22, TooltipSystem),
@@ -73,6 +80,7 @@ const std::array kMain{
     LINE(25, InteractiveSystemR),
     LINE(28, MouseRaySystem),
     LINE(29, ObjectiveSystem),
+    LINE(30, DoorwaySystem),
     LINE(31, ResourceCubeChangeAppearanceSystem),
     LINE(32, UpdateObjectiveHandlerSystem),
     LINE(33, GameUISystem),
@@ -80,10 +88,14 @@ const std::array kMain{
     LINE(41, PlayerAsleepSystem),
     LINE(42, PlayerWakeUpSystem),
     LINE(43, PlayerGameOverSystem),
+    LINE(44, LightPuzzleSystem),
+    LINE(45, GaugePuzzleSystem),
+    LINE(46, SwitchAnimationSystem),
     LINE(47, NarrationSystem),
     LINE(48, NarrationTriggerHandler),
     LINE(49, FloatingUVCubesSystem),
     LINE(63, FuelCubeEventHandler),
+    LINE(67, ResCubeMachineSpawnSystem),
     LINE(68, ResCubeRequestReleaseSystem),
     LINE(72, PhysicsPreUpdate),
     LINE(73, PhysicsLoop),
@@ -115,6 +127,7 @@ const std::array kMain{
     LINE(99, LoadingScreenSystem),
     LINE(100, ImageScrollingSystem),
     LINE(101, BlinkTransitionUpdateSystem),
+    LINE(103, SetMachineActiveSystem),
     LINE(104, UIRenderingSystem),
     LINE(105, UIEventSystem),
     LINE(106, UIButtonPressDispatcher),

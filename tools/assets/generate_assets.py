@@ -19,6 +19,7 @@ import zlib
 
 from editor_icons import write_editor_icons
 from cube_models import write_cube_models, write_cube_sounds
+from machine_assets import write_machine_models, write_machine_sounds
 from ui_assets import write_ui_assets
 
 
@@ -649,6 +650,8 @@ def main():
     write_story_sounds(res)
     write_cube_models(res, write)
     write_cube_sounds(res, write, wav, SOUND_RATE, envelope)
+    write_machine_models(res, write)
+    write_machine_sounds(res, write, wav, render, blip, click, machine, envelope)
 
 
 if __name__ == "__main__":

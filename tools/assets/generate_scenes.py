@@ -23,6 +23,7 @@ from generate_assets import png, write  # noqa: E402
 import ship_hull  # noqa: E402
 from ship_hull import add_ship_hull  # noqa: E402
 import ship_cubes  # noqa: E402
+import ship_machines  # noqa: E402
 
 # ---------------------------------------------------------------- type ids
 # The fixed ids of the component table (tests/registration/data/components.tsv).
@@ -55,6 +56,7 @@ T = {
 }
 T.update(ship_hull.TYPE_IDS)
 T.update(ship_cubes.TYPE_IDS)
+T.update(ship_machines.TYPE_IDS)
 
 # ---------------------------------------------------------------- resource ids
 MASK64 = (1 << 64) - 1
@@ -745,6 +747,7 @@ def game_scene(ids):
     s.next_id = max(s.next_id, 300)
     add_ship_hull(s)
     ship_cubes.add_ship_cubes(s)
+    ship_machines.add_ship_machines(s, ids)
     return s
 
 

@@ -74,10 +74,8 @@ PROPS = [
     ("Cryo Bay", "Cryo Console", (4.2, 0.6, 18.0), (1.0, 1.2, 2.4), (0.25, 0.35, 0.45)),
     ("Farm Room", "Planter", (-10.0, 0.4, 9.0), (2.0, 0.8, 7.0), (0.30, 0.50, 0.20)),
     ("Farm Room", "Planter", (-6.0, 0.4, 9.0), (2.0, 0.8, 7.0), (0.30, 0.50, 0.20)),
-    ("Machine Room", "Machine", (-10.5, 1.0, -10.0), (3.0, 2.0, 3.0), (0.50, 0.45, 0.40)),
-    ("Machine Room", "Machine", (-10.5, 1.0, -4.0), (3.0, 2.0, 3.0), (0.50, 0.45, 0.40)),
+    # The machine room's machines and the generator are ship_machines' own.
     ("Machine Room", "Workbench", (-5.5, 0.5, -13.0), (4.0, 1.0, 1.2), (0.45, 0.35, 0.25)),
-    ("Generator and Fuel Room", "Generator", (10.0, 1.3, 9.0), (2.5, 2.6, 4.0), (0.60, 0.55, 0.25)),
     ("Generator and Fuel Room", "Fuel Rack", (5.0, 0.8, 13.0), (4.0, 1.6, 1.0), (0.70, 0.30, 0.15)),
     ("Office", "Desk", (8.0, 0.4, -2.0), (2.5, 0.8, 1.2), (0.45, 0.32, 0.22)),
     ("Office", "Cabinet", (11.0, 1.0, -4.4), (0.8, 2.0, 0.8), (0.40, 0.42, 0.46)),
@@ -98,9 +96,6 @@ GLOWS = [
     ("Cryo Bay", "Console Screen", (3.66, 1.0, 18.0), (0.05, 0.5, 1.6)),
     ("Farm Room", "Grow Lamp", (-10.0, 2.6, 9.0), (1.2, 0.1, 6.0)),
     ("Farm Room", "Grow Lamp", (-6.0, 2.6, 9.0), (1.2, 0.1, 6.0)),
-    ("Machine Room", "Machine Lamp", (-8.96, 1.4, -10.0), (0.05, 0.4, 1.6)),
-    ("Machine Room", "Machine Lamp", (-8.96, 1.4, -4.0), (0.05, 0.4, 1.6)),
-    ("Generator and Fuel Room", "Generator Core", (8.72, 1.3, 9.0), (0.05, 1.6, 2.6)),
     ("Office", "Desk Screen", (8.0, 1.05, -2.4), (0.9, 0.5, 0.05)),
 ]
 

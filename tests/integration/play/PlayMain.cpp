@@ -23,6 +23,7 @@
 
 #include "components/events/StoryEvents.h"
 #include "components/events/UiEvents.h"
+#include "components/gameplay/DoorComponents.h"
 #include "components/gameplay/PlayerComponent.h"
 #include "components/settings/Settings.h"
 #include "components/story/ObjectiveComponent.h"
@@ -45,6 +46,7 @@
 #include "ecs/World.h"
 #include "resources/ResourceMgr.h"
 #include "resources/SoundResource.h"
+#include "game/gameplay/CubeGameplayCommon.h"
 #include "game/ui/UiQuery.h"
 #include "game/ui/scenes/Scenes.h"
 
@@ -663,6 +665,66 @@ private:
         Shot("farm");
     }
 
+    // Turns the view (0.1 degree a mouse pixel, over six frames) to look at a
+    // point of the ship.
+    void LookAt(const std::string& name, Vector3 target) {
+        Do(name, [this, target] {
+            Vector3 eye, forward;
+            if (!cubes::FindGameplayView(ecs::g_World, eye, forward)) {
+                Fail("no gameplay view to turn");
+                return;
+            }
+            const Vector3 to = target - eye;
+            const auto heading = [](float x, float z) { return std::atan2(x, -z) * 57.29578f; };
+            const auto pitch = [](const Vector3& d) { return std::asin(d.y / d.Length()) * 57.29578f; };
+            float yaw = heading(to.x, to.z) - heading(forward.x, forward.z);
+            yaw = std::remainder(yaw, 360.0f);
+            const float up = pitch(to) - pitch(forward);
+            const int px = static_cast<int>(std::lround(yaw * 10.0f)), py = static_cast<int>(std::lround(-up * 10.0f));
+            const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
+            for (int i = 1; i <= 6; ++i)
+                m_Replay.MouseTo(m_Replay.Frame() + i, cx + px / 6, cy + py / 6);
+        });
+        WaitFrames(name + " (frames)", 8);
+    }
+    // Holds W until the player is within `near` of the point (on the deck), then stops.
+    void WalkTo(const std::string& name, float x, float z, float near = 0.4f) {
+        LookAt("face " + name, Vector3(x, 1.67f, z));
+        Do("hold W to " + name, [this] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_W, 0});
+        });
+        Wait("walk to " + name, [this, x, z, near] {
+            const auto at = PlayerAt();
+            return at && std::hypot(at->x - x, at->z - z) < near;
+        });
+        Do("let go of W at " + name, [this] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
+        });
+        WaitFrames("stop at " + name, 30);
+    }
+    // From the cockpit back down the corridor to the machine room's door,
+    // which opens as the player comes near, and through it to the machines.
+    void VisitTheMachineRoom() {
+        WalkTo("the machine room door", 0.0f, -6.0f);
+        LookAt("look at the door", Vector3(-1.5f, 1.3f, -6.0f));
+        Do("check the door", [this] {
+            bool open = false;
+            Tarnex::ForEachActive<DoorwayComponent, TransformComponent>(
+                ecs::g_World, [&](ecs::EntityId, DoorwayComponent& door, TransformComponent& t) {
+                    open = open || (door.defaultBehaviour == DoorwayComponent::ProximityOpen && door.isDoorOpen != 0.0f &&
+                                    std::fabs(t.Position.z + 6.0f) < 0.1f);
+                });
+            Check(open, "the machine room door did not open for the player");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\DoorOpen.wav"), "no door sound");
+        });
+        WaitFrames("the leaves slide open", 40);
+        Shot("open_door");
+        WalkTo("the machine room", -5.5f, -6.0f);
+        LookAt("look at the machines", Vector3(-10.5f, 1.0f, -7.0f));
+        Shot("machine_room");
+    }
+
+
     void BuildScript() {
         if (m_Options.timing) {
             Tap("skip the logo", Tarnex::KEY_A);
@@ -811,6 +873,8 @@ private:
         TakeACube();
         WalkTheShip();
         SeatTheCubeInTheFarm();
+        WalkTo("the corridor by the farm", 0.0f, 9.0f);
+        VisitTheMachineRoom();
         Tap("Escape", Tarnex::ESCAPE);
         WaitFrames("pause shows", 3);
         Do("check pause", [this] {

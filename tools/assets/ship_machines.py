@@ -1,0 +1,197 @@
+"""The machines, doors, switches and mini-games of the ship.
+
+In the machine room: the soil processor (started by the light puzzle beside
+it) and the ion converter that makes batteries (started by the gauge puzzle on
+its front). In the generator room: the generator that makes fuel cells from a
+charged battery, started with the use key. Each machine has an input
+receptacle and an output on stands before its front, with a lamp that blinks
+while a product lies there. The doors off the corridor have sliding leaves:
+the farm's stays open, the machine and generator rooms' open when the player
+comes near, the office's opens with a charged battery seated beside it and
+the lounge's stays closed until the level script unlocks it. Switches with
+levers stand by the machine and generator room doors.
+
+Rooms are those of ship_hull's tables; the machines stand where its props
+stood (the props are left out of its table). Parts that the puzzles turn face
++x and turn about x; their parents carry no rotation.
+"""
+from machine_assets import model_path
+from ship_cubes import cube_parts
+from ship_hull import HULL, LAMP, box
+
+TYPE_IDS = {
+    "ResCubeMachine": 0xA54710679EAE7CFE, "ResCubeMachineOutput": 0xE592B3D81670217D,
+    "CubeOutputLight": 0xBE5DB7DDA42F8893, "Doorway": 0x30932F83CDCDE867, "DoorwayLeaf": 0xDE899B39BD1F5929,
+    "Switch": 0x8A6158251E15719C, "GaugePuzzle": 0xB01F2C382912A111, "LightPuzzle": 0x7CDDEC69C6037954,
+    "Tutorial": 0x6C33B6687C2E0FB2,
+}
+
+STAND_TOP = 1.1  # a cube on a stand has its centre 0.5 above
+
+
+def vec3(x, y, z):
+    return {"x": x, "y": y, "z": z}
+
+
+def place(position):
+    return ("Transform", {"Position": vec3(*position)})
+
+
+def name(text):
+    return ("Name", {"Entity Name": text})
+
+
+def solid(half):
+    hx, hy, hz = half
+    return ("CollisionObject", {"Type": "CUBOID", "DoubleSided": True, "IsStatic": True,
+                                "Bounds": {"mMin": vec3(-hx, -hy, -hz), "mMax": vec3(hx, hy, hz)}})
+
+
+def stand(s, label, x, z):
+    box(s, label + " Stand", (x, STAND_TOP / 2.0, z), (0.8, STAND_TOP, 0.8), (0.42, 0.44, 0.48), True)
+
+
+# name, model, centre, half size, inputs, output type, running time, front x (the side the player stands)
+MACHINES = [
+    ("Soil Processor", "SoilProcessor", (-10.5, 1.0, -10.0), (1.5, 1.0, 1.5),
+     [{"cubeType": "Water", "value": 1.0, "deleteIfDepleted": True}], "Soil", 4.0, -8.3),
+    ("Ion Converter", "IonConverter", (-10.5, 1.0, -4.0), (1.5, 1.0, 1.5),
+     [{"cubeType": "Soil", "value": 1.0, "deleteIfDepleted": True}], "Battery", 4.0, -8.3),
+    ("Fuel Generator", "FuelGenerator", (10.0, 1.3, 9.0), (1.25, 1.3, 2.0),
+     [{"cubeType": "Battery", "value": 1.0, "deleteIfDepleted": True}], "FuelCell", 6.0, 8.0),
+]
+
+# The soil the scripted play feeds the ion converter lies in its receptacle from the start.
+CONVERTER_SOIL = (-8.3, STAND_TOP + 0.5, -4.8)
+GAUGE_BUTTON = (-8.95, 1.3, -2.7)
+GAUGE = (-8.95, 1.6, -4.0)
+
+# Doorways off the corridor: room, door centre along z, corridor wall x, behaviour.
+DOORWAYS = [
+    ("Farm Room", 9.0, -1.5, "StayOpen"),
+    ("Machine Room", -6.0, -1.5, "ProximityOpen"),
+    ("Generator and Fuel Room", 9.0, 1.5, "ProximityOpen"),
+    ("Office", -2.0, 1.5, "BatteryOpen"),
+    ("Lounge", -11.0, 1.5, "StayClosed"),
+]
+DOOR_CENTRE_Y = 1.15
+
+
+def machine(s, label, model, centre, half, inputs, output, seconds, front):
+    x, y, z = centre
+    base = s.next_id
+    receptacle, out, lamp = base + 1, base + 2, base + 3
+    s.next_id = base + 4
+    side = 1.0 if front > x else -1.0
+    rz, oz = z - 0.8, z + 0.8
+    s.add("Machine Receptacle", [place((front, STAND_TOP + 0.5, rz)), name(label + " Input"),
+                                 ("ResourceCubeReceptacle", {}), ("Parent", {"m_ParentID": base})], receptacle)
+    s.add("Machine Output", [place((front, STAND_TOP + 0.6, oz)), name(label + " Output"),
+                             ("ResCubeMachineOutput", None), ("CubeOutputLight", {"Type": "Light"}),
+                             ("Children", {"m_ChildrenID": [lamp]}), ("Parent", {"m_ParentID": base})], out)
+    lamp_x = x + side * (half[0] + 0.1)
+    s.add("Output Lamp", [place((lamp_x, 1.9, oz)), name(label + " Output Lamp"),
+                          s.mesh(model_path("OutputLamp"), LAMP),
+                          ("Light", {"LightType": "Point", "Intensity": 3.0, "Range": 3.0, "Active": False,
+                                     "Color": {"r": 0.3, "g": 1.0, "b": 0.35, "a": 1.0}}),
+                          ("Parent", {"m_ParentID": out})], lamp)
+    s.add("Cube Machine", [place(centre), name(label), s.mesh(model_path(model), HULL), solid(half),
+                           ("ResCubeMachine", {"inputs": inputs, "outputCubeType": output, "outputCubeValue": 1.0,
+                                               "outputCubeQuantity": 1, "runningTime": seconds}),
+                           ("Children", {"m_ChildrenID": [receptacle, out]})], base)
+    stand(s, label + " Input", front, rz)
+    stand(s, label + " Output", front, oz)
+    for at in (rz, oz):
+        s.add("Machine Pad", [place((front, STAND_TOP + 0.01, at)), name(label + " Pad"),
+                              s.mesh(model_path("Pad"), LAMP)])
+    return base
+
+
+def gauge_puzzle(s):
+    """The ion converter's gauge: a button beside a dial with needle and hotspot."""
+    s.add("Gauge Button", [place(GAUGE_BUTTON), name("Gauge Button"), s.mesh(model_path("PushButton"), HULL),
+                           ("GaugePuzzle", {"Type": "Hotspot"})])
+    dial = s.next_id
+    needle, hotspot = dial + 1, dial + 2
+    s.next_id = dial + 3
+    s.add("Gauge Part", [place(GAUGE), name("Gauge Needle"), s.mesh(model_path("GaugeNeedle"), LAMP),
+                         ("GaugePuzzle", {"Type": "Needle"}), ("Parent", {"m_ParentID": dial})], needle)
+    s.add("Gauge Part", [place((GAUGE[0] + 0.01, GAUGE[1], GAUGE[2])), name("Gauge Hotspot"),
+                         s.mesh(model_path("GaugeHotspot"), LAMP), ("GaugePuzzle", {"Type": "Hotspot"}),
+                         ("Parent", {"m_ParentID": dial})], hotspot)
+    s.add("Gauge Dial", [place((GAUGE[0] - 0.04, GAUGE[1], GAUGE[2])), name("Gauge Dial"),
+                         s.mesh(model_path("GaugeDial"), HULL), ("Children", {"m_ChildrenID": [needle, hotspot]})],
+          dial)
+
+
+def light_puzzle(s, ids):
+    """The soil processor's three slots, each a lamp over a lever, and the button that shows the order."""
+    lit = ids.of(LAMP)
+    s.add("Light Puzzle Button", [place((-8.95, 1.3, -12.2)), name("Light Puzzle Button"),
+                                  s.mesh(model_path("PushButton"), HULL), ("LightPuzzle", {"Type": "Light"})])
+    for i in range(3):
+        z = -11.6 + 0.7 * i
+        slot = s.next_id
+        light, lever = slot + 1, slot + 2
+        s.next_id = slot + 3
+        s.add("Light Puzzle Part", [place((-8.94, 2.0, z)), name("Slot %d Light" % (i + 1)),
+                                    s.mesh(model_path("SlotLamp"), HULL),
+                                    ("LightPuzzle", {"Type": "Light", "Light Material ID": lit}),
+                                    ("Parent", {"m_ParentID": slot})], light)
+        s.add("Light Puzzle Part", [place((-8.92, 1.3, z)), name("Slot %d Lever" % (i + 1)),
+                                    s.mesh(model_path("SlotLever"), HULL),
+                                    ("LightPuzzle", {"Type": "Lever", "Start Position": vec3(0.0, 0.0, 0.0),
+                                                     "End Position": vec3(-60.0, 0.0, 0.0)}),
+                                    ("Parent", {"m_ParentID": slot})], lever)
+        s.add("Light Puzzle Slot", [place((-8.97, 1.6, z)), name("Slot %d" % (i + 1)),
+                                    s.mesh(model_path("SlotPanel"), HULL),
+                                    ("LightPuzzle", {"Type": "Light", "Lever Number": i + 1}),
+                                    ("Children", {"m_ChildrenID": [light, lever]})], slot)
+
+
+def doorway(s, room, z, x, behaviour):
+    """A doorway in the corridor wall with two leaves that slide apart along z into the wall."""
+    door = s.next_id
+    leaves = [door + 1, door + 2]
+    children = list(leaves)
+    s.next_id = door + 3
+    for leaf, side in zip(leaves, (-1.0, 1.0)):
+        s.add("Door Leaf", [place((x, DOOR_CENTRE_Y, z + side * 0.5)), name(room + " Door Leaf"),
+                            s.mesh(model_path("DoorLeaf"), HULL), solid((0.05, 1.15, 0.5)),
+                            ("DoorwayLeaf", {"closedPos": vec3(0.0, 0.0, side * 0.5),
+                                             "openedPos": vec3(0.0, 0.0, side * 1.45)}),
+                            ("Parent", {"m_ParentID": door})], leaf)
+    if behaviour == "BatteryOpen":
+        # The battery receptacle on a stand in the corridor, beside the door.
+        receptacle = s.next_id
+        s.next_id += 1
+        rx = x - 0.45 if x > 0 else x + 0.45
+        s.add("Door Receptacle", [place((rx, STAND_TOP + 0.5, z - 1.6)), name(room + " Door Battery Socket"),
+                                  ("ResourceCubeReceptacle", {}), ("Parent", {"m_ParentID": door})], receptacle)
+        children.append(receptacle)
+        stand(s, room + " Door Battery Socket", rx, z - 1.6)
+    s.add("Doorway", [place((x, DOOR_CENTRE_Y, z)), name(room + " Door"),
+                      ("Doorway", {"movementTime": 1.0, "isDoorOpen": 0.0, "defaultBehaviour": behaviour,
+                                   "blackoutBehaviour": "StayClosed", "proximityDistance": 3.0}),
+                      ("Children", {"m_ChildrenID": children})], door)
+
+
+SWITCHES = [  # name, position (on a wall facing +x or -x)
+    ("Machine Room Lights", (-13.28, 1.4, -7.0)),
+    ("Generator Room Vent", (1.72, 1.4, 10.8)),
+]
+
+
+def add_ship_machines(s, ids):
+    """Adds the machines, their puzzles, the doors and the switches to scene s."""
+    for row in MACHINES:
+        machine(s, *row)
+    s.add("Resource Cube", cube_parts(s, "Soil", 1.0, CONVERTER_SOIL, "Soil Cube"))
+    gauge_puzzle(s)
+    light_puzzle(s, ids)
+    for row in DOORWAYS:
+        doorway(s, *row)
+    for label, position in SWITCHES:
+        s.add("Switch", [place(position), name(label + " Switch"), s.mesh(model_path("SwitchLever"), HULL),
+                         ("Switch", {"switchState": True, "enabled": True, "name": label, "action": "Toggle"})])
+    s.add("Tutorial", [name("Tutorial"), ("Tutorial", {})])
