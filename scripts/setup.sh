@@ -6,8 +6,8 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(cmake g++ make pkg-config xvfb xauth x11-utils libgl1-mesa-dri libglx-mesa0
           libsdl2-dev libglew-dev libimgui-dev librttr-dev rapidjson-dev libstb-dev
-          libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev sox libccd-dev
-          clang libclang-rt-14-dev gdb)
+          libsndfile1-dev libgtest-dev libgmock-dev libbenchmark-dev sox lame libccd-dev
+          clang libclang-rt-14-dev gdb libassimp-dev assimp-utils)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -148,6 +148,9 @@ Vector2 PhysicsPlayerInputSystem::ReadMovementInput() {
 }
 
 void PhysicsPlayerInputSystem::OnPhysicsPlayerInputEvent() {
+    // A paused game (time scale 0) gives the player no walking force.
+    if (!(GetFrameTimer().GetTimeScale() > 0.0f))
+        return;
     const Vector2 input = ReadMovementInput();
     ecs::ForEachEntity<TransformComponent, PlayerComponent, RigidBodyComponent>(
         *archetypeMgr, players_,

@@ -5,6 +5,13 @@
 #include "audio/SoundSystem.h"
 #include "components/systems/TimerUpdateSystem.h"
 #include "core/transform/TransformSystems.h"
+#include "game/gameplay/CameraSystems.h"
+#include "game/gameplay/CubePicking.h"
+#include "game/gameplay/Interaction.h"
+#include "game/gameplay/PlayerStateSystems.h"
+#include "game/gameplay/PlayerSystems.h"
+#include "game/gameplay/Receptacles.h"
+#include "game/gameplay/ResourceCubes.h"
 #include "game/ui/BlinkAndScroll.h"
 #include "game/ui/ControllerSelection.h"
 #include "game/ui/GameUISystem.h"
@@ -20,6 +27,7 @@
 #include "physics/MouseRaySystem.h"
 #include "physics/PhysicsSystems.h"
 #include "render/CameraSystem.h"
+#include "render/DebugSystems.h"
 #include "render/DrawSwap.h"
 #include "render/MeshRenderingSystem.h"
 #include "render/UIRenderingSystem.h"
@@ -40,20 +48,47 @@ const std::array kMain{
     LINE(2, ResourceMgr_EntityCreated),
     LINE(3, HierarchyDeletionSystem),
     LINE(4, UpdateTimerSystem),
+    LINE(5, TestingEnvironmentInputSystem),
     LINE(6, UpdateTransformSystem),
     LINE(7, HierarchyTransformSystem),
+    LINE(8, LimitedControlCameraSystem),
+    LINE(9, GameplayCameraSystem),
+    LINE(10, PlayerSystem),
+    LINE(11, EatingSystem),
+    LINE(12, UVLightSystem),
+    LINE(13, StaminaSystem),
+    LINE(14, HandlePlayerLockMovement),
+    LINE(15, PlayerLockMovementCountDown),
+    LINE(16, ResourceCubeInteractionsSystem),
+    LINE(17, FuelCubeReceptacleSystem),
+    LINE(20, ChargeBatteryReceptacleSystem),
+    LINE(21, ChargeBatterySystem),
     LINE(22, TooltipSystem),
+    LINE(23, InteractiveSystemF),
+    LINE(24, InteractiveSystemL),
+    LINE(25, InteractiveSystemR),
     LINE(28, MouseRaySystem),
+    LINE(31, ResourceCubeChangeAppearanceSystem),
     LINE(33, GameUISystem),
+    LINE(35, CameraShakeChangeSystem),
+    LINE(41, PlayerAsleepSystem),
+    LINE(42, PlayerWakeUpSystem),
+    LINE(43, PlayerGameOverSystem),
+    LINE(49, FloatingUVCubesSystem),
+    LINE(63, FuelCubeEventHandler),
+    LINE(68, ResCubeRequestReleaseSystem),
     LINE(72, PhysicsPreUpdate),
     LINE(73, PhysicsLoop),
     LINE(74, PhysicsPlayerInputSystem),
     LINE(75, PhysicsCalculationSystem),
     LINE(76, CollisionSystem),
     LINE(77, PhysicsApplySystem),
+    LINE(78, GameplayCubePicking),
     LINE(79, LightSystem),
     LINE(80, CameraSystem),
     LINE(81, MeshRenderingSystem),
+    LINE(82, DebugDrawSystem),
+    LINE(83, PickingSystem),
     LINE(84, FadeOutSystem),
     LINE(85, FadeInSystem),
     LINE(86, SpriteHandleRootFadeBegin),

@@ -65,20 +65,10 @@ TEST_F(RenderTestSceneTest, TheSceneLoadsWithoutWarningsAndDrawsItsStoredPicture
     RunFrame();
     RunFrame();
 
-    std::vector<std::uint8_t> picture(static_cast<std::size_t>(rendertest::kWidth) * rendertest::kHeight * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
-    glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, rendertest::kWidth, rendertest::kHeight, GL_RGBA, GL_UNSIGNED_BYTE, picture.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    testsupport::ExpectMatchesStored(testsupport::TopFirst(picture, rendertest::kWidth, rendertest::kHeight),
+    testsupport::ExpectMatchesStored(testsupport::TopFirst(CameraImage(framebuffer), rendertest::kWidth, rendertest::kHeight),
                                      rendertest::kWidth, rendertest::kHeight, kData / "RenderTestScene.png");
 
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    g_ResourceMgr.Clear();
-    testing::internal::GetCapturedStderr();
-    testing::internal::GetCapturedStdout();
+    ClearResources();
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include "platform/Window.h"
 #include "render/CameraFramebuffers.h"
 #include "render/OpenGLContext.h"
+#include "resources/ResourceMgr.h"
 #include "resources/ShaderMgr.h"
 
 #include "support/GlTestContext.h"
@@ -139,6 +140,24 @@ protected:
         glReadBuffer(GL_BACK);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    }
+    // Drops every loaded resource, its lines unprinted.
+    static void ClearResources() {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        g_ResourceMgr.Clear();
+        ::testing::internal::GetCapturedStderr();
+        ::testing::internal::GetCapturedStdout();
+    }
+    // A camera's whole colour image, rows bottom first.
+    static std::vector<std::uint8_t> CameraImage(std::uint32_t framebuffer) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth * kHeight * 4));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return pixels;
     }
 

@@ -224,8 +224,9 @@ TEST_F(ContentToolTest, BrokenSourceIsNamedAndTheRestStillCompiles) {
     dir.Write("Resources/Models/Broken.obj", "v 0 0 0\nf 1 2 3\n");
     dir.Write("Resources/Models/Odd.mesh", R"({"Primitive": "Torus"})");
     const ToolRun run = RunTool();
-    EXPECT_NE(run.status, 0);
-    EXPECT_NE(run.output.find("error: Resources/Models/Broken.obj: line 2:"), std::string::npos) << run.output;
+    EXPECT_NE(run.status, 0) << "the broken mesh description is an error";
+    EXPECT_NE(run.output.find("warning: Resources/Models/Broken.obj: cannot be read as a model: "), std::string::npos)
+        << run.output;
     EXPECT_NE(run.output.find("error: Resources/Models/Odd.mesh:"), std::string::npos) << run.output;
     const std::map<std::string, std::string> records = Records();
     EXPECT_EQ(records.count("Resources/Models/Broken.obj"), 0u);
@@ -410,4 +411,84 @@ TEST_F(ContentToolTest, FontsGetADistanceFieldAtlasAndItsLayout) {
     stbi_image_free(pixels);
     EXPECT_TRUE(sameChannels);
     EXPECT_GT(inside, 1000);
+}
+
+namespace {
+
+// Bounds and size of a compiled model: meshes, vertices and indices of all
+// of them, and the box around every position.
+struct ModelSummary {
+    std::size_t meshes = 0, vertices = 0, indices = 0;
+    std::array<float, 3> lo{1e9f, 1e9f, 1e9f}, hi{-1e9f, -1e9f, -1e9f};
+};
+
+ModelSummary Summarise(const std::string& path) {
+    ModelSummary s;
+    for (const Shape& shape : ReadShapes(path)) {
+        ++s.meshes;
+        s.vertices += shape.positions.size();
+        s.indices += shape.indices.size();
+        for (const auto& p : shape.positions) {
+            for (int i = 0; i < 3; ++i) {
+                s.lo[i] = std::min(s.lo[i], p[i]);
+                s.hi[i] = std::max(s.hi[i], p[i]);
+            }
+        }
+    }
+    return s;
+}
+
+} // namespace
+
+// The shipped cube models, read through Assimp: each is the crate and its
+// contents (two material groups), one world unit wide in model units.
+TEST_F(ContentToolTest, TheCubeModelsCompileWithTheirGroupsAndADamagedOneIsLeftOut) {
+    const fs::path shipped = fs::current_path() / "Resources" / "Models";
+    struct Case {
+        const char* name;
+        std::size_t meshes, vertices;
+        float top, depth; // highest y and largest |z|
+    };
+    const std::vector<Case> cases = {
+        {"cube.obj", 1, 24, 50.0f, 50.0f},
+        {"7Nov_Rescube_Models/Rescube_Soil_Empty.fbx", 2, 124, 50.0f, 50.0f},
+        {"7Nov_Rescube_Models/Rescube_Soil_Seeded.fbx", 2, 244, 50.0f, 50.0f},
+        {"7Nov_Rescube_Models/Rescube_Soil_Sprout_1.fbx", 2, 412, 50.0f, 50.0f},
+        {"7Nov_Rescube_Models/Rescube_Soil_Sprout_2.fbx", 2, 412, 65.0f, 50.0f},
+        {"7Nov_Rescube_Models/Rescube_Food.fbx", 2, 244, 62.0f, 50.0f},
+        {"7Nov_Rescube_Models/Rescube_Water.fbx", 2, 172, 50.0f, 50.0f},
+        {"7Nov_Rescube_Models/Rescube_Battery_Empty.fbx", 2, 164, 60.0f, 53.0f},
+        {"7Nov_Rescube_Models/Rescube_Battery_Low.fbx", 2, 164, 60.0f, 53.0f},
+        {"7Nov_Rescube_Models/Rescube_Battery_Mid.fbx", 2, 164, 60.0f, 53.0f},
+        {"7Nov_Rescube_Models/Rescube_Battery_Full.fbx", 2, 164, 60.0f, 53.0f},
+        {"7Nov_Rescube_Models/Rescube_Fuel.fbx", 2, 360, 50.0f, 50.0f},
+    };
+    for (const Case& c : cases) {
+        dir.Write(std::string("Resources/Models/") + c.name, testsupport::ReadFile(shipped / c.name));
+    }
+    const std::string whole = testsupport::ReadFile(shipped / "7Nov_Rescube_Models/Rescube_Fuel.fbx");
+    dir.Write("Resources/Models/Damaged.fbx", whole.substr(0, whole.size() / 2));
+
+    const ToolRun run = RunTool();
+    EXPECT_EQ(run.status, 0) << "a model that cannot be read does not stop the build\n" << run.output;
+    const std::string line = "contenttool: warning: Resources/Models/Damaged.fbx: cannot be read as a model: ";
+    const std::size_t at = run.output.find(line);
+    ASSERT_NE(at, std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("; left out\n", at), std::string::npos) << "named on one line";
+    const std::map<std::string, std::string> records = Records();
+    EXPECT_EQ(records.count("Resources/Models/Damaged.fbx"), 0u);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string source = std::string("Resources/Models/") + c.name;
+        ASSERT_EQ(records.count(source), 1u);
+        const ModelSummary s = Summarise((dir.Path() / records.at(source)).string());
+        EXPECT_EQ(s.meshes, c.meshes);
+        EXPECT_EQ(s.vertices, c.vertices);
+        EXPECT_EQ(s.indices % 3, 0u);
+        EXPECT_NEAR(s.lo[0], -50.0f, 1e-3f);
+        EXPECT_NEAR(s.hi[0], 50.0f, 1e-3f);
+        EXPECT_NEAR(s.lo[1], -50.0f, 1e-3f);
+        EXPECT_NEAR(s.hi[1], c.top, 1e-3f);
+        EXPECT_NEAR(std::max(-s.lo[2], s.hi[2]), c.depth, 1e-3f);
+    }
 }

@@ -17,6 +17,7 @@ import tempfile
 import wave
 import zlib
 
+from cube_models import write_cube_models, write_cube_sounds
 from ui_assets import write_ui_assets
 
 
@@ -111,11 +112,18 @@ def edge(x, y, size=64):
     return min(x, y, size - 1 - x, size - 1 - y)
 
 
-def crate_albedo(colour):
+# A plain white label in the panel's top-left corner: what a cube model's
+# contents take their colour over (their texture coordinates all lie in it).
+LABEL = (9, 18)
+
+
+def crate_albedo(colour, label=True):
     def pixel(x, y):
         d = edge(x, y)
         if d < 6:
             return (70, 72, 78)  # metal frame
+        if label and LABEL[0] <= x < LABEL[1] and LABEL[0] <= y < LABEL[1]:
+            return (235, 235, 235)
         stripe = (x + y) % 16 < 2
         shade = 0.85 if stripe else 1.0
         return tuple(c * shade for c in colour)
@@ -186,7 +194,7 @@ def material_text(name, has_glow):
 def write_materials(res):
     for name, colour, glow in MATERIALS:
         folder = os.path.join(res, "Textures", "Materials")
-        write(os.path.join(folder, name + "_Albedo.png"), png(64, 64, 3, crate_albedo(colour)))
+        write(os.path.join(folder, name + "_Albedo.png"), png(64, 64, 3, crate_albedo(colour, name != "Default")))
         write(os.path.join(folder, name + "_Normal.png"), png(64, 64, 3, crate_normal))
         write(os.path.join(folder, name + "_Metallic.png"), png(64, 64, 3, crate_metallic))
         write(os.path.join(folder, name + "_Roughness.png"), png(64, 64, 3, crate_roughness))
@@ -195,6 +203,35 @@ def write_materials(res):
         if has_glow:
             write(os.path.join(folder, name + "_Emission.png"), png(64, 64, 3, crate_emission(glow)))
         write(os.path.join(res, "Materials", name + ".material"), material_text(name, has_glow))
+
+
+def hull_albedo(x, y):
+    """A deck or wall panel: near white (the mesh tints it), a thin seam at its edges
+    and one faint panel line across."""
+    if edge(x, y) < 1:
+        return (150, 152, 156)
+    if y in (31, 32):
+        return (222, 224, 228)
+    return (240, 240, 242)
+
+
+def flat(value):
+    return lambda x, y: (value, value, value)
+
+
+def write_hull_materials(res):
+    """The ship's own materials: Hull (plain, matte panels) and HullLamp (the lamps'
+    glowing fittings)."""
+    folder = os.path.join(res, "Textures", "Materials")
+    write(os.path.join(folder, "Hull_Albedo.png"), png(64, 64, 3, hull_albedo))
+    write(os.path.join(folder, "Hull_Normal.png"), png(4, 4, 3, lambda x, y: (128, 128, 255)))
+    write(os.path.join(folder, "Hull_Metallic.png"), png(4, 4, 3, flat(25)))
+    write(os.path.join(folder, "Hull_Roughness.png"), png(4, 4, 3, flat(175)))
+    write(os.path.join(folder, "Hull_AO.png"), png(4, 4, 3, flat(255)))
+    write(os.path.join(folder, "HullLamp_Emission.png"), png(4, 4, 3, flat(255)))
+    write(os.path.join(res, "Materials", "Hull.material"), material_text("Hull", False))
+    lamp = material_text("Hull", True).replace("Hull_Emission", "HullLamp_Emission")
+    write(os.path.join(res, "Materials", "HullLamp.material"), lamp)
 
 
 def particle_sprite(x, y):
@@ -392,16 +429,29 @@ def wav(samples, rate=SOUND_RATE):
     return out.getvalue()
 
 
-def ogg(samples, rate=SOUND_RATE):
-    """Ogg Vorbis bytes of the samples, encoded by sox; None without sox."""
-    if shutil.which("sox") is None:
+def encoded(samples, rate, tool, suffix, command):
+    """The samples as a WAV file run through a command-line encoder: the bytes of
+    its output, or None when the tool is missing. command(source, target) gives
+    the encoder's argument vector."""
+    if shutil.which(tool) is None:
         return None
     with tempfile.TemporaryDirectory() as tmp:
-        source, target = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out.ogg")
+        source, target = os.path.join(tmp, "in.wav"), os.path.join(tmp, "out" + suffix)
         write(source, wav(samples, rate))
-        subprocess.run(["sox", "-R", source, "-C", "2", target], check=True)
+        subprocess.run(command(source, target), check=True)
         with open(target, "rb") as f:
             return f.read()
+
+
+def ogg(samples, rate=SOUND_RATE):
+    """Ogg Vorbis bytes of the samples, encoded by sox; None without sox."""
+    return encoded(samples, rate, "sox", ".ogg", lambda source, target: ["sox", "-R", source, "-C", "2", target])
+
+
+def mp3(samples, rate=SOUND_RATE):
+    """MP3 bytes of the samples, encoded by lame at a fixed bit rate; None without lame."""
+    return encoded(samples, rate, "lame", ".mp3", lambda source, target: [
+        "lame", "--quiet", "--cbr", "-b", "64", "--noreplaygain", "-t", source, target])
 
 
 def render(seconds, voice, rate=SOUND_RATE):
@@ -447,6 +497,18 @@ def machine(length):
             2 * math.pi * 3 * f * t)
         rattle = 0.3 * math.sin(2 * math.pi * 31 * t) * math.sin(2 * math.pi * 900 * t)
         return 0.35 * envelope(t, 0.05, length) ** 0.5 * (hum + rattle) / 1.75
+    return voice
+
+
+def footstep(length, pitch, level=0.7):
+    """A boot on a metal deck: a low thud with a short, damped ring of the plate."""
+    rng = Lcg(int(pitch))
+
+    def voice(t):
+        thud = math.exp(-t * 38.0) * math.sin(2 * math.pi * (pitch * 0.5) * t)
+        ring = 0.35 * math.exp(-t * 22.0) * math.sin(2 * math.pi * pitch * 2.3 * t)
+        scuff = 0.25 * math.exp(-t * 60.0) * (rng.next() * 2.0 - 1.0)
+        return level * envelope(t, 0.003, length) ** 0.3 * (thud + ring + scuff) / 1.6
     return voice
 
 
@@ -497,6 +559,14 @@ def write_sounds(res):
         print("sox not found: Resources/Sounds/Milestone3/Credits/S_P_A_C_E.ogg left as it is")
     write(os.path.join(m3, "MainMenuButtonClick.wav"), wav(render(0.09, click(1320, 0.09))))
     write(os.path.join(m3, "UseMachine.wav"), wav(render(0.8, machine(0.8))))
+    # The player's footsteps: one step per file, a quicker and lighter one for the boosted walk.
+    steps = os.path.join(sounds, "AdditionalSounds1")
+    for name, length, pitch in (("Footsteps.mp3", 0.32, 110.0), ("FootstepsFaster.mp3", 0.24, 140.0)):
+        data = mp3(render(length, footstep(length, pitch)))
+        if data is not None:
+            write(os.path.join(steps, name), data)
+        else:
+            print("lame not found: Resources/Sounds/AdditionalSounds1/%s left as it is" % name)
     write(os.path.join(sounds, "UISFX", "HoverButton.wav"), wav(render(0.06, blip(880, 1175, 0.06, 0.35))))
     write(os.path.join(sounds, "UISFX", "MainMenuBackButtonClick.wav"),
           wav(render(0.14, click(990, 0.07, second=660))))
@@ -544,6 +614,7 @@ def main():
         write(os.path.join(res, "EnvironmentMaps", "Skybox-Space", "Space%d.png" % (face + 1)),
               png(512, 512, 3, starfield(512, 7 + 6 * face)))
     write_materials(res)
+    write_hull_materials(res)
     write(os.path.join(res, "Textures", "Particles", "Spark.png"), png(32, 32, 4, particle_sprite))
     render_test_scene(res)
     write(os.path.join(res, "Models", "cube.obj"), CUBE_OBJ)
@@ -551,6 +622,8 @@ def main():
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
     write_ui_assets(res, png, write, GLYPHS_5X7)
     write_sounds(res)
+    write_cube_models(res, write)
+    write_cube_sounds(res, write, wav, SOUND_RATE, envelope)
 
 
 if __name__ == "__main__":

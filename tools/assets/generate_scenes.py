@@ -18,6 +18,8 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate_assets import png, write  # noqa: E402
+import ship_hull  # noqa: E402
+from ship_hull import add_ship_hull  # noqa: E402
 
 # ---------------------------------------------------------------- type ids
 # The fixed ids of the component table (tests/registration/data/components.tsv).
@@ -43,6 +45,7 @@ T = {
     "SpriteHover": 0xBF65225077BD8231, "MasterSliderTag": 0x53C46903F031D02A, "BGMSliderTag": 0x490BD6FF5FFD3DFC,
     "SFXSliderTag": 0x8200429A38E43CDF, "GammaSliderTag": 0x5ED00F9386289CFD, "SettingsButtonTag": 0x02D1DCF6ECC15E98,
 }
+T.update(ship_hull.TYPE_IDS)
 
 # ---------------------------------------------------------------- resource ids
 MASK64 = (1 << 64) - 1
@@ -475,18 +478,8 @@ def settings_scene(ids):
 
 def game_scene(ids):
     s = Scene(ids)
-    cube = "Resources\\Models\\Primitives\\Cube.mesh"
-    plane = "Resources\\Models\\Primitives\\Plane.mesh"
-    # The player with the objective list, and the gameplay camera.
-    s.add("Player", [("Transform", {"Position": vec3(0.0, 1.7, 4.0)}), ("Player", {}),
-                     ("Objective", {"Current Objective": "START_OF_LEG_1"})], 0)
-    s.add("Gameplay Camera", [("Transform", {"Position": vec3(0.0, 1.7, 4.0)}), ("Camera", {"fov": 70.0}),
-                              ("GameplayCameraTag", None)], 1)
-    s.add("Light", [("Transform", {"Position": vec3(0.0, 3.0, 0.0)}), ("Light", {"Intensity": 4.0})], 2)
-    # The room: floor and a few crates.
-    s.add("Prop", [("Transform", {"Position": vec3(0.0, 0.0, 0.0), "Scale": vec3(8.0, 1.0, 8.0)}), s.mesh(plane)], 3)
-    for i, (x, z) in enumerate([(-2.0, -1.0), (1.5, -2.0), (2.5, 1.0)]):
-        s.add("Prop", [("Transform", {"Position": vec3(x, 0.5, z)}), s.mesh(cube)], 4 + i)
+    player(s)
+    add_ship_hull(s)
     # The HUD record and its elements.
     s.add("GameplayUIData", [("HudData", {"showProgressBar": True, "progressBarPosition": 0.25, "showHealth": True,
                                           "healthValue": 0.999, "showObjective": True,
@@ -538,6 +531,26 @@ def game_scene(ids):
                          s.sprite(panel, (1.0, 1.0, 1.0, 0.85)), ("Page", {"Page Type": "PAUSE"}),
                          ("Children", {"m_ChildrenID": list(range(first, s.next_id))})], 40)
     return s
+
+
+# The player wakes in the cryo bay, facing the corridor and the bow.
+PLAYER_START = (0.0, 0.92, 18.5)
+
+
+def player(s):
+    """The player (0) with its head (2), and the one camera (1) that follows the head."""
+    x, y, z = PLAYER_START
+    s.add("Player", [("Transform", {"Position": vec3(x, y, z)}), ("Player", {}),
+                     ("Objective", {"Current Objective": "START_OF_LEG_1"}),
+                     ("RigidBody", {"Gravity": vec3(0.0, -9.81, 0.0), "InvMass": 1.0, "Restitution": 0.0,
+                                    "IsKinematic": True}),
+                     ("CollisionObject", {"Type": "CUBOID", "DoubleSided": True,
+                                          "Bounds": {"mMin": vec3(-0.3, -0.9, -0.3), "mMax": vec3(0.3, 0.9, 0.3)}}),
+                     ("Children", {"m_ChildrenID": [2]}), ("Timer", {})], 0)
+    s.add("Gameplay Camera", [("Transform", {"Position": vec3(x, y + 0.75, z)}), ("Camera", {"fov": 70.0})], 1)
+    s.add("Player Head", [("Transform", {"Position": vec3(x, y + 0.75, z)}), ("Name", {"Entity Name": "PlayerHead"}),
+                          ("Parent", {"m_ParentID": 0}), ("GameplayCameraTag", None)], 2)
+    s.next_id = 200
 
 
 def credits_scene(ids, credits_width, credits_height):

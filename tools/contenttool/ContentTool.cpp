@@ -4,6 +4,7 @@
 #include "FontAtlasCompiler.h"
 #include "platform/Path.h"
 #include "MeshCompiler.h"
+#include "ModelImporter.h"
 #include "ResourceIds.h"
 #include "TextureCompiler.h"
 
@@ -28,7 +29,7 @@ enum class Kind {
     InPlace,   // read by the game where it lies (scenes, prefabs, settings, shaders, ...)
     SideFile,  // a texture's ".meta", read with its image
     Texture,   // image: copied, with a compiled side file and, when asked, a DDS
-    ObjModel,  // Wavefront OBJ -> .bin
+    Model,     // a model source Assimp reads (OBJ, FBX) -> .bin
     Primitive, // ".mesh" description of a generated mesh -> .bin
     Sound,     // copied as it is
     Copy,      // materials, font descriptions: copied as they are
@@ -62,8 +63,9 @@ Kind Classify(const std::string& path, const std::string& ext) {
             return Kind::InPlace;
         }
     }
+    // An OBJ's material library is read with its model.
     if (path == "Resources/Sounds/narration.json" || path == "Resources/ResourceIds.json" || ext == ".ttf" ||
-        ext == ".otf") {
+        ext == ".otf" || ext == ".mtl") {
         return Kind::InPlace;
     }
     if (ext == ".meta") {
@@ -72,8 +74,8 @@ Kind Classify(const std::string& path, const std::string& ext) {
     if (ext == ".png" || ext == ".jpg" || ext == ".jpeg" || ext == ".tga" || ext == ".bmp") {
         return Kind::Texture;
     }
-    if (ext == ".obj") {
-        return Kind::ObjModel;
+    if (ext == ".obj" || ext == ".fbx") {
+        return Kind::Model;
     }
     if (ext == ".mesh") {
         return Kind::Primitive;
@@ -197,11 +199,11 @@ bool CompileSource(const Source& src, const std::string& base, Compiled& out, st
     switch (src.kind) {
     case Kind::Texture:
         return CompileTexture(src, base, bytes, out, error);
-    case Kind::ObjModel:
+    case Kind::Model:
     case Kind::Primitive: {
         std::vector<MeshData> meshes;
         const bool built =
-            src.kind == Kind::ObjModel ? BuildObj(bytes, meshes, error) : BuildPrimitive(bytes, meshes, error);
+            src.kind == Kind::Model ? ImportModel(src.file, meshes, error) : BuildPrimitive(bytes, meshes, error);
         if (!built) {
             return false;
         }
@@ -318,6 +320,11 @@ ToolReport RunContentTool(const ToolOptions& options) {
         Compiled compiled;
         std::string error;
         if (!CompileSource(src, base, compiled, error)) {
+            if (src.kind == Kind::Model) {
+                // A model that cannot be read is left out; the build goes on.
+                report.lines.push_back("warning: " + src.path + ": " + error + "; left out");
+                continue;
+            }
             report.lines.push_back("error: " + src.path + ": " + error);
             report.ok = false;
             continue;

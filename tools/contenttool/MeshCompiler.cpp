@@ -7,9 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
-#include <map>
 #include <sstream>
-#include <tuple>
 
 // Vertex records are written as they lie in memory.
 static_assert(std::endian::native == std::endian::little, "model files are little-endian");
@@ -102,38 +100,6 @@ void BuildSphere(MeshData& mesh, float radius, int segments, int rings, const Co
     }
 }
 
-// Tangent and bitangent per vertex from the texture coordinates, made
-// orthogonal to the normal.
-void ComputeTangents(MeshData& mesh) {
-    std::vector<Vec3> tangents(mesh.vertices.size());
-    std::vector<Vec3> bitangents(mesh.vertices.size());
-    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
-        const std::uint32_t ids[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
-        const Vertex& v0 = mesh.vertices[ids[0]];
-        const Vertex& v1 = mesh.vertices[ids[1]];
-        const Vertex& v2 = mesh.vertices[ids[2]];
-        const Vec3 e1 = v1.position - v0.position, e2 = v2.position - v0.position;
-        const Vec2 d1 = v1.texCoords - v0.texCoords, d2 = v2.texCoords - v0.texCoords;
-        const float det = d1.x * d2.y - d2.x * d1.y;
-        if (std::fabs(det) < 1e-12f) {
-            continue;
-        }
-        const Vec3 tangent = (e1 * d2.y - e2 * d1.y) / det;
-        const Vec3 bitangent = (e2 * d1.x - e1 * d2.x) / det;
-        for (std::uint32_t id : ids) {
-            tangents[id] += tangent;
-            bitangents[id] += bitangent;
-        }
-    }
-    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
-        Vertex& v = mesh.vertices[i];
-        const Vec3 t = Unit(tangents[i] - v.normal * Vec3::Dot(v.normal, tangents[i]));
-        const float handedness = Vec3::Dot(Vec3::Cross(v.normal, t), bitangents[i]) < 0.0f ? -1.0f : 1.0f;
-        v.tangent = t;
-        v.bitangent = Vec3::Cross(v.normal, t) * handedness;
-    }
-}
-
 bool ReadColor(const rapidjson::Value& root, Color& color, std::string& error) {
     const rapidjson::Value* value = FindJsonMember(root, "Color");
     if (value == nullptr) {
@@ -172,6 +138,36 @@ bool ReadNumber(const rapidjson::Value& root, const char* name, double low, doub
 }
 
 } // namespace
+
+void ComputeTangents(MeshData& mesh) {
+    std::vector<Vec3> tangents(mesh.vertices.size());
+    std::vector<Vec3> bitangents(mesh.vertices.size());
+    for (std::size_t t = 0; t + 2 < mesh.indices.size(); t += 3) {
+        const std::uint32_t ids[3] = {mesh.indices[t], mesh.indices[t + 1], mesh.indices[t + 2]};
+        const Vertex& v0 = mesh.vertices[ids[0]];
+        const Vertex& v1 = mesh.vertices[ids[1]];
+        const Vertex& v2 = mesh.vertices[ids[2]];
+        const Vec3 e1 = v1.position - v0.position, e2 = v2.position - v0.position;
+        const Vec2 d1 = v1.texCoords - v0.texCoords, d2 = v2.texCoords - v0.texCoords;
+        const float det = d1.x * d2.y - d2.x * d1.y;
+        if (std::fabs(det) < 1e-12f) {
+            continue;
+        }
+        const Vec3 tangent = (e1 * d2.y - e2 * d1.y) / det;
+        const Vec3 bitangent = (e2 * d1.x - e1 * d2.x) / det;
+        for (std::uint32_t id : ids) {
+            tangents[id] += tangent;
+            bitangents[id] += bitangent;
+        }
+    }
+    for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
+        Vertex& v = mesh.vertices[i];
+        const Vec3 t = Unit(tangents[i] - v.normal * Vec3::Dot(v.normal, tangents[i]));
+        const float handedness = Vec3::Dot(Vec3::Cross(v.normal, t), bitangents[i]) < 0.0f ? -1.0f : 1.0f;
+        v.tangent = t;
+        v.bitangent = Vec3::Cross(v.normal, t) * handedness;
+    }
+}
 
 std::string WriteModelBin(const std::vector<MeshData>& meshes) {
     std::string out;
@@ -230,157 +226,6 @@ bool BuildPrimitive(const std::string& json, std::vector<MeshData>& meshes, std:
     }
     ComputeTangents(mesh);
     meshes.push_back(std::move(mesh));
-    return true;
-}
-
-bool BuildObj(const std::string& text, std::vector<MeshData>& meshes, std::string& error) {
-    std::vector<Vec3> positions;
-    std::vector<Color> colors;
-    std::vector<Vec2> uvs;
-    std::vector<Vec3> normals;
-    long flatFaces = 0; // faces that needed a normal of their own
-    MeshData mesh;
-    std::map<std::tuple<long, long, long>, std::uint32_t> corners; // (position, uv, normal) -> vertex
-
-    const auto finishMesh = [&]() {
-        if (!mesh.indices.empty()) {
-            ComputeTangents(mesh);
-            meshes.push_back(std::move(mesh));
-        }
-        mesh = MeshData{};
-        corners.clear();
-    };
-    // Resolves a 1-based (or negative, counted from the end) OBJ index.
-    const auto resolve = [](long index, std::size_t count, long& out) {
-        const long n = static_cast<long>(count);
-        out = index > 0 ? index - 1 : n + index;
-        return index != 0 && out >= 0 && out < n;
-    };
-
-    std::istringstream lines(text);
-    std::string line;
-    for (int lineNumber = 1; std::getline(lines, line); ++lineNumber) {
-        std::istringstream in(line);
-        std::string tag;
-        if (!(in >> tag) || tag[0] == '#') {
-            continue;
-        }
-        const auto fail = [&](const std::string& why) {
-            error = "line " + std::to_string(lineNumber) + ": " + why;
-            return false;
-        };
-        if (tag == "v") {
-            Vec3 p;
-            if (!(in >> p.x >> p.y >> p.z)) {
-                return fail("a vertex needs three numbers");
-            }
-            Color c;
-            float r = 0, g = 0, b = 0;
-            if (in >> r >> g >> b) {
-                c = Color(r, g, b, 1.0f);
-            }
-            positions.push_back(p * kModelUnitsPerWorldUnit);
-            colors.push_back(c);
-        } else if (tag == "vt") {
-            Vec2 uv;
-            if (!(in >> uv.x)) {
-                return fail("a texture coordinate needs a number");
-            }
-            in >> uv.y;
-            uvs.push_back({uv.x, 1.0f - uv.y});
-        } else if (tag == "vn") {
-            Vec3 n;
-            if (!(in >> n.x >> n.y >> n.z)) {
-                return fail("a normal needs three numbers");
-            }
-            normals.push_back(Unit(n));
-        } else if (tag == "o" || tag == "g") {
-            finishMesh();
-        } else if (tag == "f") {
-            struct Corner {
-                long p = -1, t = -1, n = -1;
-            };
-            std::vector<Corner> face;
-            std::string item;
-            while (in >> item) {
-                Corner corner;
-                long values[3] = {0, 0, 0};
-                bool present[3] = {false, false, false};
-                std::size_t start = 0;
-                for (int part = 0; part < 3 && start <= item.size(); ++part) {
-                    const std::size_t slash = item.find('/', start);
-                    const std::string field = item.substr(start, slash == std::string::npos ? std::string::npos
-                                                                                             : slash - start);
-                    if (!field.empty()) {
-                        try {
-                            std::size_t used = 0;
-                            values[part] = std::stol(field, &used);
-                            if (used != field.size()) {
-                                return fail("bad face index \"" + item + "\"");
-                            }
-                        } catch (const std::exception&) {
-                            return fail("bad face index \"" + item + "\"");
-                        }
-                        present[part] = true;
-                    }
-                    if (slash == std::string::npos) {
-                        break;
-                    }
-                    start = slash + 1;
-                }
-                if (!present[0] || !resolve(values[0], positions.size(), corner.p)) {
-                    return fail("face index \"" + item + "\" names no vertex");
-                }
-                if (present[1] && !resolve(values[1], uvs.size(), corner.t)) {
-                    return fail("face index \"" + item + "\" names no texture coordinate");
-                }
-                if (present[2] && !resolve(values[2], normals.size(), corner.n)) {
-                    return fail("face index \"" + item + "\" names no normal");
-                }
-                face.push_back(corner);
-            }
-            if (face.size() < 3) {
-                return fail("a face needs at least three corners");
-            }
-            const Vec3& p0 = positions[static_cast<std::size_t>(face[0].p)];
-            const Vec3 faceNormal = Unit(Vec3::Cross(positions[static_cast<std::size_t>(face[1].p)] - p0,
-                                                     positions[static_cast<std::size_t>(face[2].p)] - p0));
-            std::vector<std::uint32_t> ids;
-            // Corners that give no normal share one of this face only, keyed
-            // apart from the file's normals.
-            const long flatKey = -2 - flatFaces;
-            bool usesFlat = false;
-            for (const Corner& corner : face) {
-                long normalKey = corner.n;
-                if (normalKey < 0) {
-                    normalKey = flatKey;
-                    usesFlat = true;
-                }
-                const auto key = std::make_tuple(corner.p, corner.t, normalKey);
-                auto it = corners.find(key);
-                if (it == corners.end()) {
-                    const auto p = static_cast<std::size_t>(corner.p);
-                    const Vec2 uv = corner.t >= 0 ? uvs[static_cast<std::size_t>(corner.t)] : Vec2{};
-                    const Vec3 normal = normalKey >= 0 ? normals[static_cast<std::size_t>(normalKey)] : faceNormal;
-                    mesh.vertices.push_back(MakeVertex(positions[p], normal, uv, colors[p]));
-                    it = corners.emplace(key, static_cast<std::uint32_t>(mesh.vertices.size() - 1)).first;
-                }
-                ids.push_back(it->second);
-            }
-            if (usesFlat) {
-                ++flatFaces;
-            }
-            for (std::size_t i = 1; i + 1 < ids.size(); ++i) {
-                mesh.indices.insert(mesh.indices.end(), {ids[0], ids[i], ids[i + 1]});
-            }
-        }
-        // Other statements (materials, smoothing groups, lines) carry nothing we store.
-    }
-    finishMesh();
-    if (meshes.empty()) {
-        error = "the file holds no faces";
-        return false;
-    }
     return true;
 }
 

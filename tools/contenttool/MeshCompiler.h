@@ -31,10 +31,8 @@ std::string WriteModelBin(const std::vector<MeshData>& meshes);
 // the quad lies in z = 0 facing +z.
 bool BuildPrimitive(const std::string& json, std::vector<MeshData>& meshes, std::string& error);
 
-// A Wavefront OBJ file, positions in world units (scaled to model units).
-// Every "o" or "g" with faces starts a new mesh; polygons are fanned into
-// triangles; missing normals are made flat; texture v is flipped so that
-// v = 0 is the image's top row, as textures are uploaded.
-bool BuildObj(const std::string& text, std::vector<MeshData>& meshes, std::string& error);
+// Tangent and bitangent per vertex from the texture coordinates, made
+// orthogonal to the normal (handedness kept in the bitangent).
+void ComputeTangents(MeshData& mesh);
 
 } // namespace contenttool

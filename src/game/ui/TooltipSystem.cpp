@@ -28,18 +28,23 @@ void TooltipSystem::Update() {
         *world, [&](ecs::EntityId, TransformComponent&, CameraComponent& camera) { UpdateForCamera(camera); });
 }
 
-void TooltipSystem::Test(ecs::EntityId id, const TransformComponent& transform, bool scaled) {
+bool CrosshairBoxHit(const Vector3& origin, const Vector3& direction, const TransformComponent& transform,
+                     bool scaled, float& distance) {
     Vector3 position, scale;
     Quaternion rotation;
     if (!Matrix4x4::Decompose(transform.WorldMatrix, position, rotation, scale))
-        return;
+        return false;
     const Matrix4x4 model = Matrix4x4::Translation(position) * Matrix4x4::FromQuaternion(rotation);
     Vector3 half(0.5f, 0.5f, 0.5f);
     if (scaled)
         half = Vector3(half.x * scale.x, half.y * scale.y, half.z * scale.z);
     const Aabb box{Vector3(-half.x, -half.y, -half.z), half};
+    return RayIntersectsObb(origin, direction, model, distance, box);
+}
+
+void TooltipSystem::Test(ecs::EntityId id, const TransformComponent& transform, bool scaled) {
     float distance = 0.0f;
-    if (RayIntersectsObb(m_Origin, m_Direction, model, distance, box) && distance < m_Best) {
+    if (CrosshairBoxHit(m_Origin, m_Direction, transform, scaled, distance) && distance < m_Best) {
         m_Best = distance;
         _hoveredEntity = id;
     }

@@ -10,6 +10,12 @@ namespace Tarnex {
 class InputSystem;
 }
 
+// The ray test of one crosshair candidate: a unit box on the entity's world
+// position, turned by its world rotation (and scaled by its world scale when
+// `scaled`). True with the entry distance when the ray enters it.
+bool CrosshairBoxHit(const Vector3& origin, const Vector3& direction, const TransformComponent& transform,
+                     bool scaled, float& distance);
+
 // The tooltip of the object under the crosshair: a ray from every camera
 // along its view picks the nearest interactable object closer than 3 units
 // (cubes and levers first, the other kinds only when none of them is in

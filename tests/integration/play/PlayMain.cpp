@@ -17,6 +17,7 @@
 #include "audio/SoundEventRecorder.h"
 #include "audio/SoundSystem.h"
 
+#include "components/gameplay/PlayerComponent.h"
 #include "components/tags/Tags.h"
 #include "components/ui/ChangeSceneButton.h"
 #include "components/ui/InteractiveComponents.h"
@@ -25,6 +26,7 @@
 #include "core/Window.h"
 #include "core/input/InputSystem.h"
 #include "core/input/ReplayInputDevices.h"
+#include "core/transform/TransformComponent.h"
 #include "core/scene/SceneManager.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
@@ -37,6 +39,7 @@
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -364,6 +367,65 @@ private:
         Do(name, [this, key] { m_Replay.Tap(m_Replay.Frame() + 1, key); });
     }
 
+    // The player's position, or none without a player.
+    std::optional<Vector3> PlayerAt() const {
+        std::optional<Vector3> at;
+        Tarnex::ForEachActive<PlayerComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, PlayerComponent&, TransformComponent& t) { at = t.Position; });
+        return at;
+    }
+
+    // Moves the mouse by `pixels` to the right over six frames (the cursor is
+    // locked, so each frame's motion is measured from the window's centre).
+    void Turn(const std::string& name, int pixels) {
+        Do(name, [this, pixels] {
+            const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
+            for (int i = 1; i <= 6; ++i)
+                m_Replay.MouseTo(m_Replay.Frame() + i, cx + pixels / 6, cy);
+        });
+        WaitFrames(name + " (frames)", 8);
+    }
+
+    // From the cryo bay (where the player wakes, facing the bow) with W held
+    // through the corridor into the cockpit: a screenshot in each of the three
+    // rooms, footsteps on the way, and the deck under the player all along.
+    void WalkTheShip() {
+        Do("stand in the cryo bay", [this] {
+            const auto at = PlayerAt();
+            Check(at && at->z > 16.0f && std::fabs(at->y - 0.9f) < 0.1f, "the player does not stand in the cryo bay");
+        });
+        // Half a turn with the mouse (0.1 degree a pixel) shows the bay's pods,
+        // and half a turn back faces the door again.
+        Turn("turn to the pods", 1800);
+        Shot("cryo_bay");
+        Turn("turn back to the door", -1800);
+        Do("hold W", [this] { m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown,
+                                           Tarnex::KEY_W, 0}); });
+        Wait("walk into the corridor", [this] {
+            const auto at = PlayerAt();
+            return at && at->z < 4.0f;
+        });
+        Shot("corridor");
+        Wait("walk into the cockpit", [this] {
+            const auto at = PlayerAt();
+            return at && at->z < -19.0f;
+        });
+        Do("let go of W", [this] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
+        });
+        WaitFrames("stop", 20);
+        Do("check the walk", [this] {
+            const auto at = PlayerAt();
+            Check(at && at->z < -19.0f && at->z > -23.6f && std::fabs(at->x) < 1.0f,
+                  "the walk did not end in the cockpit before its windows");
+            Check(at && std::fabs(at->y - 0.9f) < 0.1f, "the player left the deck on the way");
+            Check(m_Sounds->Count("Sound2D_PlayOneShot") > 0 &&
+                      Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\AdditionalSounds1\\Footsteps.mp3"),
+                  "no footsteps on the way");
+        });
+        Shot("cockpit");
+    }
+
     void BuildScript() {
         if (m_Options.timing) {
             Tap("skip the logo", Tarnex::KEY_A);
@@ -401,6 +463,7 @@ private:
         InScene("game scene", SceneManager::GameScene);
         WaitFrames("game settles", 30);
         Shot("hud");
+        WalkTheShip();
         Tap("Escape", Tarnex::ESCAPE);
         WaitFrames("pause shows", 3);
         Do("check pause", [this] {
