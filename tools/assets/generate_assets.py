@@ -18,6 +18,7 @@ import wave
 import zlib
 
 from cube_models import write_cube_models, write_cube_sounds
+from ship_condition import write_condition_assets
 from ui_assets import write_ui_assets
 
 
@@ -624,6 +625,7 @@ def main():
     write_sounds(res)
     write_cube_models(res, write)
     write_cube_sounds(res, write, wav, SOUND_RATE, envelope)
+    write_condition_assets(res, write, wav, SOUND_RATE, envelope, png, material_text)
 
 
 if __name__ == "__main__":

@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate_assets import png, write  # noqa: E402
 import ship_hull  # noqa: E402
 from ship_hull import add_ship_hull  # noqa: E402
+import ship_condition  # noqa: E402
 
 # ---------------------------------------------------------------- type ids
 # The fixed ids of the component table (tests/registration/data/components.tsv).
@@ -46,6 +47,7 @@ T = {
     "SFXSliderTag": 0x8200429A38E43CDF, "GammaSliderTag": 0x5ED00F9386289CFD, "SettingsButtonTag": 0x02D1DCF6ECC15E98,
 }
 T.update(ship_hull.TYPE_IDS)
+T.update(ship_condition.TYPE_IDS)
 
 # ---------------------------------------------------------------- resource ids
 MASK64 = (1 << 64) - 1
@@ -304,6 +306,7 @@ class Scene:
         self.fonts = []
         self.models = []
         self.materials = []
+        self.sounds = []
         self.next_id = 0
 
     def add(self, archetype, components, entity_id=None):
@@ -360,6 +363,8 @@ class Scene:
             element["class ModelResource"] = self.models
         if self.materials:
             element["class Material_Instance"] = self.materials
+        if self.sounds:
+            element["class SoundResource"] = self.sounds
         element["Archetypes"] = [{"Local Entities": [
             {"Archetype Name": name, "ComponentGUIDS": [T[n] for n in names], "Entities": entities}
             for name, names, entities in self.groups]}]
@@ -480,6 +485,7 @@ def game_scene(ids):
     s = Scene(ids)
     player(s)
     add_ship_hull(s)
+    ship_condition.add_ship_condition(s, T)
     # The HUD record and its elements.
     s.add("GameplayUIData", [("HudData", {"showProgressBar": True, "progressBarPosition": 0.25, "showHealth": True,
                                           "healthValue": 0.999, "showObjective": True,
