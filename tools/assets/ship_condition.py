@@ -278,11 +278,16 @@ def add_ship_condition(s, types, player_id=0):
             _particles(s, (1.0, 0.6, 0.2), False, 1.0, 1.5),
             ("Sound", {"SoundID": hiss, "Is3D": True, "Loop": True, "MinDistance": 1.0, "MaxDistance": 12.0,
                        "SoundVolume": 0.8})])
-    # The ship itself: full health, cruising, with its fixed-step timer.
+    # The ship itself: full health, cruising, with its fixed-step timer. It
+    # takes the place (and the id) of a plain ship record made before it.
+    ship_id = None
+    for group in s.groups:
+        if group[1] == ["Name", "Ship"] and group[2]:
+            ship_id = group[2].pop()["EntityID"]
     s.add("Ship", [("Name", {"Entity Name": "Ship"}),
                    ("Ship", {"health": 100.0, "maxHealth": 100.0, "constantDmg": 0.0, "speed": 0.25,
                              "progress": 0.0, "isActive": True}),
-                   ("Checkpoint", {}), ("Timer", {})])
+                   ("Checkpoint", {}), ("Timer", {})], ship_id)
     s.add("Sky", [("Name", {"Entity Name": "Sky Motion"}), ("EnvironmentMapMove", {"ShipSpeeding": False,
                                                                                 "ShipMove": True})])
     # The cockpit AI floats over the console; bar graphs stand on it.
