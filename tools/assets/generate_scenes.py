@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from generate_assets import png, write  # noqa: E402
 import ship_hull  # noqa: E402
 from ship_hull import add_ship_hull  # noqa: E402
+import ship_cubes  # noqa: E402
 import ship_condition  # noqa: E402
 
 # ---------------------------------------------------------------- type ids
@@ -47,6 +48,7 @@ T = {
     "SFXSliderTag": 0x8200429A38E43CDF, "GammaSliderTag": 0x5ED00F9386289CFD, "SettingsButtonTag": 0x02D1DCF6ECC15E98,
 }
 T.update(ship_hull.TYPE_IDS)
+T.update(ship_cubes.TYPE_IDS)
 T.update(ship_condition.TYPE_IDS)
 
 # ---------------------------------------------------------------- resource ids
@@ -485,6 +487,7 @@ def game_scene(ids):
     s = Scene(ids)
     player(s)
     add_ship_hull(s)
+    ship_cubes.add_ship_cubes(s)
     ship_condition.add_ship_condition(s, T)
     # The HUD record and its elements.
     s.add("GameplayUIData", [("HudData", {"showProgressBar": True, "progressBarPosition": 0.25, "showHealth": True,
@@ -613,6 +616,7 @@ def main():
     }
     for name, scene in scenes.items():
         write(os.path.join(res, "Scene", name), scene.to_json())
+    write(os.path.join(res, "Prefabs", "cube_plant.prefab"), ship_cubes.cube_plant_prefab(ids, T))
     ids.save()
 
 

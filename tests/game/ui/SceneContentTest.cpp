@@ -32,7 +32,7 @@ TEST(SceneContent, EveryShippedSceneLoadsWithItsEntitiesAndNoWarning) {
         std::size_t entities;
     } scenes[] = {
         {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 25}, {Tarnex::kSettingsSceneFile, 6},
-        {Tarnex::kGameSceneFile, 221},    {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 3},
+        {Tarnex::kGameSceneFile, 250},    {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 3},
     };
     for (const auto& s : scenes) {
         scenetest::UiWorld world;
