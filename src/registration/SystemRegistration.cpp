@@ -10,6 +10,7 @@
 #include "game/gameplay/CubePicking.h"
 #include "game/gameplay/Doors.h"
 #include "game/gameplay/GaugePuzzle.h"
+#include "game/gameplay/Fixables.h"
 #include "game/gameplay/Interaction.h"
 #include "game/gameplay/LightPuzzle.h"
 #include "game/gameplay/PlayerStateSystems.h"
@@ -17,6 +18,9 @@
 #include "game/gameplay/Receptacles.h"
 #include "game/gameplay/ResourceCubes.h"
 #include "game/gameplay/Switches.h"
+#include "game/gameplay/ShipHealth.h"
+#include "game/gameplay/ShipLighting.h"
+#include "game/gameplay/ShipProgress.h"
 #include "game/ui/BlinkAndScroll.h"
 #include "game/ui/ControllerSelection.h"
 #include "game/ui/GameUISystem.h"
@@ -78,13 +82,21 @@ const std::array kMain{
     LINE(23, InteractiveSystemF),
     LINE(24, InteractiveSystemL),
     LINE(25, InteractiveSystemR),
+    LINE(26, FixObjUpdateAnimationSystem),
+    LINE(27, FixObjAnimationSystem),
     LINE(28, MouseRaySystem),
     LINE(29, ObjectiveSystem),
     LINE(30, DoorwaySystem),
     LINE(31, ResourceCubeChangeAppearanceSystem),
     LINE(32, UpdateObjectiveHandlerSystem),
     LINE(33, GameUISystem),
+    LINE(34, FixableObjUpdateStateSystem),
     LINE(35, CameraShakeChangeSystem),
+    LINE(36, BreakMachineSystem),
+    LINE(37, BreakFixableObjsSystem),
+    LINE(38, BreakClosestPipeSystem),
+    LINE(39, BreakFurthestPipeSystem),
+    LINE(40, FixMachineSystem),
     LINE(41, PlayerAsleepSystem),
     LINE(42, PlayerWakeUpSystem),
     LINE(43, PlayerGameOverSystem),
@@ -94,9 +106,28 @@ const std::array kMain{
     LINE(47, NarrationSystem),
     LINE(48, NarrationTriggerHandler),
     LINE(49, FloatingUVCubesSystem),
+    LINE(50, ShipProgressSystem),
+    LINE(51, ShipDamagedSystem),
+    LINE(52, ShipRepairedSystem),
+    LINE(53, ShipSetHealthSystem),
+    LINE(54, ShipBonusSpdAddedSystem),
+    LINE(55, ShipBonusSpdRemovedSystem),
+    LINE(56, ShipHandleBlackOutEvent),
+    LINE(57, ShipHandleLightTransitionEvent),
+    LINE(58, ShipHandleIntensityTransitionEvent),
+    LINE(59, ShipHandleFlashingEvent),
+    LINE(60, ShipHandleTurnFlashingOffEvent),
+    LINE(61, ShipHandleRestoreDefaultLighting),
+    LINE(62, ShipLightingControlSystem),
     LINE(63, FuelCubeEventHandler),
+    LINE(64, ShipLightTransitionSystem),
+    LINE(65, ShipLightFlashingSystem),
+    LINE(66, ShipLightIntensityTransitionSystem),
     LINE(67, ResCubeMachineSpawnSystem),
     LINE(68, ResCubeRequestReleaseSystem),
+    LINE(69, HandleAsteroidOnEvent),
+    LINE(70, HandleAsteroidOffEvent),
+    LINE(71, AsteroidTriggerHandleEvent),
     LINE(72, PhysicsPreUpdate),
     LINE(73, PhysicsLoop),
     LINE(74, PhysicsPlayerInputSystem),
@@ -127,6 +158,7 @@ const std::array kMain{
     LINE(99, LoadingScreenSystem),
     LINE(100, ImageScrollingSystem),
     LINE(101, BlinkTransitionUpdateSystem),
+    LINE(102, CockpitObjectsSystem),
     LINE(103, SetMachineActiveSystem),
     LINE(104, UIRenderingSystem),
     LINE(105, UIEventSystem),

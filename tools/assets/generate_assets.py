@@ -20,6 +20,7 @@ import zlib
 from editor_icons import write_editor_icons
 from cube_models import write_cube_models, write_cube_sounds
 from machine_assets import write_machine_models, write_machine_sounds
+from ship_condition import write_condition_assets
 from ui_assets import write_ui_assets
 
 
@@ -587,12 +588,10 @@ def rumble(length, seed=7):
 
 
 def write_story_sounds(res):
-    """The level script's own sounds: the wake-up destruction, the gameplay music, the next-objective chime."""
+    """The level script's own sounds: the wake-up destruction and the next-objective chime (the gameplay music is the ship's)."""
     m3 = os.path.join(res, "Sounds", "Milestone3")
     rate = 11025
     write(os.path.join(m3, "Destruction_Panned.wav"), wav(render(3.0, rumble(3.0), rate), rate))
-    write(os.path.join(m3, "BGM_Gameplay.wav"),
-          wav(render(6.4, music(6.4, [[50, 53, 57], [46, 50, 53], [48, 52, 55], [45, 48, 52]], 4), rate), rate))
     write(os.path.join(m3, "NextLevel.wav"), wav(render(0.5, click(784, 0.25, second=1046), rate), rate))
 
 
@@ -652,6 +651,7 @@ def main():
     write_cube_sounds(res, write, wav, SOUND_RATE, envelope)
     write_machine_models(res, write)
     write_machine_sounds(res, write, wav, render, blip, click, machine, envelope)
+    write_condition_assets(res, write, wav, SOUND_RATE, envelope, png, material_text)
 
 
 if __name__ == "__main__":

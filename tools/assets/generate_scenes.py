@@ -24,6 +24,7 @@ import ship_hull  # noqa: E402
 from ship_hull import add_ship_hull  # noqa: E402
 import ship_cubes  # noqa: E402
 import ship_machines  # noqa: E402
+import ship_condition  # noqa: E402
 
 # ---------------------------------------------------------------- type ids
 # The fixed ids of the component table (tests/registration/data/components.tsv).
@@ -57,6 +58,7 @@ T = {
 T.update(ship_hull.TYPE_IDS)
 T.update(ship_cubes.TYPE_IDS)
 T.update(ship_machines.TYPE_IDS)
+T.update(ship_condition.TYPE_IDS)
 
 # ---------------------------------------------------------------- resource ids
 MASK64 = (1 << 64) - 1
@@ -407,6 +409,7 @@ class Scene:
         self.fonts = []
         self.models = []
         self.materials = []
+        self.sounds = []
         self.next_id = 0
         self.used_ids = set()
 
@@ -467,6 +470,8 @@ class Scene:
             element["class ModelResource"] = self.models
         if self.materials:
             element["class Material_Instance"] = self.materials
+        if self.sounds:
+            element["class SoundResource"] = self.sounds
         element["Archetypes"] = [{"Local Entities": [
             {"Archetype Name": name, "ComponentGUIDS": [T[n] for n in names], "Entities": entities}
             for name, names, entities in self.groups]}]
@@ -748,6 +753,7 @@ def game_scene(ids):
     add_ship_hull(s)
     ship_cubes.add_ship_cubes(s)
     ship_machines.add_ship_machines(s, ids)
+    ship_condition.add_ship_condition(s, T)
     return s
 
 

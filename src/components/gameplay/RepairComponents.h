@@ -62,7 +62,7 @@ struct FixableObjComponent {
     float dmg_per_sec = 2.0f;    // ship damage per second while broken
     float heal_per_obj = 25.0f;  // ship health restored when repaired
     bool broken = false;
-    bool _stateChanged = false;  // broken switched, new look not yet applied
+    bool _justBroken = false;    // set by every break order; the next break search passes it over once
     float _remainingFixTime = 0.0f;
     bool _isPlayerLooking = false;
     QEL::_GUID _originalMeshID;
@@ -77,13 +77,19 @@ struct FixableObjComponent {
     ~FixableObjComponent() = default;
 };
 
-// Swings an object back and forth while it is being repaired.
+// Swings the repair tool back and forth while the player repairs. Its pose is
+// the rest pose plus _strokeAmount times the stroke's difference, so many
+// repairs never drift it.
 struct FixObjAnimationComponent {
-    bool _isAnimating = false;
-    std::int32_t _phase = 0;     // 0 swinging out, 1 swinging back
-    float _timer = 0.15f;        // seconds left in the current half swing
+    bool isActive = false;
+    std::int32_t _isReturning = 0; // the current stroke is the return stroke
+    float _strokeTimer = 0.15f;    // seconds left in the current stroke
     Vector3 pos_difference{-0.05f, 0.0f, -0.1f};
     Vector3 rot_difference{20.0f, 0.0f, 20.0f}; // Euler degrees
+    float _strokeAmount = 0.0f;    // strokes' worth of difference applied now
+    bool _restCaptured = false;
+    Vector3 _restPosition;
+    Vector3 _restEuler;            // degrees
 };
 
 VEL_COMPONENT(FixableMachineComponent, ecs::ComponentKind::Data, 0x4823A1C27AC482F8ull, "FixableMachineComponent",

@@ -94,9 +94,9 @@ TEST(DoorAndPuzzleComponents, SharedReflectedNamesKeepTheirOwnProperties) {
 
 TEST(FixObjAnimationComponent, DefaultSwingsByTheHalfSwingOffsets) {
     const FixObjAnimationComponent a;
-    EXPECT_FALSE(a._isAnimating);
-    EXPECT_EQ(a._phase, 0);
-    EXPECT_FLOAT_EQ(a._timer, 0.15f);
+    EXPECT_FALSE(a.isActive);
+    EXPECT_EQ(a._isReturning, 0);
+    EXPECT_FLOAT_EQ(a._strokeTimer, 0.15f);
     EXPECT_EQ(a.pos_difference, Vector3(-0.05f, 0.0f, -0.1f));
     EXPECT_EQ(a.rot_difference, Vector3(20.0f, 0.0f, 20.0f));
     FixObjAnimationComponent b;
@@ -190,14 +190,14 @@ TEST_F(FixableReferences, CopyCarriesEveryFieldAndTakesNothingForUnloadedIds) {
     pipe.dmg_per_sec = 4.0f;
     pipe.heal_per_obj = 10.0f;
     pipe.broken = true;
-    pipe._stateChanged = true;
+    pipe._justBroken = true;
     pipe._remainingFixTime = 1.5f;
     pipe._isPlayerLooking = true;
     pipe._originalMeshID = Id(3);
     pipe._originalMatID = Id(4);
     const FixableObjComponent c = pipe;
     EXPECT_EQ(Write(c), Write(pipe));
-    EXPECT_TRUE(c._stateChanged);
+    EXPECT_TRUE(c._justBroken);
     EXPECT_FLOAT_EQ(c._remainingFixTime, 1.5f);
     EXPECT_TRUE(c._isPlayerLooking);
     EXPECT_EQ(c._originalMeshID, Id(3));

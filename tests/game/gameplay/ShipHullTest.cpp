@@ -7,6 +7,9 @@
 #include "game/ui/scenes/Scenes.h"
 #include "platform/Path.h"
 
+#include "components/gameplay/RepairComponents.h"
+#include "components/tags/Tags.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -30,7 +33,12 @@ protected:
 TEST_F(ShipHull, HoldsThePlayerItsHeadAndOneCamera) {
     EXPECT_TRUE((w.HasComponents<TransformComponent, PlayerComponent, RigidBodyComponent, ChildrenComponent,
                                  CollisionObjectComponent, TimerComponent>(player)));
-    EXPECT_EQ(Get<ChildrenComponent>(player).m_ChildrenID, (std::vector<std::uint64_t>{head}));
+    // The head first; then what the player holds (the repair tool and the map).
+    const std::vector<std::uint64_t>& children = Get<ChildrenComponent>(player).m_ChildrenID;
+    ASSERT_EQ(children.size(), 3u);
+    EXPECT_EQ(children[0], head);
+    EXPECT_TRUE(w.HasComponents<FixObjAnimationComponent>(children[1]));
+    EXPECT_TRUE(w.HasComponents<MapTag>(children[2]));
     EXPECT_EQ(Get<Name>(head).EntityName, "PlayerHead");
     EXPECT_TRUE(w.HasComponents<GameplayCameraTag>(head));
     int cameras = 0, anchors = 0, lights = 0, solids = 0;

@@ -25,6 +25,10 @@
 #include "components/events/UiEvents.h"
 #include "components/gameplay/DoorComponents.h"
 #include "components/gameplay/PlayerComponent.h"
+#include "components/gameplay/ShipComponents.h"
+#include "components/gameplay/RepairComponents.h"
+#include "components/events/ShipEvents.h"
+#include "components/events/GameplayEvents.h"
 #include "components/settings/Settings.h"
 #include "components/story/ObjectiveComponent.h"
 #include "components/story/StepComponents.h"
@@ -548,6 +552,7 @@ private:
             return at && at->z < 4.0f;
         });
         Shot("corridor");
+        BurstAndRepairAPipe();
         Wait("walk into the cockpit", [this] {
             const auto at = PlayerAt();
             return at && at->z < -19.0f;
@@ -722,6 +727,123 @@ private:
         WalkTo("the machine room", -5.5f, -6.0f);
         LookAt("look at the machines", Vector3(-10.5f, 1.0f, -7.0f));
         Shot("machine_room");
+    }
+
+
+    // The ship, or none.
+    static ShipComponent* Ship(ecs::EntityId* id = nullptr) {
+        ShipComponent* ship = nullptr;
+        Tarnex::ForEachActive<ShipComponent>(ecs::g_World, [&](ecs::EntityId e, ShipComponent& s) {
+            ship = &s;
+            if (id != nullptr)
+                *id = e;
+        });
+        return ship;
+    }
+    static int BrokenPipes() {
+        int n = -1;
+        Tarnex::ForEachActive<GameplayUIDataComponent>(
+            ecs::g_World, [&](ecs::EntityId, GameplayUIDataComponent& hud) { n = hud.brokenObjectCount; });
+        return n;
+    }
+    // The turn (mouse pixels, 0.1 degree each; negative turns left) that faces
+    // the burst pipe from where the player stands, facing the bow.
+    int PixelsToPipe() const {
+        const auto at = PlayerAt();
+        std::optional<Vector3> pipe;
+        Tarnex::ForEachActive<FixableObjComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, FixableObjComponent& f, TransformComponent& t) {
+                if (f.broken)
+                    pipe = t.Position;
+            });
+        if (!at || !pipe)
+            return 0;
+        const float degrees = std::atan2(at->x - pipe->x, at->z - pipe->z) * 57.29578f;
+        return static_cast<int>(std::lround(-degrees * 10.0f));
+    }
+
+    // In the corridor: the ship at 51 of 100 and a pipe bursts by the player;
+    // it drains the ship into CRITICAL (red flashing lights, the siren); the
+    // player turns to it and holds F until it is repaired, the ship recovers.
+    void BurstAndRepairAPipe() {
+        Do("let go of W to burst a pipe", [this] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
+        });
+        WaitFrames("stand", 30);
+        Do("burst the pipe nearest the player", [this] {
+            ecs::EntityId id = ecs::kNoEntity;
+            ShipComponent* ship = Ship(&id);
+            Check(ship != nullptr && ship->maxHealth == 100.0f, "the scene has no ship of 100 health");
+            if (ship == nullptr)
+                return;
+            ship->constantDmg = 0.0f;
+            ecs::g_World.eventMgr->Emit<ShipSetHealthEvent>(id, 51.0f);
+            ecs::g_World.eventMgr->Emit<BreakClosestPipeEvent>();
+            Check(BrokenPipes() == 1, "the burst did not count one broken pipe");
+            Check(Tarnex::g_InputSystem.vibrationLevel == 3, "the burst did not rumble the pad at level 3");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\PipeBurstOneShot.wav"),
+                  "no burst sound");
+        });
+        Wait("the ship turns CRITICAL", [] {
+            const ShipComponent* ship = Ship();
+            return ship != nullptr && ship->condition == ship_t::CRITICAL;
+        });
+        Do("check the alarm", [this] {
+            const ShipComponent* ship = Ship();
+            Check(ship != nullptr && ship->health <= 50.0f && ship->health > 49.5f, "CRITICAL away from half health");
+            Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\SirenLooped.wav"),
+                  "no siren at CRITICAL");
+            Check(Asked("Sound_StopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
+                  "the music did not stop at CRITICAL");
+        });
+        WaitFrames("the lights turn red", 70);
+        Shot("pipe_critical");
+        auto turn = std::make_shared<int>(0);
+        Do("turn to the burst pipe", [this, turn] {
+            *turn = PixelsToPipe();
+            const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
+            for (int i = 1; i <= 6; ++i)
+                m_Replay.MouseTo(m_Replay.Frame() + i, cx + *turn / 6, cy);
+        });
+        WaitFrames("turned", 8);
+        auto before = std::make_shared<float>(0.0f);
+        Do("hold F on the pipe", [this, before] {
+            if (const ShipComponent* ship = Ship())
+                *before = ship->health;
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_F, 0});
+        });
+        auto frames = std::make_shared<int>(0);
+        Wait("the pipe is repaired", [this, frames] {
+            if (++*frames > 600) {
+                Fail("holding F for 10 s did not repair the pipe");
+                return true;
+            }
+            return BrokenPipes() == 0;
+        });
+        Do("let go of F", [this, before, frames] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_F, 0});
+            const ShipComponent* ship = Ship();
+            Check(*frames > 100 && *frames < 160, "the repair did not take about 2 s of holding F");
+            Check(ship != nullptr && std::fabs(ship->health - (*before - 2.0f * static_cast<float>(*frames) / 60.0f +
+                                                               25.0f)) < 0.5f,
+                  "the repair did not give the ship 25 health");
+            Check(ship != nullptr && ship->condition == ship_t::STABLE, "the ship is not STABLE after the repair");
+            Check(Asked("Sound_StopSound", "Resources\\Sounds\\Milestone3\\SirenLooped.wav"),
+                  "the siren did not stop");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\FixPipe.wav"),
+                  "the repair tool made no sound");
+        });
+        WaitFrames("the lights come back", 150);
+        Shot("pipe_repaired");
+        Do("turn back to the bow", [this, turn] {
+            const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
+            for (int i = 1; i <= 6; ++i)
+                m_Replay.MouseTo(m_Replay.Frame() + i, cx - *turn / 6, cy);
+        });
+        WaitFrames("turned back", 8);
+        Do("hold W again", [this] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_W, 0});
+        });
     }
 
 

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "components/engine/TimerComponent.h"
+#include "components/events/GameplayEvents.h"
+#include "components/events/ShipEvents.h"
+#include "components/gameplay/ShipComponents.h"
+#include "ecs/System.h"
+
+#include <unordered_map>
+
+// The journey: the ship advances at its health-scaled speed and drains at a
+// constant rate; bonus speed; the asteroids; the cockpit's AI and bar graphs.
+
+// Per active ship, every frame the game is active: the constant drain, then
+// one advance per fixed step due. A milestone reached fires once, the first
+// due in the list; later milestones wait for the next frame, but the
+// progress of every due step is kept.
+struct ShipProgressSystem : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("ShipProgressSystem"), "Ship Progress System");
+    void UpdateEntity(ecs::EntityId id, ShipComponent& ship, CheckpointComponent& checkpoints, TimerComponent& timer);
+};
+
+struct ShipBonusSpdAddedSystem : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipBonusSpdAddedSystem"),
+                      "Ship Bonus Spd Added System");
+    using Trigger = ShipAddBonusSpdEvent;
+    void OnShipAddBonusSpdEvent(ecs::EntityId entity, ShipComponent* ship, float amount);
+    static constexpr auto Handler = &ShipBonusSpdAddedSystem::OnShipAddBonusSpdEvent;
+};
+
+// Takes bonus speed away (never below 0); the sky shows the ship speeding
+// for as long as some bonus remains.
+struct ShipBonusSpdRemovedSystem : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipBonusSpdRemovedSystem"),
+                      "Ship Bonus Spd Removed System");
+    using Trigger = ShipRemoveBonusSpdEvent;
+    void OnShipRemoveBonusSpdEvent(ecs::EntityId entity, ShipComponent* ship, float amount);
+    static constexpr auto Handler = &ShipBonusSpdRemovedSystem::OnShipRemoveBonusSpdEvent;
+};
+
+// Switches the asteroid particle emitters.
+struct AsteroidTriggerHandleEvent : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("AsteroidTriggerHandleEvent"),
+                      "Asteroid Trigger Handle Event");
+    using Trigger = AsteroidTriggerEvent;
+    void OnAsteroidTriggerEvent(bool on);
+    static constexpr auto Handler = &AsteroidTriggerHandleEvent::OnAsteroidTriggerEvent;
+};
+
+// Shows the asteroids at their default places and wakes their bodies.
+struct HandleAsteroidOnEvent : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandleAsteroidOnEvent"),
+                      "Handle Asteroid Off Event");
+    using Trigger = OnAsteroidEvent;
+    void OnOnAsteroidEvent();
+    static constexpr auto Handler = &HandleAsteroidOnEvent::OnOnAsteroidEvent;
+};
+
+// Hides the asteroids where they are and puts their bodies to sleep.
+struct HandleAsteroidOffEvent : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandleAsteroidOffEvent"),
+                      "Handle Asteroid Off Event");
+    using Trigger = OffAsteroidEvent;
+    void OnOffAsteroidEvent();
+    static constexpr auto Handler = &HandleAsteroidOffEvent::OnOffAsteroidEvent;
+};
+
+// The cockpit AI bobs about the height it had when first seen, faces the
+// camera and glows orange while a subtitle is queued (it is speaking), green
+// otherwise; the bar graphs wobble about their own depth. Heights and depths
+// are kept per entity and forgotten once the entity is gone (a new scene
+// starts afresh).
+struct CockpitObjectsSystem : ecs::SystemBase {
+    ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("CockpitObjectsSystem"), "CockpitObjectsSystem");
+    static constexpr float kBob = 0.1f;
+    static constexpr float kBarSwing = 0.06f; // depth change per second at the fastest
+    static constexpr Color kSpeaking{1.0f, 0.545f, 0.0f, 1.0f};
+    static constexpr Color kQuiet{0.0f, 1.0f, 0.392f, 1.0f};
+
+    void Update();
+
+    std::unordered_map<ecs::EntityId, float> _aiBaseHeight;
+    std::unordered_map<ecs::EntityId, float> _barBaseDepth;
+};
