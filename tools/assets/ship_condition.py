@@ -284,6 +284,7 @@ def add_ship_condition(s, types, player_id=0):
     for group in s.groups:
         if group[1] == ["Name", "Ship"] and group[2]:
             ship_id = group[2].pop()["EntityID"]
+            s.used_ids.discard(ship_id)
     s.groups = [group for group in s.groups if group[2]]
     s.add("Ship", [("Name", {"Entity Name": "Ship"}),
                    ("Ship", {"health": 100.0, "maxHealth": 100.0, "constantDmg": 0.0, "speed": 0.25,
