@@ -19,8 +19,10 @@
 #include "game/ui/SpriteFades.h"
 #include "game/ui/TooltipSystem.h"
 #include "game/ui/UIEventSystem.h"
+#include "game/story/EndingSteps.h"
 #include "game/story/MasterAI.h"
 #include "game/story/Narration.h"
+#include "game/story/OpeningSteps.h"
 #include "game/story/ObjectivePanel.h"
 #include "game/story/StepHandlers.h"
 #include "physics/CollisionSystem.h"
@@ -159,9 +161,14 @@ const std::array kLevelScript{
     LINE(159, MasterAIObjectiveEnd),
     LINE(160, MasterAIObjectiveStart),
     LINE(161, MasterAIInterruption),
+    LINE(162, GameOverObjectStart),
+    LINE(163, GameCompletedObjectiveStart),
+    LINE(164, GameCompleteUpdate),
     LINE(165, StartOfLeg1ObjectiveStart),
+    LINE(166, StartOfLeg1Update),
     LINE(167, StartOfLeg1ObjectiveEnd),
     LINE(168, AiBriefObjectiveStart),
+    LINE(169, AiBriefUpdate),
     LINE(170, AiBriefObjectiveEnd),
     LINE(171, CreateFuelCubeForHyperDriveObjectiveStart),
     LINE(173, CreateFuelCubeForHyperDriveObjectiveEnd),
@@ -175,6 +182,8 @@ const std::array kLevelScript{
     LINE(186, FixPipe4ObjectiveEnd),
     LINE(187, EndOfLeg1ObjectiveStart),
     LINE(189, EndOfLeg1ObjectiveEnd),
+    LINE(195, EndingObjectiveStart),
+    LINE(196, EndingUpdate),
 };
 
 #undef LINE
