@@ -23,6 +23,7 @@
 #include "game/story/MasterAI.h"
 #include "game/story/Narration.h"
 #include "game/story/OpeningSteps.h"
+#include "game/story/PipeSteps.h"
 #include "game/story/ObjectivePanel.h"
 #include "game/story/StepHandlers.h"
 #include "physics/CollisionSystem.h"
@@ -173,12 +174,16 @@ const std::array kLevelScript{
     LINE(171, CreateFuelCubeForHyperDriveObjectiveStart),
     LINE(173, CreateFuelCubeForHyperDriveObjectiveEnd),
     LINE(175, FixPipe1ObjectiveStart),
+    LINE(176, FixPipe1Update),
     LINE(177, FixPipe1ObjectiveEnd),
     LINE(178, FixPipe2ObjectiveStart),
+    LINE(179, FixPipe2Update),
     LINE(180, FixPipe2ObjectiveEnd),
     LINE(181, FixPipe3ObjectiveStart),
+    LINE(182, FixPipe3Update),
     LINE(183, FixPipe3ObjectiveEnd),
     LINE(184, FixPipe4ObjectiveStart),
+    LINE(185, FixPipe4Update),
     LINE(186, FixPipe4ObjectiveEnd),
     LINE(187, EndOfLeg1ObjectiveStart),
     LINE(189, EndOfLeg1ObjectiveEnd),

@@ -452,8 +452,8 @@ private:
         return hover != nullptr && sprite != nullptr && sprite->spriteHandle == hover->onHover_sprite_handler;
     }
 
-    // The game-over step's part that shows its page (the level script that
-    // enters GAME_OVER is not built yet): the objective becomes GAME_OVER, the
+    // The game-over page, shown here on an objective entity of its own (the
+    // steps that enter GAME_OVER in play need the tutorial): the objective becomes GAME_OVER, the
     // page's sprites fade in, its buttons show, the cursor is free, and an
     // objective entity moves into the game-over step, which the controller
     // selection follows.
@@ -788,6 +788,14 @@ private:
         // The game-over page, shown through the seam; Escape no longer pauses.
         Do("game over", [this] { ShowGameOverPage(); });
         WaitFrames("game-over page fades in", 150);
+        Do("check game over", [this] {
+            bool over = false;
+            Tarnex::ForEachActive<ObjectiveTag, GameOverComponent>(
+                ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, GameOverComponent&) { over = true; });
+            Check(over, "the level script did not enter the game over");
+            Check(PlayerLocked(), "the player can still move at the game over");
+            Check(!SubtitleStarts(""), "a subtitle stays over the game over");
+        });
         Keys("Escape", {Tarnex::ESCAPE});
         Do("no pause at game over", [this] {
             Check(GetFrameTimer().GetTimeScale() == 1.0f, "Escape paused the game over");
