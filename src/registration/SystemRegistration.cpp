@@ -32,8 +32,11 @@
 #include "game/ui/SpriteFades.h"
 #include "game/ui/TooltipSystem.h"
 #include "game/ui/UIEventSystem.h"
+#include "game/story/EndingSteps.h"
 #include "game/story/MasterAI.h"
 #include "game/story/Narration.h"
+#include "game/story/OpeningSteps.h"
+#include "game/story/PipeSteps.h"
 #include "game/story/ObjectivePanel.h"
 #include "game/story/StepHandlers.h"
 #include "physics/CollisionSystem.h"
@@ -222,22 +225,33 @@ const std::array kLevelScript{
     LINE(159, MasterAIObjectiveEnd),
     LINE(160, MasterAIObjectiveStart),
     LINE(161, MasterAIInterruption),
+    LINE(162, GameOverObjectStart),
+    LINE(163, GameCompletedObjectiveStart),
+    LINE(164, GameCompleteUpdate),
     LINE(165, StartOfLeg1ObjectiveStart),
+    LINE(166, StartOfLeg1Update),
     LINE(167, StartOfLeg1ObjectiveEnd),
     LINE(168, AiBriefObjectiveStart),
+    LINE(169, AiBriefUpdate),
     LINE(170, AiBriefObjectiveEnd),
     LINE(171, CreateFuelCubeForHyperDriveObjectiveStart),
     LINE(173, CreateFuelCubeForHyperDriveObjectiveEnd),
     LINE(175, FixPipe1ObjectiveStart),
+    LINE(176, FixPipe1Update),
     LINE(177, FixPipe1ObjectiveEnd),
     LINE(178, FixPipe2ObjectiveStart),
+    LINE(179, FixPipe2Update),
     LINE(180, FixPipe2ObjectiveEnd),
     LINE(181, FixPipe3ObjectiveStart),
+    LINE(182, FixPipe3Update),
     LINE(183, FixPipe3ObjectiveEnd),
     LINE(184, FixPipe4ObjectiveStart),
+    LINE(185, FixPipe4Update),
     LINE(186, FixPipe4ObjectiveEnd),
     LINE(187, EndOfLeg1ObjectiveStart),
     LINE(189, EndOfLeg1ObjectiveEnd),
+    LINE(195, EndingObjectiveStart),
+    LINE(196, EndingUpdate),
 };
 
 #undef LINE

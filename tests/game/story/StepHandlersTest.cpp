@@ -77,7 +77,8 @@ TEST_F(StepHandlers, StartHandlersSetTheirStepsUp) {
     EXPECT_THAT(log.lines, ElementsAre("Ship Set Damage Event(" + std::to_string(ship) + ",50)",
                                        "Player Asleep Event()", "Set Machine Active Event(0)",
                                        "Sound2D Fade In One Shot Sound(Resources\\Sounds\\Milestone3\\"
-                                       "Destruction_Panned.wav,1)"));
+                                       "Destruction_Panned.wav,1)",
+                                       "NarrationTriggerEvent(1-PlayerTalksToAIForTheFirstTime,1)")) << "the last from the first update";
     EXPECT_FLOAT_EQ(Get<TransformComponent>(cubes[0]).Position.y, -9.0f);
     EXPECT_FLOAT_EQ(Get<TransformComponent>(cubes[1]).Position.y, -8.0f);
     EXPECT_TRUE(Get<TransformComponent>(cubes[0]).Dirty);

@@ -33,6 +33,8 @@ struct EventLog {
     static std::string Show(const T& value) {
         if constexpr (std::is_same_v<T, std::filesystem::path>)
             return value.string();
+        else if constexpr (std::is_same_v<T, std::string>)
+            return value;
         else if constexpr (std::is_enum_v<T>)
             return std::to_string(static_cast<long long>(value));
         else if constexpr (std::is_arithmetic_v<T>) {

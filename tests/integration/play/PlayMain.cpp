@@ -77,6 +77,7 @@ using Tarnex::SceneManager;
 namespace fs = std::filesystem;
 
 constexpr std::int64_t kFrameNanos = 1000000000 / 60;
+constexpr std::int64_t kQuickFrameNanos = 100000000;
 
 struct Options {
     fs::path shots;
@@ -210,7 +211,7 @@ private:
     void FrameStart() {
         if (m_Options.timing && m_Replay.Frame() == 0)
             m_Cpu.Mark("loading picture, logo scene load");
-        m_Nanos += kFrameNanos;
+        m_Nanos += m_FrameNanos;
         m_Replay.NextFrame();
         ++m_SceneFrame;
         const std::int32_t scene = Tarnex::g_SceneManager.GetCurrent();
@@ -458,8 +459,8 @@ private:
         return hover != nullptr && sprite != nullptr && sprite->spriteHandle == hover->onHover_sprite_handler;
     }
 
-    // The game-over step's part that shows its page (the level script that
-    // enters GAME_OVER is not built yet): the objective becomes GAME_OVER, the
+    // The game-over page, shown here on an objective entity of its own (the
+    // steps that enter GAME_OVER in play need the tutorial): the objective becomes GAME_OVER, the
     // page's sprites fade in, its buttons show, the cursor is free, and an
     // objective entity moves into the game-over step, which the controller
     // selection follows.
@@ -484,8 +485,10 @@ private:
         ecs::g_World.Flush();
     }
 
-    // The ship's first step runs from the scene's first update, with the
-    // objective panel shown; a voice line puts its subtitle over the room.
+    // The ship's opening runs from the scene's first update: the player lies
+    // asleep (a black overlay) and locked while the first voice line plays,
+    // wakes after 6 s, is free again after 15 s, and at 30 s the AI brief
+    // begins with its own line, whose subtitle shows over the lit room.
     void StorySteps() {
         Do("first step checks", [this] {
             bool holding = false, shown = false;
@@ -497,20 +500,55 @@ private:
                 });
             Check(holding, "the game scene did not start its first step");
             Check(shown, "the objective panel is not shown in the first step");
-            ecs::g_World.Emit<NarrationTriggerEvent>(std::string("1-PlayerTalksToAIForTheFirstTime"), true);
+            Check(AsleepOverlays() > 0, "the player does not start asleep");
+            Check(PlayerLocked(), "the player is not locked at the start");
         });
-        WaitFrames("the subtitle shows", 20);
-        Do("check the subtitle", [this] {
+        Do("check the first voice line", [this] {
             const std::string clip = "Resources\\Sounds\\Voice lines\\Leg1\\1-PlayerTalksToAIForTheFirstTime.wav";
             Check(Asked("Sound2D_PlayOneShot", clip), "the first voice line was not played");
-            bool shown = false;
-            Tarnex::ForEachActive<UIComponent, TextComponent, SubtitleTextTag>(
-                ecs::g_World, [&](ecs::EntityId, UIComponent& ui, TextComponent& text, SubtitleTextTag&) {
-                    shown = ui.active && text.text.rfind("Crew member", 0) == 0;
-                });
-            Check(shown, "the first subtitle is not on screen");
+            Check(SubtitleStarts("Crew member"), "the first subtitle is not on screen");
         });
+        WaitAwake();
+        Do("awake in time", [this] {
+            const double at = GetFrameTimer().GetTotalTime() - m_GameEnteredAt;
+            Check(at > 15.0 && at < 17.0, "the player was not free 15 s into the game");
+        });
+        Shot("hud");
+        Do("quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
+        Wait("the AI brief asks for the cockpit", [] { return SubtitleStarts("You are up"); });
+        Do("60 Hz clock", [this] { m_FrameNanos = kFrameNanos; });
+        WaitFrames("the subtitle settles", 10);
         Shot("subtitle");
+    }
+
+    // The opening's long waits run with the clock at the game's largest step
+    // (0.1 s a frame), which is still a fixed step.
+    void WaitAwake() {
+        Do("quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
+        Wait("the player wakes and is free", [] { return AsleepOverlays() == 0 && !PlayerLocked(); });
+        Do("60 Hz clock", [this] { m_FrameNanos = kFrameNanos; });
+    }
+    // The closed-eyes overlays on the screen.
+    static int AsleepOverlays() {
+        int n = 0;
+        Tarnex::ForEachActive<BlinkTransitionComponent>(ecs::g_World,
+                                                        [&](ecs::EntityId, BlinkTransitionComponent&) { ++n; });
+        return n;
+    }
+    static bool PlayerLocked() {
+        bool locked = false;
+        Tarnex::ForEachActive<PlayerComponent>(
+            ecs::g_World, [&](ecs::EntityId, PlayerComponent& p) { locked = locked || p.MovementLocked; });
+        return locked;
+    }
+    // A subtitle beginning with `start` is on the screen.
+    static bool SubtitleStarts(const std::string& start) {
+        bool shown = false;
+        Tarnex::ForEachActive<UIComponent, TextComponent, SubtitleTextTag>(
+            ecs::g_World, [&](ecs::EntityId, UIComponent& ui, TextComponent& text, SubtitleTextTag&) {
+                shown = shown || (ui.active && text.text.rfind(start, 0) == 0);
+            });
+        return shown;
     }
 
     // The player's position, or none without a player.
@@ -864,7 +902,7 @@ private:
             WaitFrames("menu settles", 30);
             Keys("Down, Enter: Start", {Tarnex::DOWN, Tarnex::ENTER});
             InScene("game scene", SceneManager::GameScene);
-            WaitFrames("game settles", 30);
+            WaitAwake();
             Do("name the shot", [this] {
                 m_Shot = "hud_" + std::to_string(g_Window->GetWidth()) + "x" + std::to_string(g_Window->GetHeight());
             });
@@ -989,8 +1027,8 @@ private:
 
         Click("click Start", SceneButton(SceneManager::GameScene));
         InScene("game scene", SceneManager::GameScene);
+        Do("note the game's start", [this] { m_GameEnteredAt = GetFrameTimer().GetTotalTime(); });
         WaitFrames("game settles", 30);
-        Shot("hud");
         StorySteps();
         TakeACube();
         WalkTheShip();
@@ -1036,6 +1074,14 @@ private:
         // The game-over page, shown through the seam; Escape no longer pauses.
         Do("game over", [this] { ShowGameOverPage(); });
         WaitFrames("game-over page fades in", 150);
+        Do("check game over", [this] {
+            bool over = false;
+            Tarnex::ForEachActive<ObjectiveTag, GameOverComponent>(
+                ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, GameOverComponent&) { over = true; });
+            Check(over, "the level script did not enter the game over");
+            Check(PlayerLocked(), "the player can still move at the game over");
+            Check(!SubtitleStarts(""), "a subtitle stays over the game over");
+        });
         Keys("Escape", {Tarnex::ESCAPE});
         Do("no pause at game over", [this] {
             Check(GetFrameTimer().GetTimeScale() == 1.0f, "Escape paused the game over");
@@ -1081,7 +1127,9 @@ private:
     fs::path m_SettingsFile;
     Tarnex::ReplayInputDevices m_Replay;
     std::unique_ptr<SoundEventRecorder> m_Sounds;
+    double m_GameEnteredAt = 0.0; // total time on entering the game scene
     std::uint64_t m_Nanos = 0;
+    std::int64_t m_FrameNanos = kFrameNanos; // the fixed clock's step
     std::vector<std::pair<std::string, Step>> m_Steps;
     std::size_t m_Step = 0;
     std::string m_StepName;
