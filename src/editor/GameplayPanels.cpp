@@ -88,7 +88,7 @@ void InspectFixObjAnimationComponent(FixObjAnimationComponent* c) {
     MarkerAfter("Animataion starts from transform and swings down by given difference amount");
     Drag3("Position Difference", c->pos_difference, 0.05f);
     Drag3("Rotation Difference", c->rot_difference, 1.0f);
-    ImGui::TextUnformatted(c->_isAnimating ? "IsActive: True" : "IsActive: False");
+    ImGui::TextUnformatted(c->isActive ? "IsActive: True" : "IsActive: False");
     ImGui::Separator();
     ImGui::TreePop();
 }
