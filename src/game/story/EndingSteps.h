@@ -1,9 +1,6 @@
 #pragma once
 
-#include "components/story/StepComponents.h"
-#include "components/tags/Tags.h"
-#include "ecs/BuiltinEvents.h"
-#include "ecs/System.h"
+#include "game/story/StepSystems.h"
 
 // How a run ends. GAME_OVER freezes the player, silences the ship and shows
 // the game-over page with its buttons and a free cursor. GAME_COMPLETED
@@ -12,41 +9,15 @@
 // out, dims the ship's lights while the ship AI speaks, fades the last
 // picture in with a farewell line and asks for the credit roll.
 
-struct GameOverObjectStart : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("GameOverObjectStart"),
-                      "Game Over Object Start");
-    using Trigger = ecs::EntityMovedIn;
-    void OnEntityMovedIn(ecs::EntityId entity, ecs::Archetype* archetype);
-    static constexpr auto Handler = &GameOverObjectStart::OnEntityMovedIn;
-};
+VEL_STEP_HANDLER(GameOverObjectStart, "Game Over Object Start", EntityMovedIn);
 
-struct GameCompletedObjectiveStart : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("GameCompletedObjectiveStart"),
-                      "Game Over Object Start");
-    using Trigger = ecs::EntityMovedIn;
-    void OnEntityMovedIn(ecs::EntityId entity, ecs::Archetype* archetype);
-    static constexpr auto Handler = &GameCompletedObjectiveStart::OnEntityMovedIn;
-};
+VEL_STEP_HANDLER(GameCompletedObjectiveStart, "Game Over Object Start", EntityMovedIn);
 
 // Runs whether or not the game is active: the scene changes once a closing
 // picture has faded in.
-struct GameCompleteUpdate : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("GameCompleteUpdate"), "Game Complete Update");
-    using Required = ecs::ComponentList<ObjectiveTag>;
-    void UpdateEntity(GameCompletedComponent& step);
-};
+VEL_STEP_UPDATE(GameCompleteUpdate, "Game Complete Update", GameCompletedComponent);
 
-struct EndingObjectiveStart : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("EndingObjectiveStart"),
-                      "Ending Objective Start");
-    using Trigger = ecs::EntityMovedIn;
-    void OnEntityMovedIn(ecs::EntityId entity, ecs::Archetype* archetype);
-    static constexpr auto Handler = &EndingObjectiveStart::OnEntityMovedIn;
-};
+VEL_STEP_HANDLER(EndingObjectiveStart, "Ending Objective Start", EntityMovedIn);
 
 // One phase a frame, on the unscaled delta, only while the game is active.
-struct EndingUpdate : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("EndingUpdate"), "Start Of Leg1 Update");
-    using Required = ecs::ComponentList<ObjectiveTag>;
-    void UpdateEntity(EndingComponent& step);
-};
+VEL_STEP_UPDATE(EndingUpdate, "Start Of Leg1 Update", EndingComponent);

@@ -1,8 +1,6 @@
 #pragma once
 
-#include "components/story/StepComponents.h"
-#include "components/tags/Tags.h"
-#include "ecs/System.h"
+#include "game/story/StepSystems.h"
 
 // The repair tutorial: the pipe nearest the player bursts, then the one
 // furthest away, then two random fixable objects; each step waits for the
@@ -10,23 +8,7 @@
 // moves while the game is not active. With the developer test keys on, keys
 // 1 to 4 repair everything broken during their step.
 
-struct FixPipe1Update : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("FixPipe1Update"), "Fix Pipe 1 Update");
-    using Required = ecs::ComponentList<ObjectiveTag>;
-    void UpdateEntity(FixPipe1Component& step);
-};
-struct FixPipe2Update : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("FixPipe2Update"), "Fix Pipe 2 Update");
-    using Required = ecs::ComponentList<ObjectiveTag>;
-    void UpdateEntity(FixPipe2Component& step);
-};
-struct FixPipe3Update : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("FixPipe3Update"), "Fix Pipe 3 Update");
-    using Required = ecs::ComponentList<ObjectiveTag>;
-    void UpdateEntity(FixPipe3Component& step);
-};
-struct FixPipe4Update : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("FixPipe4Update"), "Fix Pipe 4 Update");
-    using Required = ecs::ComponentList<ObjectiveTag>;
-    void UpdateEntity(FixPipe4Component& step);
-};
+VEL_STEP_UPDATE(FixPipe1Update, "Fix Pipe 1 Update", FixPipe1Component);
+VEL_STEP_UPDATE(FixPipe2Update, "Fix Pipe 2 Update", FixPipe2Component);
+VEL_STEP_UPDATE(FixPipe3Update, "Fix Pipe 3 Update", FixPipe3Component);
+VEL_STEP_UPDATE(FixPipe4Update, "Fix Pipe 4 Update", FixPipe4Component);

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "components/sound/SoundComponent.h"
-#include "ecs/BuiltinEvents.h"
-#include "ecs/System.h"
+#include "game/story/StepSystems.h"
 
 // The one-off work of the leg-1 steps. A start handler runs when the
 // objective holder gains its step component (EntityMovedIn), an end handler
@@ -13,14 +12,6 @@
 
 // The sound group of the gameplay music that begins once the pipe tutorial is over.
 inline constexpr SoundType kGameplayMusicSoundType = SoundType::Music;
-
-#define VEL_STEP_HANDLER(NAME, DISPLAY, EVENT)                                                            \
-    struct NAME : ecs::SystemBase {                                                                        \
-        ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName(#NAME), DISPLAY);               \
-        using Trigger = ecs::EVENT;                                                                        \
-        void On##EVENT(ecs::EntityId entity, ecs::Archetype* archetype);                                   \
-        static constexpr auto Handler = &NAME::On##EVENT;                                                  \
-    }
 
 // Ship health 50, progress bar and health hidden, the hidden cubes lowered
 // out of reach, the player asleep, the machines off, the destruction sound.
@@ -47,4 +38,3 @@ VEL_STEP_HANDLER(FixPipe4ObjectiveEnd, "Fix Pipe Objective 4 End", EntityMovedOu
 VEL_STEP_HANDLER(EndOfLeg1ObjectiveStart, "End Of Leg1 Objective Start", EntityMovedIn);
 VEL_STEP_HANDLER(EndOfLeg1ObjectiveEnd, "End Of Leg1 Objective End", EntityMovedOut);
 
-#undef VEL_STEP_HANDLER
