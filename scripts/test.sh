@@ -59,18 +59,35 @@ if compgen -G "fuzz/*.cpp" >/dev/null; then
     echo "  UBSAN_OPTIONS=$UBSAN_OPTIONS ${cmd[*]}"
     exit 1
   }
-  for f in fuzz/*.cpp; do
-    name=$(basename "$f" .cpp)
-    corpus=fuzz/corpus/$name
-    work=build-fuzz/corpus/$name
+  fuzz_target() { # <target>: its replay, then its fixed-seed run
+    local name=$1 corpus=fuzz/corpus/$1 work=build-fuzz/corpus/$1
     rm -rf "$work"
     mkdir -p "$work" "$corpus" build-fuzz/findings
     # The font check starts from the fonts set-up fetched (not committed) too.
     if [ "$name" = font_file_fuzz ]; then cp content/Resources/Fonts/*.ttf "$work"/ 2>/dev/null || true; fi
     fuzz_step "$name" "replaying $corpus" -runs=0 "../$work" "../$corpus"
-    n=${runs[$name]:?"no run count for $name in scripts/test.sh"}
+    local n=${runs[$name]:?"no run count for $name in scripts/test.sh"}
     # (-reload=0: no rereading of the corpus folder on a timer, which would make
     # the run depend on the machine's speed.)
     fuzz_step "$name" "$n runs from seed 1" -seed=1 -runs="$n" -reload=0 "../$work" "../$corpus"
+  }
+  # The targets run side by side (a fixed number of runs each, so the load
+  # does not change what they do); each one's report is printed in turn.
+  fuzz_jobs=$(( jobs / 2 > 6 ? 6 : (jobs / 2 < 1 ? 1 : jobs / 2) ))
+  targets=()
+  for f in fuzz/*.cpp; do
+    name=$(basename "$f" .cpp)
+    targets+=("$name")
+    while [ "$(jobs -rp | wc -l)" -ge "$fuzz_jobs" ]; do wait -n || true; done
+    rm -f "build-fuzz/$name.status"
+    # (The status file is written only when both steps pass.)
+    (fuzz_target "$name" && echo 0 >"build-fuzz/$name.status") >"build-fuzz/$name.report" 2>&1 &
   done
+  failed=0
+  for pid in $(jobs -p); do wait "$pid" || true; done
+  for name in "${targets[@]}"; do
+    cat "build-fuzz/$name.report"
+    [ "$(cat "build-fuzz/$name.status" 2>/dev/null)" = 0 ] || failed=1
+  done
+  [ "$failed" = 0 ] || exit 1
 fi
