@@ -55,13 +55,14 @@ public:
         double seconds = 0.0; // summed over every timed frame
     };
 
-    // Takes the drawing systems' listeners off the three phase lists; Restore
+    // Takes the drawing systems' listeners off the three phase lists (or,
+    // with `keepDrawing`, leaves them on, for a frame that draws); Restore
     // puts the lists back as they were.
-    void Install(ecs::SystemMgr& systems) {
+    void Install(ecs::SystemMgr& systems, bool keepDrawing = false) {
         m_Systems = &systems;
         std::vector<const void*> drawing;
         for (const auto& [typeId, system] : systems.systems)
-            if (DrawsWithGL(SystemName(typeId)))
+            if (!keepDrawing && DrawsWithGL(SystemName(typeId)))
                 drawing.push_back(system.get());
         for (ecs::EcsEvent<>* phase : Phases()) {
             m_Saved.push_back(phase->listeners);

@@ -14,10 +14,16 @@
 // GameSceneFrameNoGL_PerSystem, the same frame with every phase listener
 // timed on its own; after it the costliest systems are printed with their
 // mean time per frame. A system's time includes the event handlers and
-// sub-systems it calls.
+// sub-systems it calls. Last, GameSceneFrameDrawn_PerSystem times a few
+// frames with the drawing systems on the lists and a buffer swap after each
+// (the window's size is the screen's), and prints its costliest systems the
+// same way: the drawing systems' time is the CPU side of their GL calls and
+// whatever waits on Mesa inside them.
 #include "core/main/GameMain.h"
 
 #include "core/FrameTimer.h"
+#include "core/Window.h"
+#include "platform/GLContext.h"
 #include "core/input/ReplayInputDevices.h"
 #include "core/scene/SceneManager.h"
 #include "game/ui/scenes/Scenes.h"
@@ -55,14 +61,7 @@ void GameSceneFrameNoGL(benchmark::State& state) {
     state.counters["phase_listeners"] = static_cast<double>(g_Frame.ListenerCount());
 }
 
-void GameSceneFrameNoGL_PerSystem(benchmark::State& state) {
-    g_Frame.Install(*ecs::g_World.systemMgr); // the costs start from zero
-    std::int64_t frames = 0;
-    for (auto _ : state) {
-        g_Nanos += kFrameNanos;
-        g_Frame.Run(true);
-        ++frames;
-    }
+void PrintCostliest(std::int64_t frames) {
     if (frames == 0)
         return;
     double listed = 0.0;
@@ -79,6 +78,32 @@ void GameSceneFrameNoGL_PerSystem(benchmark::State& state) {
     std::fflush(stdout);
 }
 
+void GameSceneFrameNoGL_PerSystem(benchmark::State& state) {
+    g_Frame.Install(*ecs::g_World.systemMgr); // the costs start from zero
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        g_Nanos += kFrameNanos;
+        g_Frame.Run(true);
+        ++frames;
+    }
+    PrintCostliest(frames);
+}
+
+void GameSceneFrameDrawn_PerSystem(benchmark::State& state) {
+    g_Frame.Restore();
+    g_Frame.Install(*ecs::g_World.systemMgr, true);
+    std::int64_t frames = 0;
+    for (auto _ : state) {
+        g_Nanos += kFrameNanos;
+        g_Frame.Run(true);
+        platform::SwapBuffers(g_DeviceContextHolder->deviceContext);
+        ++frames;
+    }
+    PrintCostliest(frames);
+    state.counters["window_w"] = g_Window ? g_Window->GetWidth() : 0;
+    state.counters["window_h"] = g_Window ? g_Window->GetHeight() : 0;
+}
+
 void RunBenchmarks() {
     benchmark::ClearRegisteredBenchmarks();
     benchmark::RegisterBenchmark("GameSceneFrameNoGL", &GameSceneFrameNoGL)
@@ -87,6 +112,10 @@ void RunBenchmarks() {
     benchmark::RegisterBenchmark("GameSceneFrameNoGL_PerSystem", &GameSceneFrameNoGL_PerSystem)
         ->Unit(benchmark::kMicrosecond)
         ->Iterations(5000);
+    benchmark::RegisterBenchmark("GameSceneFrameDrawn_PerSystem", &GameSceneFrameDrawn_PerSystem)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(20);
     benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
     reporter.SetOutputStream(&std::cout);
     reporter.SetErrorStream(&std::cerr);
