@@ -22,6 +22,9 @@
 #include "core/input/KeyButton.h"
 #include "core/input/ReplayInputDevices.h"
 #include "core/scene/SceneManager.h"
+#include "core/transform/TransformComponent.h"
+#include "components/gameplay/PlayerComponent.h"
+#include "game/ui/UiQuery.h"
 #include "game/ui/scenes/Scenes.h"
 
 #include "../SystemsFrame.h"
@@ -196,7 +199,8 @@ private:
         } else if (scene == SceneManager::GameScene) {
             if (!m_InGame)
                 EnterGame();
-            else if (++m_GameFrame % kFramesPerMinute == 0)
+            Walked();
+            if (++m_GameFrame % kFramesPerMinute == 0)
                 Sample();
             if (m_GameFrame == m_Options.minutes * kFramesPerMinute) {
                 m_Frame.Restore();
@@ -244,6 +248,17 @@ private:
         turn(600, -900);
     }
 
+    // Adds the player's move of this frame to the distance walked.
+    void Walked() {
+        Tarnex::ForEachActive<PlayerComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, PlayerComponent&, TransformComponent& t) {
+                if (m_PlayerSeen)
+                    m_Walked += (t.Position - m_PlayerAt).Length();
+                m_PlayerAt = t.Position;
+                m_PlayerSeen = true;
+            });
+    }
+
     void Sample() {
         const double rss = ResidentMegabytes();
         const std::vector<std::string> lines = m_Console.NewLines();
@@ -262,8 +277,8 @@ private:
             }
         const double base = m_Rss.empty() ? rss : m_Rss.front();
         m_Rss.push_back(rss);
-        std::fprintf(g_Out, "SOAK: minute %2lld  RSS %7.1f MB (%+6.1f)  console lines %6zu", 
-                     static_cast<long long>(m_GameFrame / kFramesPerMinute), rss, rss - base, lines.size());
+        std::fprintf(g_Out, "SOAK: minute %2lld  RSS %7.1f MB (%+6.1f)  walked %6.1f m  console lines %6zu",
+                     static_cast<long long>(m_GameFrame / kFramesPerMinute), rss, rss - base, m_Walked, lines.size());
         if (topCount > 0)
             std::fprintf(g_Out, "  most: %lld x \"%s\"", static_cast<long long>(topCount), top.substr(0, 60).c_str());
         std::fprintf(g_Out, "  (%.0f s wall)\n", WallSeconds());
@@ -288,6 +303,9 @@ private:
     std::map<std::string, std::int64_t> m_LineCounts;
     std::int64_t m_SceneLines = 0;
     std::int64_t m_DrawnFrames = 0;
+    Vector3 m_PlayerAt;
+    bool m_PlayerSeen = false;
+    double m_Walked = 0.0; // metres, since entering the scene
 };
 
 } // namespace
