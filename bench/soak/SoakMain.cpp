@@ -5,14 +5,26 @@
 // in that minute, and prints both; at the end it prints the growth and the
 // lines that came back most often. It asserts nothing: it reports.
 //
-//   xvfb-run -a -s "-screen 0 320x180x24" velmorane_soak [--minutes N] [--draw-every F]
+//   xvfb-run -a -s "-screen 0 320x180x24" velmorane_soak [--minutes N] [--draw-every F] [--story-every S]
 //
 // A drawn frame of the ship costs a quarter of a second on Mesa's software
 // rasteriser whatever the window's size (the shadow passes), so the game
 // scene runs its frames without the two drawing systems, ImGui's draw and
 // the swap (SystemsFrame.h), and draws one whole frame (the game's own frame
 // step) every F frames: 600 by default, 0 for never, 1 for every frame. The
-// run takes about a minute and a half at the defaults. Everything the game
+// run takes about a minute at the defaults.
+//
+// The scripted walk does not play the story, so every S seconds of game time
+// (90 by default, 0 for never) the soak ends the objective in progress, as
+// its step would end it (SignalObjectiveEnd), up to the last step of the
+// second leg, which it leaves running (its end would leave the game scene):
+// the opening, the briefing, the four pipe repairs with their bursts and
+// alarms, the fuel cube, the end of the first leg and the second leg's steps
+// all run during the soak. And as the walk repairs nothing, the soak gives
+// the ship a repair's 25 health whenever it is below 40, checked every second
+// of game time, so a burst pipe drains it, turns it CRITICAL and back, but
+// does not end the game. Each minute's line names the objective then in
+// progress and the ship's health. Everything the game
 // prints (standard output and error, C and C++ streams) goes to a file the
 // soak reads back; the soak's own lines go to the original standard output.
 #include "core/main/GameMain.h"
@@ -23,7 +35,11 @@
 #include "core/input/ReplayInputDevices.h"
 #include "core/scene/SceneManager.h"
 #include "core/transform/TransformComponent.h"
+#include "components/events/ShipEvents.h"
+#include "components/events/StoryEvents.h"
+#include "components/gameplay/ShipComponents.h"
 #include "components/gameplay/PlayerComponent.h"
+#include "components/story/ObjectiveComponent.h"
 #include "game/ui/UiQuery.h"
 #include "game/ui/scenes/Scenes.h"
 
@@ -119,6 +135,7 @@ double ResidentMegabytes() {
 struct Options {
     int minutes = 20;
     std::int64_t drawEvery = 600; // frames of the game scene; 0: never
+    std::int64_t storyEvery = 90; // seconds of game time; 0: never
 };
 
 class Soak {
@@ -148,10 +165,11 @@ public:
         std::fprintf(g_Out,
                      "SOAK: %zu game minutes in %.0f s of wall time; RSS %.1f MB entering the scene, %.1f MB after "
                      "minute 1, %.1f MB at the end: %+.1f MB over the run, %+.1f MB after the first minute "
-                     "(%+.3f MB a minute); %lld frames drawn\n",
+                     "(%+.3f MB a minute); %lld frames drawn, %lld objectives ended and %lld repairs given by the soak\n",
                      m_Rss.size() - 1, WallSeconds(), first, second, last, last - first, last - second,
                      (last - second) / static_cast<double>(m_Rss.size() > 2 ? m_Rss.size() - 2 : 1),
-                     static_cast<long long>(m_DrawnFrames));
+                     static_cast<long long>(m_DrawnFrames), static_cast<long long>(m_StepsEnded),
+                     static_cast<long long>(m_Repairs));
         std::vector<std::pair<std::string, std::int64_t>> lines(m_LineCounts.begin(), m_LineCounts.end());
         std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
         std::fprintf(g_Out, "SOAK: %lld console lines in the game scene; the most frequent:\n",
@@ -200,7 +218,12 @@ private:
             if (!m_InGame)
                 EnterGame();
             Walked();
-            if (++m_GameFrame % kFramesPerMinute == 0)
+            ++m_GameFrame;
+            if (m_Options.storyEvery > 0 && m_GameFrame % (m_Options.storyEvery * 60) == 0)
+                EndTheObjective();
+            if (m_Options.storyEvery > 0 && m_GameFrame % 60 == 0)
+                KeepTheShip();
+            if (m_GameFrame % kFramesPerMinute == 0)
                 Sample();
             if (m_GameFrame == m_Options.minutes * kFramesPerMinute) {
                 m_Frame.Restore();
@@ -259,6 +282,38 @@ private:
             });
     }
 
+    static Objectives::obj_t CurrentObjective() {
+        Objectives::obj_t current = Objectives::NONE;
+        Tarnex::ForEachActive<ObjectiveComponent>(
+            ecs::g_World, [&](ecs::EntityId, ObjectiveComponent& o) { current = o.currentObjective; });
+        return current;
+    }
+
+    // The story one step on, short of the game's completion.
+    void EndTheObjective() {
+        const Objectives::obj_t current = CurrentObjective();
+        if (current >= Objectives::START_OF_LEG_1 && current < Objectives::L2_END) {
+            ecs::g_World.Emit<SignalObjectiveEnd>(current);
+            ++m_StepsEnded;
+        }
+    }
+
+    static float ShipHealth() {
+        float health = -1.0f;
+        Tarnex::ForEachActive<ShipComponent>(ecs::g_World,
+                                             [&](ecs::EntityId, ShipComponent& ship) { health = ship.health; });
+        return health;
+    }
+
+    void KeepTheShip() {
+        Tarnex::ForEachActive<ShipComponent>(ecs::g_World, [&](ecs::EntityId id, ShipComponent& ship) {
+            if (ship.health < 40.0f) {
+                ecs::g_World.Emit<ShipRepairedEvent>(id, 25.0f);
+                ++m_Repairs;
+            }
+        });
+    }
+
     void Sample() {
         const double rss = ResidentMegabytes();
         const std::vector<std::string> lines = m_Console.NewLines();
@@ -277,8 +332,9 @@ private:
             }
         const double base = m_Rss.empty() ? rss : m_Rss.front();
         m_Rss.push_back(rss);
-        std::fprintf(g_Out, "SOAK: minute %2lld  RSS %7.1f MB (%+6.1f)  walked %6.1f m  console lines %6zu",
-                     static_cast<long long>(m_GameFrame / kFramesPerMinute), rss, rss - base, m_Walked, lines.size());
+        std::fprintf(g_Out, "SOAK: minute %2lld  RSS %7.1f MB (%+6.1f)  walked %6.1f m  objective %2d  ship %5.1f  console lines %6zu",
+                     static_cast<long long>(m_GameFrame / kFramesPerMinute), rss, rss - base, m_Walked,
+                     static_cast<int>(CurrentObjective()), ShipHealth(), lines.size());
         if (topCount > 0)
             std::fprintf(g_Out, "  most: %lld x \"%s\"", static_cast<long long>(topCount), top.substr(0, 60).c_str());
         std::fprintf(g_Out, "  (%.0f s wall)\n", WallSeconds());
@@ -303,6 +359,8 @@ private:
     std::map<std::string, std::int64_t> m_LineCounts;
     std::int64_t m_SceneLines = 0;
     std::int64_t m_DrawnFrames = 0;
+    std::int64_t m_StepsEnded = 0;
+    std::int64_t m_Repairs = 0;
     Vector3 m_PlayerAt;
     bool m_PlayerSeen = false;
     double m_Walked = 0.0; // metres, since entering the scene
@@ -316,10 +374,12 @@ int main(int argc, char** argv) {
         const std::string arg = argv[i];
         if (arg == "--minutes" && i + 1 < argc)
             options.minutes = std::max(1, std::atoi(argv[++i]));
+        else if (arg == "--story-every" && i + 1 < argc)
+            options.storyEvery = std::max(0, std::atoi(argv[++i]));
         else if (arg == "--draw-every" && i + 1 < argc)
             options.drawEvery = std::max(0, std::atoi(argv[++i]));
         else {
-            std::cerr << "usage: velmorane_soak [--minutes N] [--draw-every F]" << std::endl;
+            std::cerr << "usage: velmorane_soak [--minutes N] [--draw-every F] [--story-every S]" << std::endl;
             return 2;
         }
     }
