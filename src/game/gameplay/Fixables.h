@@ -3,6 +3,7 @@
 #include "components/events/GameplayEvents.h"
 #include "components/gameplay/RepairComponents.h"
 #include "core/BusEvents.h"
+#include "core/BusSubscription.h"
 #include "core/transform/TransformComponent.h"
 #include "ecs/System.h"
 
@@ -60,17 +61,13 @@ struct FixableObjUpdateStateSystem : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("FixableObjUpdateStateSystem"),
                       "FixableObjUpdateStateSystem");
 
-    FixableObjUpdateStateSystem();
-    ~FixableObjUpdateStateSystem() override;
     void Update();
     void OnFixableObjUpdateStateEvent(FixableObjUpdateStateEvent& event);
-
-    struct BusLink;
 
 private:
     void Break(ecs::EntityId id, FixableObjComponent& pipe, MeshComponent& mesh);
     void RepairTick(ecs::EntityId id, FixableObjComponent& pipe, MeshComponent& mesh);
-    BusLink* link_ = nullptr;
+    Event::BusSubscription<&FixableObjUpdateStateSystem::OnFixableObjUpdateStateEvent> m_BusSubscription{this};
 };
 
 // Shows or hides the repair tool.

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "components/Guid.h"
+#include "components/events/ChangeResourceCubeAppearanceEvent.h"
 #include "components/events/GameplayEvents.h"
+#include "core/BusSubscription.h"
 #include "ecs/System.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
-class ChangeResourceCubeAppearanceEvent;
 struct MeshComponent;
 struct ResourseCubeComponent;
 
@@ -59,13 +60,15 @@ struct ResourceCubeChangeAppearanceSystem : ecs::SystemBase {
                       "Resource Cube Change Appearance System");
 
     ResourceCubeChangeAppearanceSystem();
-    ~ResourceCubeChangeAppearanceSystem() override;
     void OnChangeResourceCubeAppearanceEvent(ChangeResourceCubeAppearanceEvent& event);
     // Restyles one mesh from its cube's type and value.
     void Restyle(MeshComponent& mesh, const ResourseCubeComponent& cube) const;
 
     std::array<std::optional<QEL::_GUID>, 12> models;
     std::array<std::optional<QEL::_GUID>, 7> materials;
+
+    Event::BusSubscription<&ResourceCubeChangeAppearanceSystem::OnChangeResourceCubeAppearanceEvent> m_BusSubscription{
+        this};
 };
 
 // Receptacles catch the nearest cube brought within 0.4 and hold it there;
