@@ -314,3 +314,19 @@ inline void CallSystemRun(void* instance) { static_cast<SystemBase*>(instance)->
 #define ECS_SYSTEM_RECORD(KIND, TYPEID, NAME)                                    \
     static constexpr ::ecs::SystemKind kSystemKind = (KIND);                      \
     static inline ::ecs::SystemTypeRecord record { kSystemKind, (TYPEID), (NAME), {} }
+
+// Declares, inside the class body of the system NAME, the event handler that
+// the event EVENT triggers: the record, Trigger, and the handler
+//   void On<EVENT>(handler parameters...);
+// which the system defines. EVENT is the event's name, unqualified.
+#define ECS_EVENT_HANDLER(NAME, DISPLAY_NAME, EVENT, ...)                                                  \
+    ECS_SYSTEM_RECORD(::ecs::SystemKind::EventHandler, ::ecs::HashTypeName(#NAME), (DISPLAY_NAME));         \
+    using Trigger = EVENT;                                                                                 \
+    void On##EVENT(__VA_ARGS__);                                                                           \
+    static constexpr auto Handler = &NAME::On##EVENT
+
+// A system that is nothing but such a handler.
+#define ECS_EVENT_HANDLER_SYSTEM(NAME, DISPLAY_NAME, EVENT, ...)                                           \
+    struct NAME : ::ecs::SystemBase {                                                                      \
+        ECS_EVENT_HANDLER(NAME, DISPLAY_NAME, EVENT, __VA_ARGS__);                                         \
+    }

@@ -38,11 +38,4 @@ private:
 // A machine or socket asks for the carried cube to be dropped: prints
 // "ResCube release requested." and sets every player's release request,
 // which the release action consumes in its next turn.
-struct ResCubeRequestReleaseSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ResCubeRequestReleaseSystem"),
-                      "ResCube Request Release System");
-    using Trigger = ResCubeRequestReleaseEvent;
-
-    void OnResCubeRequestReleaseEvent();
-    static constexpr auto Handler = &ResCubeRequestReleaseSystem::OnResCubeRequestReleaseEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ResCubeRequestReleaseSystem, "ResCube Request Release System", ResCubeRequestReleaseEvent);

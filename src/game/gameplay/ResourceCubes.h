@@ -103,10 +103,4 @@ struct FloatingUVCubesSystem : ecs::SystemBase {
 
 // Food and water cubes are eaten: a timed speed boost for the player, the
 // cube gone. Nothing while a boost runs or the game is paused.
-struct EatingSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("EatingSystem"), "Eating System");
-    using Trigger = EatingEvent;
-
-    void OnEatingEvent(ecs::EntityId entity);
-    static constexpr auto Handler = &EatingSystem::OnEatingEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(EatingSystem, "Eating System", EatingEvent, ecs::EntityId entity);
