@@ -42,7 +42,7 @@ struct ResCubeMachineSystem : ecs::SystemBase {
     void Update();
 
 private:
-    void Complete(ecs::EntityId machineId, ResCubeMachineComponent& machine, const ChildrenComponent& children,
+    void Complete(ResCubeMachineComponent& machine, const ChildrenComponent& children,
                   const std::vector<ecs::EntityId>& assigned);
 };
 
