@@ -49,6 +49,7 @@ struct SystemOverrides {};
 //   - optionally void Tail(), run after the update even when disabled;
 //   - an event handler: using Trigger = SomeEvent; and, after the handler's
 //     declaration, static constexpr auto Handler = &T::OnSomeEvent;
+//     (ECS_EVENT_HANDLER, at the end of this file, declares all of it);
 //   - a sub-system: static constexpr auto OwnerList = &Owner::someChannel;
 //     (plus Handler for a PhysicsSubSystem);
 //   - optional filter sets: using Required / Excluded / AnyOf = ecs::ComponentList<...>;
