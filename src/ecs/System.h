@@ -49,6 +49,7 @@ struct SystemOverrides {};
 //   - optionally void Tail(), run after the update even when disabled;
 //   - an event handler: using Trigger = SomeEvent; and, after the handler's
 //     declaration, static constexpr auto Handler = &T::OnSomeEvent;
+//     (ECS_EVENT_HANDLER, at the end of this file, declares all of it);
 //   - a sub-system: static constexpr auto OwnerList = &Owner::someChannel;
 //     (plus Handler for a PhysicsSubSystem);
 //   - optional filter sets: using Required / Excluded / AnyOf = ecs::ComponentList<...>;
@@ -314,3 +315,19 @@ inline void CallSystemRun(void* instance) { static_cast<SystemBase*>(instance)->
 #define ECS_SYSTEM_RECORD(KIND, TYPEID, NAME)                                    \
     static constexpr ::ecs::SystemKind kSystemKind = (KIND);                      \
     static inline ::ecs::SystemTypeRecord record { kSystemKind, (TYPEID), (NAME), {} }
+
+// Declares, inside the class body of the system NAME, the event handler that
+// the event EVENT triggers: the record, Trigger, and the handler
+//   void On<EVENT>(handler parameters...);
+// which the system defines. EVENT is the event's name, unqualified.
+#define ECS_EVENT_HANDLER(NAME, DISPLAY_NAME, EVENT, ...)                                                  \
+    ECS_SYSTEM_RECORD(::ecs::SystemKind::EventHandler, ::ecs::HashTypeName(#NAME), (DISPLAY_NAME));         \
+    using Trigger = EVENT;                                                                                 \
+    void On##EVENT(__VA_ARGS__);                                                                           \
+    static constexpr auto Handler = &NAME::On##EVENT
+
+// A system that is nothing but such a handler.
+#define ECS_EVENT_HANDLER_SYSTEM(NAME, DISPLAY_NAME, EVENT, ...)                                           \
+    struct NAME : ::ecs::SystemBase {                                                                      \
+        ECS_EVENT_HANDLER(NAME, DISPLAY_NAME, EVENT, __VA_ARGS__);                                         \
+    }

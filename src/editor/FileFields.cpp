@@ -31,6 +31,15 @@ fs::path Canonical(const fs::path& path) {
     return error ? absolute.lexically_normal() : canonical;
 }
 
+// The rest of a file field after its title: the loaded file (or "None"), the
+// stored path when the field shows one, and the browse button (true when pressed).
+bool DrawCurrentFileAndButton(const FileFieldText& text, const Resource* current, const std::string* storedPath) {
+    ImGui::TextDisabled("%s", current != nullptr ? current->CompiledFilePath.c_str() : "None");
+    if (text.pathLine != nullptr && storedPath != nullptr)
+        ImGui::Text(text.pathLine, storedPath->c_str());
+    return ImGui::Button(text.button);
+}
+
 } // namespace
 
 OpenFileChooser SetOpenFileChooser(OpenFileChooser chooser) {
@@ -79,10 +88,7 @@ bool DrawFileFieldLines(const FileFieldText& text, const Resource* current, cons
     ImGui::TextUnformatted(text.title);
     ImGui::SameLine();
     DrawHelpMarker("Only CompiledResources");
-    ImGui::TextDisabled("%s", current != nullptr ? current->CompiledFilePath.c_str() : "None");
-    if (text.pathLine != nullptr && storedPath != nullptr)
-        ImGui::Text(text.pathLine, storedPath->c_str());
-    return ImGui::Button(text.button);
+    return DrawCurrentFileAndButton(text, current, storedPath);
 }
 
 bool DrawTextureFieldLine(const FileFieldText& text, const Resource* current, const std::string* storedPath) {
@@ -92,10 +98,7 @@ bool DrawTextureFieldLine(const FileFieldText& text, const Resource* current, co
         ImGui::TextUnformatted(text.secondTitle);
     }
     ImGui::SameLine();
-    ImGui::TextDisabled("%s", current != nullptr ? current->CompiledFilePath.c_str() : "None");
-    if (text.pathLine != nullptr && storedPath != nullptr)
-        ImGui::Text(text.pathLine, storedPath->c_str());
-    return ImGui::Button(text.button);
+    return DrawCurrentFileAndButton(text, current, storedPath);
 }
 
 bool TextureField(const FileFieldText& text, QEL::_GUID& id, std::string& path, const Resource* current) {

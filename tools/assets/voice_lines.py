@@ -24,99 +24,93 @@ VOICE = ["-v", "en-us+m3", "-s", "165", "-p", "38"]
 RATE = 11025
 PAUSE = 0.25  # seconds between two lines of one clip
 
-# id: (file name under "Voice lines", longest the clip may last in seconds, subtitle lines)
-# The limits are the waits of the steps that ask for each line, so that a line
-# is over before the step moves on or speaks again.
-NARRATION = {
-    "1-PlayerTalksToAIForTheFirstTime": ("Leg1/1-PlayerTalksToAIForTheFirstTime.wav", 24.0, [
-        "Crew member, can you hear me? This is K.E.S.T., the ship's intelligence.",
-        "We were hit while you slept in cryo. Stay still, your body is waking up.",
-        "When you can move, come to the cockpit. I need your hands.",
-    ]),
-    "1.2-PromptPlayerToDoTasks": ("Leg1/1.2-PromptPlayerToDoTasks.wav", 7.0, [
-        "You are up. Good.",
-        "Find me in the cockpit and accept the task.",
-    ]),
-    "2a-NearestPipe": ("Pipes/2a-NearestPipe.wav", 5.0, [
-        "Pressure warning. A pipe near you is about to burst.",
-    ]),
-    "2b-FurthestPipe": ("Pipes/2b-FurthestPipe.wav", 6.0, [
-        "Another leak, at the far end of the ship. Hold use on it to fix it.",
-    ]),
-    "2c-MultiplePipes": ("Pipes/2c-MultiplePipes.wav", 5.0, [
-        "More damage. Repair everything that is broken.",
-    ]),
-    "3a-UseProcessor": ("Tutorial/3a-UseProcessor.wav", 12.0, [
-        "We need fuel to get home. It starts with soil.",
-        "Put a battery in the processor to make soil cubes.",
-    ]),
-    "3b-ProcessorOut": ("Tutorial/3b-ProcessorOut.wav", 3.0, [
-        "Soil is ready.",
-    ]),
-    "4-GettingTheFood": ("Tutorial/4-GettingTheFood.wav", 7.0, [
-        "The soil is growing food under the mist.",
-        "Eat some. It will speed you up.",
-    ]),
-    "5-FixingIonConvertor": ("Tutorial/5-FixingIonConvertor.wav", 7.0, [
-        "The ion converter turns food into batteries.",
-        "Feed it some food.",
-    ]),
-    "6.2-PlayerConvertsBatteryIntoFuelCell": ("Tutorial/6.2-PlayerConvertsBatteryIntoFuelCell.wav", 20.0, [
-        "Batteries, well done. With these the generator can make a fuel cell.",
-        "But think first. Heading home means more damage on the way.",
-        "If you want to go on, walk about and I will know.",
-    ]),
-    "7x-LastChance": ("Tutorial/7x-LastChance.wav", 15.0, [
-        "I need an answer. Move if you want to head home.",
-        "If you stay put, the ship stays here with you.",
-    ]),
-    "7y-Escape": ("Tutorial/7y-Escape.wav", 10.0, [
-        "No answer. Then we drift.",
-    ]),
-    "7z-ContinueHome": ("Tutorial/7z-ContinueHome.wav", 8.0, [
-        "Home it is. Let us get this ship moving.",
-    ]),
-    "7a-MakeFuelCell": ("Tutorial/7a-MakeFuelCell.wav", 6.5, [
-        "Take a battery to the generator to make a fuel cell.",
-    ]),
-    "7b-InsertFuelCell": ("Tutorial/7b-InsertFuelCell.wav", 3.0, [
-        "Fuel cell made.",
-    ]),
-    "7c-ReadyToGo": ("Tutorial/7c-ReadyToGo.wav", 9.5, [
-        "The engine has its fuel.",
-        "Come to the cockpit when you are ready to go.",
-    ]),
-    "9-PlayerTalksToAIAtTheCockpit": ("Leg2/9-PlayerTalksToAIAtTheCockpit.wav", 9.0, [
-        "Navigation set. Hold on, this will be a long ride.",
-    ]),
-    "10-Blackout": ("Leg2/10-Blackout.wav", 12.0, [
-        "Power is gone. The cortex switches tripped.",
-        "Reset them, one in the office and one in the lounge.",
-    ]),
-    "11a-L2Interlude": ("Leg2/11a-L2Interlude.wav", 7.0, [
-        "Lights are back. Navigation is not.",
-        "Return to the cockpit.",
-    ]),
-    "12-AsteroidField": ("Leg2/12-AsteroidField.wav", 15.0, [
-        "Asteroid field ahead. Impacts will break the ship.",
-        "Keep her patched, and use fuel cells for the hyperdrive.",
-    ]),
-    "13-AICallsPlayerBackToCockpit": ("Leg2/13-AICallsPlayerBackToCockpit.wav", 11.0, [
-        "We are through the field.",
-        "Come to the cockpit. I have something to tell you.",
-    ]),
-    "15.1-EndingOpeningSpeech": ("Ending/15.1-EndingOpeningSpeech.wav", 18.0, [
-        "We made it. Home is in sight.",
-        "You kept this ship alive, and me with it.",
-        "Rest now. The cryo pod will keep you until we land.",
-    ]),
-    "15.2-SeeYouSoon": ("Ending/15.2-SeeYouSoon.wav", 3.5, [
-        "See you soon.",
-    ]),
-    "EasterEggFound": ("Extras/EasterEggFound.wav", 6.0, [
-        "You found the hidden cubes. I will pretend I did not see.",
-    ]),
-}
+# The clips, in the order of the script. A clip's first line is
+# "FOLDER/ID LIMIT": the clip is "Voice lines/FOLDER/ID.wav", ID names it in
+# the script, and LIMIT is the longest it may last in seconds, the wait of the
+# step that asks for it, so that a line is over before the step moves on or
+# speaks again. Its subtitle lines follow, indented.
+CLIPS = """
+Leg1/1-PlayerTalksToAIForTheFirstTime 24.0
+    Crew member, can you hear me? This is K.E.S.T., the ship's intelligence.
+    We were hit while you slept in cryo. Stay still, your body is waking up.
+    When you can move, come to the cockpit. I need your hands.
+Leg1/1.2-PromptPlayerToDoTasks 7.0
+    You are up. Good.
+    Find me in the cockpit and accept the task.
+Pipes/2a-NearestPipe 5.0
+    Pressure warning. A pipe near you is about to burst.
+Pipes/2b-FurthestPipe 6.0
+    Another leak, at the far end of the ship. Hold use on it to fix it.
+Pipes/2c-MultiplePipes 5.0
+    More damage. Repair everything that is broken.
+Tutorial/3a-UseProcessor 12.0
+    We need fuel to get home. It starts with soil.
+    Put a battery in the processor to make soil cubes.
+Tutorial/3b-ProcessorOut 3.0
+    Soil is ready.
+Tutorial/4-GettingTheFood 7.0
+    The soil is growing food under the mist.
+    Eat some. It will speed you up.
+Tutorial/5-FixingIonConvertor 7.0
+    The ion converter turns food into batteries.
+    Feed it some food.
+Tutorial/6.2-PlayerConvertsBatteryIntoFuelCell 20.0
+    Batteries, well done. With these the generator can make a fuel cell.
+    But think first. Heading home means more damage on the way.
+    If you want to go on, walk about and I will know.
+Tutorial/7x-LastChance 15.0
+    I need an answer. Move if you want to head home.
+    If you stay put, the ship stays here with you.
+Tutorial/7y-Escape 10.0
+    No answer. Then we drift.
+Tutorial/7z-ContinueHome 8.0
+    Home it is. Let us get this ship moving.
+Tutorial/7a-MakeFuelCell 6.5
+    Take a battery to the generator to make a fuel cell.
+Tutorial/7b-InsertFuelCell 3.0
+    Fuel cell made.
+Tutorial/7c-ReadyToGo 9.5
+    The engine has its fuel.
+    Come to the cockpit when you are ready to go.
+Leg2/9-PlayerTalksToAIAtTheCockpit 9.0
+    Navigation set. Hold on, this will be a long ride.
+Leg2/10-Blackout 12.0
+    Power is gone. The cortex switches tripped.
+    Reset them, one in the office and one in the lounge.
+Leg2/11a-L2Interlude 7.0
+    Lights are back. Navigation is not.
+    Return to the cockpit.
+Leg2/12-AsteroidField 15.0
+    Asteroid field ahead. Impacts will break the ship.
+    Keep her patched, and use fuel cells for the hyperdrive.
+Leg2/13-AICallsPlayerBackToCockpit 11.0
+    We are through the field.
+    Come to the cockpit. I have something to tell you.
+Ending/15.1-EndingOpeningSpeech 18.0
+    We made it. Home is in sight.
+    You kept this ship alive, and me with it.
+    Rest now. The cryo pod will keep you until we land.
+Ending/15.2-SeeYouSoon 3.5
+    See you soon.
+Extras/EasterEggFound 6.0
+    You found the hidden cubes. I will pretend I did not see.
+"""
+
+
+def read_clips(text):
+    """id -> (file name under "Voice lines", longest the clip may last in seconds, subtitle lines)."""
+    clips = {}
+    for line in text.strip("\n").split("\n"):
+        if line.startswith(" "):
+            clips[narration_id][2].append(line.strip())
+        else:
+            name, limit = line.split()
+            narration_id = name.rsplit("/", 1)[-1]
+            clips[narration_id] = (name + ".wav", float(limit), [])
+    return clips
+
+
+NARRATION = read_clips(CLIPS)
 
 
 def read_samples(path):

@@ -43,8 +43,7 @@ void GameplayCameraSystem::Update() {
         const Quaternion roll = Quaternion::FromAxisAngle(angle, anchor.Forward());
         ecs::ForEachEntity<TransformComponent>(*archetypeMgr, cameras, [&](ecs::EntityId, TransformComponent& camera) {
             camera.Position = anchor.GetWorldPosition();
-            camera.Rotation = anchor.GetWorldRotation();
-            camera.Rotation = (camera.Rotation * roll).Normalized();
+            camera.Rotation = (anchor.GetWorldRotation() * roll).Normalized();
             camera.Dirty = true;
         });
     });

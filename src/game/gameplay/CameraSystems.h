@@ -28,14 +28,8 @@ struct GameplayCameraSystem : ecs::SystemBase {
 
 // Starts a camera shake (intensity, seconds) on every player, unless a
 // stronger one is running: a weaker shake never cuts a stronger one short.
-struct CameraShakeChangeSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("CameraShakeChangeSystem"),
-                      "Camera Shake Change System");
-    using Trigger = CameraShakeChangeEvent;
-
-    void OnCameraShakeChangeEvent(float intensity, float duration);
-    static constexpr auto Handler = &CameraShakeChangeSystem::OnCameraShakeChangeEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(CameraShakeChangeSystem, "Camera Shake Change System", CameraShakeChangeEvent, float intensity,
+                         float duration);
 
 // A menu camera that the mouse or right stick turns inside fixed yaw and
 // pitch limits, while the cursor is free; its roll is kept.

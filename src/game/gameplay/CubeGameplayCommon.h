@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/EventBus.h"
 #include "core/math/Quaternion.h"
 #include "core/math/Vector3.h"
 #include "ecs/Types.h"
@@ -37,37 +36,5 @@ bool FindGameplayView(ecs::World& world, Vector3& origin, Vector3& direction);
 // same frame see the new place.
 void PlaceAt(TransformComponent& transform, const Vector3& position);
 void PlaceAt(TransformComponent& transform, const Vector3& position, const Quaternion& rotation);
-
-// The bus keeps every handler forever, but a world and its systems may be
-// made more than once in a process (each scripted run, each test). A relay
-// is subscribed once per process and hands the bus event to the system of
-// that type that was built last and still lives.
-template <class S, class E, void (S::*Handler)(E&)>
-class BusRelay {
-public:
-    static void Attach(S* system) {
-        static const bool subscribed = [] {
-            static BusRelay relay;
-            Event::GetEventBus().Subscribe(&relay, &BusRelay::On);
-            return true;
-        }();
-        (void)subscribed;
-        Current() = system;
-    }
-    static void Detach(S* system) {
-        if (Current() == system)
-            Current() = nullptr;
-    }
-
-private:
-    static S*& Current() {
-        static S* current = nullptr;
-        return current;
-    }
-    void On(E& event) {
-        if (S* system = Current())
-            (system->*Handler)(event);
-    }
-};
 
 } // namespace cubes

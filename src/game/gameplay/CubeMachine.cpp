@@ -96,7 +96,7 @@ void ResCubeMachineSystem::Update() {
     ecs::SetSignatureBits<ParentComponent>(machines.excluded);
     ForEachActive<ResCubeMachineComponent, ChildrenComponent, TransformComponent>(
         w, machines,
-        [&](ecs::EntityId id, ResCubeMachineComponent& machine, ChildrenComponent& children, TransformComponent& t) {
+        [&](ecs::EntityId, ResCubeMachineComponent& machine, ChildrenComponent& children, TransformComponent& t) {
             const std::vector<ecs::EntityId> assigned = cubes::AssignInputs(w, machine, children);
             const bool wasHeard = machine._isRunning && machine._progress > 0.0f && cubes::Audible(machine.outputCubeType);
             const auto stop = [&] {
@@ -128,11 +128,11 @@ void ResCubeMachineSystem::Update() {
                     machine._progress = 1.0f;
             }
             if (machine._progress >= 1.0f)
-                Complete(id, machine, children, assigned);
+                Complete(machine, children, assigned);
         });
 }
 
-void ResCubeMachineSystem::Complete(ecs::EntityId, ResCubeMachineComponent& machine, const ChildrenComponent& children,
+void ResCubeMachineSystem::Complete(ResCubeMachineComponent& machine, const ChildrenComponent& children,
                                     const std::vector<ecs::EntityId>& assigned) {
     ecs::World& w = *world;
     machine._requirementsFulfilled = false;

@@ -42,30 +42,17 @@ struct ResCubeMachineSystem : ecs::SystemBase {
     void Update();
 
 private:
-    void Complete(ecs::EntityId machineId, ResCubeMachineComponent& machine, const ChildrenComponent& children,
+    void Complete(ResCubeMachineComponent& machine, const ChildrenComponent& children,
                   const std::vector<ecs::EntityId>& assigned);
 };
 
 // Switches every machine on or off.
-struct SetMachineActiveSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("SetMachineActiveSystem"),
-                      "Set Machine Active System");
-    using Trigger = SetMachineActiveEvent;
-
-    void OnSetMachineActiveEvent(bool active);
-    static constexpr auto Handler = &SetMachineActiveSystem::OnSetMachineActiveEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(SetMachineActiveSystem, "Set Machine Active System", SetMachineActiveEvent, bool active);
 
 // Names each produced cube on the console and marks the tutorial's flag of
 // its kind.
-struct ResCubeMachineSpawnSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ResCubeMachineSpawnSystem"),
-                      "ResCube Machine Spawn System");
-    using Trigger = ResCubeMachineSpawnEvent;
-
-    void OnResCubeMachineSpawnEvent(ResourseCubeComponent::Cubetype type, float value);
-    static constexpr auto Handler = &ResCubeMachineSpawnSystem::OnResCubeMachineSpawnEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ResCubeMachineSpawnSystem, "ResCube Machine Spawn System", ResCubeMachineSpawnEvent,
+                         ResourseCubeComponent::Cubetype type, float value);
 
 // An output indicator blinks (0.7 s lit, 1 s dark) while a cube of the kind
 // produced there still lies within 1 of it, and goes dark once it is taken.

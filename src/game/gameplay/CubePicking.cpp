@@ -16,15 +16,6 @@
 
 using Tarnex::ForEachActive;
 
-namespace {
-using PickRelay = cubes::BusRelay<GameplayCubePicking, Tarnex::InteractiveTriggerEvent,
-                                  &GameplayCubePicking::OnInteractiveTriggerEvent>;
-}
-
-GameplayCubePicking::GameplayCubePicking() { PickRelay::Attach(this); }
-
-GameplayCubePicking::~GameplayCubePicking() { PickRelay::Detach(this); }
-
 void GameplayCubePicking::OnInteractiveTriggerEvent(Tarnex::InteractiveTriggerEvent& event) {
     if (event.Entity == ecs::kNoEntity || !cubes::GameplayRunning())
         return;

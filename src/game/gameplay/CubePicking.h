@@ -1,13 +1,11 @@
 #pragma once
 
 #include "components/events/GameplayEvents.h"
+#include "core/BusEvents.h"
+#include "core/BusSubscription.h"
 #include "ecs/System.h"
 
 #include <unordered_map>
-
-namespace Tarnex {
-class InteractiveTriggerEvent;
-}
 
 // Carries one resource cube at a time. The pick and release actions and
 // eating tell it, through the bus, which cube to take or drop; every running
@@ -18,8 +16,6 @@ struct GameplayCubePicking : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("GameplayCubePicking"), "Gameplay Cube Picking");
     static constexpr float kHoldDistance = 1.5f;
 
-    GameplayCubePicking();
-    ~GameplayCubePicking() override;
     void Update();
     // "SetPicked" takes the named cube while the hands are empty;
     // "SetReleased" drops every picked cube. Other texts, no entity and
@@ -35,16 +31,11 @@ private:
     // The trigger flag each picked cube had before it was taken, given back
     // when it is dropped.
     std::unordered_map<ecs::EntityId, bool> m_OwnTrigger;
+
+    Event::BusSubscription<&GameplayCubePicking::OnInteractiveTriggerEvent> m_BusSubscription{this};
 };
 
 // A machine or socket asks for the carried cube to be dropped: prints
 // "ResCube release requested." and sets every player's release request,
 // which the release action consumes in its next turn.
-struct ResCubeRequestReleaseSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ResCubeRequestReleaseSystem"),
-                      "ResCube Request Release System");
-    using Trigger = ResCubeRequestReleaseEvent;
-
-    void OnResCubeRequestReleaseEvent();
-    static constexpr auto Handler = &ResCubeRequestReleaseSystem::OnResCubeRequestReleaseEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ResCubeRequestReleaseSystem, "ResCube Request Release System", ResCubeRequestReleaseEvent);

@@ -20,7 +20,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <memory>
 #include <random>
 #include <vector>
 
@@ -102,16 +101,6 @@ float SpeedModifierOfLastPlayer(ecs::World& w) {
     return modifier;
 }
 
-struct RepairBusLinks {
-    std::vector<std::unique_ptr<FixableObjUpdateStateSystem::BusLink>> links;
-};
-RepairBusLinks& Links() {
-    // Never destroyed: the program's world is destroyed at exit, after the
-    // statics of this file, and its systems still reach their links.
-    static auto* links = new RepairBusLinks;
-    return *links;
-}
-
 } // namespace
 
 void BreakClosestPipeSystem::OnBreakClosestPipeEvent() { BreakByDistance(*world, true); }
@@ -132,24 +121,6 @@ void BreakFixableObjsSystem::OnBreakFixableObjsEvent() {
 }
 
 // ---- FixableObjUpdateStateSystem ----
-
-struct FixableObjUpdateStateSystem::BusLink {
-    FixableObjUpdateStateSystem* system = nullptr;
-    void OnEvent(FixableObjUpdateStateEvent& event) {
-        if (system != nullptr)
-            system->OnFixableObjUpdateStateEvent(event);
-    }
-};
-
-FixableObjUpdateStateSystem::FixableObjUpdateStateSystem() {
-    auto link = std::make_unique<BusLink>();
-    link->system = this;
-    link_ = link.get();
-    Event::GetEventBus().Subscribe(link_, &BusLink::OnEvent);
-    Links().links.push_back(std::move(link));
-}
-
-FixableObjUpdateStateSystem::~FixableObjUpdateStateSystem() { link_->system = nullptr; }
 
 void FixableObjUpdateStateSystem::OnFixableObjUpdateStateEvent(FixableObjUpdateStateEvent& event) {
     ecs::World& w = *world;

@@ -3,6 +3,7 @@
 #include "components/events/GameplayEvents.h"
 #include "components/gameplay/RepairComponents.h"
 #include "core/BusEvents.h"
+#include "core/BusSubscription.h"
 #include "core/transform/TransformComponent.h"
 #include "ecs/System.h"
 
@@ -29,30 +30,12 @@ void MakeLookResident(const QEL::_GUID& model, const QEL::_GUID& material);
 
 // Break searches: the candidate (not broken, and not just broken) nearest to
 // or furthest from the player; on equal distances the earlier pipe stays.
-struct BreakClosestPipeSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("BreakClosestPipeSystem"),
-                      "Break Fixable Objs System");
-    using Trigger = BreakClosestPipeEvent;
-    void OnBreakClosestPipeEvent();
-    static constexpr auto Handler = &BreakClosestPipeSystem::OnBreakClosestPipeEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(BreakClosestPipeSystem, "Break Fixable Objs System", BreakClosestPipeEvent);
 
-struct BreakFurthestPipeSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("BreakFurthestPipeSystem"),
-                      "Break Fixable Objs System");
-    using Trigger = BreakFurthestPipeEvent;
-    void OnBreakFurthestPipeEvent();
-    static constexpr auto Handler = &BreakFurthestPipeSystem::OnBreakFurthestPipeEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(BreakFurthestPipeSystem, "Break Fixable Objs System", BreakFurthestPipeEvent);
 
 // Breaks one candidate pipe drawn at random.
-struct BreakFixableObjsSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("BreakFixableObjsSystem"),
-                      "Break Fixable Objs System");
-    using Trigger = BreakFixableObjsEvent;
-    void OnBreakFixableObjsEvent();
-    static constexpr auto Handler = &BreakFixableObjsSystem::OnBreakFixableObjsEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(BreakFixableObjsSystem, "Break Fixable Objs System", BreakFixableObjsEvent);
 
 // Applies break orders and repair ticks (from the bus) and, every frame the
 // game is active, drains each ship by every burst pipe.
@@ -60,27 +43,18 @@ struct FixableObjUpdateStateSystem : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("FixableObjUpdateStateSystem"),
                       "FixableObjUpdateStateSystem");
 
-    FixableObjUpdateStateSystem();
-    ~FixableObjUpdateStateSystem() override;
     void Update();
     void OnFixableObjUpdateStateEvent(FixableObjUpdateStateEvent& event);
-
-    struct BusLink;
 
 private:
     void Break(ecs::EntityId id, FixableObjComponent& pipe, MeshComponent& mesh);
     void RepairTick(ecs::EntityId id, FixableObjComponent& pipe, MeshComponent& mesh);
-    BusLink* link_ = nullptr;
+    Event::BusSubscription<&FixableObjUpdateStateSystem::OnFixableObjUpdateStateEvent> m_BusSubscription{this};
 };
 
 // Shows or hides the repair tool.
-struct FixObjUpdateAnimationSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("FixObjUpdateAnimationSystem"),
-                      "Fix Obj Animation System");
-    using Trigger = FixObjUpdateAnimationEvent;
-    void OnFixObjUpdateAnimationEvent(bool active);
-    static constexpr auto Handler = &FixObjUpdateAnimationSystem::OnFixObjUpdateAnimationEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(FixObjUpdateAnimationSystem, "Fix Obj Animation System", FixObjUpdateAnimationEvent,
+                         bool active);
 
 // Swings the repair tool in strokes of 0.15 s, with a clink at the end of
 // each forward stroke.
@@ -89,16 +63,8 @@ struct FixObjAnimationSystem : ecs::SystemBase {
     void Update();
 };
 
-struct BreakMachineSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("BreakMachineSystem"), "Break Machine System");
-    using Trigger = BreakMachineEvent;
-    void OnBreakMachineEvent(FixableMachineComponent::MachineName machine);
-    static constexpr auto Handler = &BreakMachineSystem::OnBreakMachineEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(BreakMachineSystem, "Break Machine System", BreakMachineEvent,
+                         FixableMachineComponent::MachineName machine);
 
-struct FixMachineSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("FixMachineSystem"), "Fix Machine System");
-    using Trigger = FixMachineMinigameCompleteEvent;
-    void OnFixMachineMinigameCompleteEvent(FixableMachineComponent::MachineName machine);
-    static constexpr auto Handler = &FixMachineSystem::OnFixMachineMinigameCompleteEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(FixMachineSystem, "Fix Machine System", FixMachineMinigameCompleteEvent,
+                         FixableMachineComponent::MachineName machine);

@@ -19,14 +19,8 @@ inline constexpr const char* kAsleepOverlayTexture = "Resources\\Textures\\Trans
 // time, through the player's timer. A lock of 0 seconds or less (or not a
 // number) locks nothing: it would never end, since the timer cannot run a
 // period of no length.
-struct HandlePlayerLockMovement : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandlePlayerLockMovement"),
-                      "Handle Player Lock Movement");
-    using Trigger = PlayerLockMovementEvent;
-
-    void OnPlayerLockMovementEvent(float seconds);
-    static constexpr auto Handler = &HandlePlayerLockMovement::OnPlayerLockMovementEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(HandlePlayerLockMovement, "Handle Player Lock Movement", PlayerLockMovementEvent,
+                         float seconds);
 
 // Frees a locked player on the frame its timer completes its first period.
 struct PlayerLockMovementCountDown : ecs::SystemBase {
@@ -37,33 +31,14 @@ struct PlayerLockMovementCountDown : ecs::SystemBase {
 };
 
 // Puts a full-screen closed-eyes overlay over the view ("BlinkTransition").
-struct PlayerAsleepSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("PlayerAsleepSystem"), "PlayerAsleepSystem");
-    using Trigger = PlayerAsleepEvent;
-
-    void OnPlayerAsleepEvent();
-    static constexpr auto Handler = &PlayerAsleepSystem::OnPlayerAsleepEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(PlayerAsleepSystem, "PlayerAsleepSystem", PlayerAsleepEvent);
 
 // Makes every closed-eyes overlay blink open the given number of times; the
 // blink animation then removes it.
-struct PlayerWakeUpSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("PlayerWakeUpSystem"), "PlayerWakeUpSystem");
-    using Trigger = PlayerWakeUpEvent;
-
-    void OnPlayerWakeUpEvent(std::uint64_t blinks);
-    static constexpr auto Handler = &PlayerWakeUpSystem::OnPlayerWakeUpEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(PlayerWakeUpSystem, "PlayerWakeUpSystem", PlayerWakeUpEvent, std::uint64_t blinks);
 
 // A full-screen black overlay that the fade-in system makes opaque.
-struct PlayerGameOverSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("PlayerGameOverSystem"),
-                      "PlayerGameOverSystem");
-    using Trigger = PlayerGameOverEvent;
-
-    void OnPlayerGameOverEvent();
-    static constexpr auto Handler = &PlayerGameOverSystem::OnPlayerGameOverEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(PlayerGameOverSystem, "PlayerGameOverSystem", PlayerGameOverEvent);
 
 // The developers' shortcuts: K (or the left shoulder button) completes the
 // game, L (or the right shoulder button) loses it. They act only while the

@@ -12,8 +12,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -105,40 +103,7 @@ void PlayerSystem::PitchHead(const ChildrenComponent& children, float pitchDegre
 
 // ---- StaminaSystem ----
 
-struct StaminaSystem::BusLink {
-    StaminaSystem* system = nullptr;
-    void OnStaminaEvent(Tarnex::StaminaEvent& event) {
-        if (system != nullptr)
-            system->OnStaminaEvent(event);
-    }
-};
-
 namespace {
-
-// The links of every stamina system made so far; they live until exit, as
-// the bus's handlers do.
-std::vector<std::unique_ptr<StaminaSystem::BusLink>>& Links();
-
-} // namespace
-
-StaminaSystem::StaminaSystem() {
-    auto link = std::make_unique<BusLink>();
-    link->system = this;
-    link_ = link.get();
-    Event::GetEventBus().Subscribe(link_, &BusLink::OnStaminaEvent);
-    Links().push_back(std::move(link));
-}
-
-StaminaSystem::~StaminaSystem() { link_->system = nullptr; }
-
-namespace {
-
-std::vector<std::unique_ptr<StaminaSystem::BusLink>>& Links() {
-    // Never destroyed: systems of the program's world are destroyed at exit,
-    // after the statics of this file, and still reach their links.
-    static auto* links = new std::vector<std::unique_ptr<StaminaSystem::BusLink>>;
-    return *links;
-}
 
 // SetSpeedModifier's effect: the modifier is written, but the stamina
 // update writes 1.0 or 1.5 over it on its next frame, so it lasts one frame

@@ -3,12 +3,11 @@
 #include "components/gameplay/PlayerComponent.h"
 #include "components/physics/RigidBodyComponent.h"
 #include "core/BusEvents.h"
-#include "core/EventBus.h"
+#include "core/BusSubscription.h"
 #include "core/math/Vector2.h"
 #include "core/transform/TransformComponent.h"
 #include "ecs/System.h"
 
-#include <memory>
 
 namespace Tarnex {
 class InputSystem;
@@ -79,19 +78,12 @@ struct StaminaSystem : ecs::SystemBase {
     static constexpr float kWaterBoostSeconds = 10.0f;
     static constexpr float kFoodBoostSeconds = 40.0f;
 
-    // Subscribes OnStaminaEvent on the program's bus.
-    StaminaSystem();
-    ~StaminaSystem() override;
     void UpdateEntity(PlayerComponent& player);
     // Nothing while the game is not active.
     void OnStaminaEvent(Tarnex::StaminaEvent& event);
 
     bool _eatingLocked = false;
 
-    // The bus keeps its handlers for ever; the link it calls outlives the
-    // system and stops forwarding once the system is gone.
-    struct BusLink;
-
 private:
-    BusLink* link_ = nullptr;
+    Event::BusSubscription<&StaminaSystem::OnStaminaEvent> m_BusSubscription{this};
 };

@@ -20,12 +20,9 @@ struct ChargeBatteryReceptacleSystem : ecs::SystemBase {
 // Charges a battery to full in 30 s of game time; a full one reports
 // ChargeBatteryCompleteEvent each frame. Its look follows its charge.
 struct ChargeBatterySystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ChargeBatterySystem"), "ChargeBatterySystem");
-    using Trigger = ChargeBatteryEvent;
+    ECS_EVENT_HANDLER(ChargeBatterySystem, "ChargeBatterySystem", ChargeBatteryEvent, ResourseCubeComponent* cube,
+                      MeshComponent* mesh);
     static constexpr float kChargePerSecond = 0.033333335f;
-
-    void OnChargeBatteryEvent(ResourseCubeComponent* cube, MeshComponent* mesh);
-    static constexpr auto Handler = &ChargeBatterySystem::OnChargeBatteryEvent;
 };
 
 // The fuel sockets: a full fuel cell dropped within 0.1 is locked in,
@@ -44,10 +41,4 @@ struct FuelCubeReceptacleSystem : ecs::SystemBase {
 };
 
 // Counts an inserted fuel cell into every ship.
-struct FuelCubeEventHandler : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("FuelCubeEventHandler"), "FuelCubeEventHandler");
-    using Trigger = FuelCubeConsumedEvent;
-
-    void OnFuelCubeConsumedEvent();
-    static constexpr auto Handler = &FuelCubeEventHandler::OnFuelCubeConsumedEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(FuelCubeEventHandler, "FuelCubeEventHandler", FuelCubeConsumedEvent);

@@ -35,9 +35,6 @@ std::optional<QEL::_GUID> LoadThroughResourceMgr(bool model, const std::string& 
 
 CubeResourceLoader g_Loader = &LoadThroughResourceMgr;
 
-using AppearanceRelay = BusRelay<ResourceCubeChangeAppearanceSystem, ChangeResourceCubeAppearanceEvent,
-                                 &ResourceCubeChangeAppearanceSystem::OnChangeResourceCubeAppearanceEvent>;
-
 } // namespace
 
 void SetCubeResourceLoader(CubeResourceLoader loader) {
@@ -61,14 +58,11 @@ LookIndices LookOf(int type, float value) {
 } // namespace cubes
 
 ResourceCubeChangeAppearanceSystem::ResourceCubeChangeAppearanceSystem() {
-    cubes::AppearanceRelay::Attach(this);
     for (std::size_t i = 0; i < models.size(); ++i)
         models[i] = cubes::g_Loader(true, cubes::kCubeModels[i]);
     for (std::size_t i = 0; i < materials.size(); ++i)
         materials[i] = cubes::g_Loader(false, cubes::kCubeMaterials[i]);
 }
-
-ResourceCubeChangeAppearanceSystem::~ResourceCubeChangeAppearanceSystem() { cubes::AppearanceRelay::Detach(this); }
 
 void ResourceCubeChangeAppearanceSystem::OnChangeResourceCubeAppearanceEvent(ChangeResourceCubeAppearanceEvent& event) {
     MeshComponent* mesh = event.mesh;

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "components/Guid.h"
+#include "components/events/ChangeResourceCubeAppearanceEvent.h"
 #include "components/events/GameplayEvents.h"
+#include "core/BusSubscription.h"
 #include "ecs/System.h"
 
 #include <array>
 #include <optional>
 #include <string>
 
-class ChangeResourceCubeAppearanceEvent;
 struct MeshComponent;
 struct ResourseCubeComponent;
 
@@ -59,13 +60,15 @@ struct ResourceCubeChangeAppearanceSystem : ecs::SystemBase {
                       "Resource Cube Change Appearance System");
 
     ResourceCubeChangeAppearanceSystem();
-    ~ResourceCubeChangeAppearanceSystem() override;
     void OnChangeResourceCubeAppearanceEvent(ChangeResourceCubeAppearanceEvent& event);
     // Restyles one mesh from its cube's type and value.
     void Restyle(MeshComponent& mesh, const ResourseCubeComponent& cube) const;
 
     std::array<std::optional<QEL::_GUID>, 12> models;
     std::array<std::optional<QEL::_GUID>, 7> materials;
+
+    Event::BusSubscription<&ResourceCubeChangeAppearanceSystem::OnChangeResourceCubeAppearanceEvent> m_BusSubscription{
+        this};
 };
 
 // Receptacles catch the nearest cube brought within 0.4 and hold it there;
@@ -100,10 +103,4 @@ struct FloatingUVCubesSystem : ecs::SystemBase {
 
 // Food and water cubes are eaten: a timed speed boost for the player, the
 // cube gone. Nothing while a boost runs or the game is paused.
-struct EatingSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("EatingSystem"), "Eating System");
-    using Trigger = EatingEvent;
-
-    void OnEatingEvent(ecs::EntityId entity);
-    static constexpr auto Handler = &EatingSystem::OnEatingEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(EatingSystem, "Eating System", EatingEvent, ecs::EntityId entity);

@@ -18,34 +18,16 @@ inline constexpr Color kCriticalColour{1.0f, 0.05f, 0.05f, 1.0f};
 ship_t::ShipCondition ConditionOf(const ShipComponent& ship);
 } // namespace shiphealth
 
-struct ShipDamagedSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipDamagedSystem"), "Ship Damaged System");
-    using Trigger = ShipDamagedEvent;
-    void OnShipDamagedEvent(ecs::EntityId ship, float damage);
-    static constexpr auto Handler = &ShipDamagedSystem::OnShipDamagedEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipDamagedSystem, "Ship Damaged System", ShipDamagedEvent, ecs::EntityId ship, float damage);
 
-struct ShipRepairedSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipRepairedSystem"), "Ship Repaired System");
-    using Trigger = ShipRepairedEvent;
-    void OnShipRepairedEvent(ecs::EntityId ship, float amount);
-    static constexpr auto Handler = &ShipRepairedSystem::OnShipRepairedEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipRepairedSystem, "Ship Repaired System", ShipRepairedEvent, ecs::EntityId ship,
+                         float amount);
 
 // Sets the health outright; the condition follows silently (no alarm).
-struct ShipSetHealthSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipSetHealthSystem"), "Ship Set Damage System");
-    using Trigger = ShipSetHealthEvent;
-    void OnShipSetHealthEvent(ecs::EntityId ship, float health);
-    static constexpr auto Handler = &ShipSetHealthSystem::OnShipSetHealthEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipSetHealthSystem, "Ship Set Damage System", ShipSetHealthEvent, ecs::EntityId ship,
+                         float health);
 
 // The alarm: red flashing lights and the siren at CRITICAL, the default
 // lighting and the music back at STABLE.
-struct ShipLightingControlSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipLightingControlSystem"),
-                      "Ship Lighting Control System");
-    using Trigger = ShipConditionChangedEvent;
-    void OnShipConditionChangedEvent(ecs::EntityId ship, ship_t::ShipCondition previous, ship_t::ShipCondition next);
-    static constexpr auto Handler = &ShipLightingControlSystem::OnShipConditionChangedEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipLightingControlSystem, "Ship Lighting Control System", ShipConditionChangedEvent,
+                         ecs::EntityId ship, ship_t::ShipCondition previous, ship_t::ShipCondition next);

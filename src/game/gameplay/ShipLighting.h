@@ -17,59 +17,28 @@ inline constexpr float kMinFlashSeconds = 0.1f;
 } // namespace shiplighting
 
 // Every ship light off, every emergency light on.
-struct ShipHandleBlackOutEvent : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipHandleBlackOutEvent"),
-                      "Ship Handle Black Out Event");
-    using Trigger = ShipBlackOutEvent;
-    void OnShipBlackOutEvent();
-    static constexpr auto Handler = &ShipHandleBlackOutEvent::OnShipBlackOutEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipHandleBlackOutEvent, "Ship Handle Black Out Event", ShipBlackOutEvent);
 
 // Arms a colour transition of every ship light from its current colour.
-struct ShipHandleLightTransitionEvent : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipHandleLightTransitionEvent"),
-                      "Ship Handle Light Transition Event");
-    using Trigger = ShipTriggerLightTransitionEvent;
-    void OnShipTriggerLightTransitionEvent(Color colour, float duration);
-    static constexpr auto Handler = &ShipHandleLightTransitionEvent::OnShipTriggerLightTransitionEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipHandleLightTransitionEvent, "Ship Handle Light Transition Event",
+                         ShipTriggerLightTransitionEvent, Color colour, float duration);
 
 // Arms an intensity transition of every ship light from its current intensity.
-struct ShipHandleIntensityTransitionEvent : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipHandleIntensityTransitionEvent"),
-                      "Ship Handle Intensity Transition Event");
-    using Trigger = ShipTriggerLightIntensityTransitionEvent;
-    void OnShipTriggerLightIntensityTransitionEvent(float intensity, float duration);
-    static constexpr auto Handler = &ShipHandleIntensityTransitionEvent::OnShipTriggerLightIntensityTransitionEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipHandleIntensityTransitionEvent, "Ship Handle Intensity Transition Event",
+                         ShipTriggerLightIntensityTransitionEvent, float intensity, float duration);
 
 // Tags the ship lights as flashing and arms their first swing.
-struct ShipHandleFlashingEvent : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipHandleFlashingEvent"),
-                      "Ship Handle Flashing Event");
-    using Trigger = ShipTriggerFlashingEvent;
-    void OnShipTriggerFlashingEvent(float intensity, float duration);
-    static constexpr auto Handler = &ShipHandleFlashingEvent::OnShipTriggerFlashingEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipHandleFlashingEvent, "Ship Handle Flashing Event", ShipTriggerFlashingEvent,
+                         float intensity, float duration);
 
 // Stops the flashing after the swing under way.
-struct ShipHandleTurnFlashingOffEvent : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipHandleTurnFlashingOffEvent"),
-                      "Ship Handle Turn Flashing Off Event ");
-    using Trigger = ShipTurnFlashingOffEvent;
-    void OnShipTurnFlashingOffEvent();
-    static constexpr auto Handler = &ShipHandleTurnFlashingOffEvent::OnShipTurnFlashingOffEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipHandleTurnFlashingOffEvent, "Ship Handle Turn Flashing Off Event ",
+                         ShipTurnFlashingOffEvent);
 
 // Moves every ship light back to its default colour and intensity and
 // switches the emergency lights off.
-struct ShipHandleRestoreDefaultLighting : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipHandleRestoreDefaultLighting"),
-                      "Ship Handle Restore Default Lighting");
-    using Trigger = ShipRestoreDefaultLightingEvent;
-    void OnShipRestoreDefaultLightingEvent(float colourSeconds, float intensitySeconds);
-    static constexpr auto Handler = &ShipHandleRestoreDefaultLighting::OnShipRestoreDefaultLightingEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipHandleRestoreDefaultLighting, "Ship Handle Restore Default Lighting",
+                         ShipRestoreDefaultLightingEvent, float colourSeconds, float intensitySeconds);
 
 // Carries colour transitions on (raw frame time, only while the game is active).
 struct ShipLightTransitionSystem : ecs::SystemBase {

@@ -20,50 +20,22 @@ struct ShipProgressSystem : ecs::SystemBase {
     void UpdateEntity(ecs::EntityId id, ShipComponent& ship, CheckpointComponent& checkpoints, TimerComponent& timer);
 };
 
-struct ShipBonusSpdAddedSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipBonusSpdAddedSystem"),
-                      "Ship Bonus Spd Added System");
-    using Trigger = ShipAddBonusSpdEvent;
-    void OnShipAddBonusSpdEvent(ecs::EntityId entity, ShipComponent* ship, float amount);
-    static constexpr auto Handler = &ShipBonusSpdAddedSystem::OnShipAddBonusSpdEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipBonusSpdAddedSystem, "Ship Bonus Spd Added System", ShipAddBonusSpdEvent,
+                         ecs::EntityId entity, ShipComponent* ship, float amount);
 
 // Takes bonus speed away (never below 0); the sky shows the ship speeding
 // for as long as some bonus remains.
-struct ShipBonusSpdRemovedSystem : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ShipBonusSpdRemovedSystem"),
-                      "Ship Bonus Spd Removed System");
-    using Trigger = ShipRemoveBonusSpdEvent;
-    void OnShipRemoveBonusSpdEvent(ecs::EntityId entity, ShipComponent* ship, float amount);
-    static constexpr auto Handler = &ShipBonusSpdRemovedSystem::OnShipRemoveBonusSpdEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ShipBonusSpdRemovedSystem, "Ship Bonus Spd Removed System", ShipRemoveBonusSpdEvent,
+                         ecs::EntityId entity, ShipComponent* ship, float amount);
 
 // Switches the asteroid particle emitters.
-struct AsteroidTriggerHandleEvent : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("AsteroidTriggerHandleEvent"),
-                      "Asteroid Trigger Handle Event");
-    using Trigger = AsteroidTriggerEvent;
-    void OnAsteroidTriggerEvent(bool on);
-    static constexpr auto Handler = &AsteroidTriggerHandleEvent::OnAsteroidTriggerEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(AsteroidTriggerHandleEvent, "Asteroid Trigger Handle Event", AsteroidTriggerEvent, bool on);
 
 // Shows the asteroids at their default places and wakes their bodies.
-struct HandleAsteroidOnEvent : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandleAsteroidOnEvent"),
-                      "Handle Asteroid Off Event");
-    using Trigger = OnAsteroidEvent;
-    void OnOnAsteroidEvent();
-    static constexpr auto Handler = &HandleAsteroidOnEvent::OnOnAsteroidEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(HandleAsteroidOnEvent, "Handle Asteroid Off Event", OnAsteroidEvent);
 
 // Hides the asteroids where they are and puts their bodies to sleep.
-struct HandleAsteroidOffEvent : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandleAsteroidOffEvent"),
-                      "Handle Asteroid Off Event");
-    using Trigger = OffAsteroidEvent;
-    void OnOffAsteroidEvent();
-    static constexpr auto Handler = &HandleAsteroidOffEvent::OnOffAsteroidEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(HandleAsteroidOffEvent, "Handle Asteroid Off Event", OffAsteroidEvent);
 
 // The cockpit AI bobs about the height it had when first seen, faces the
 // camera and glows orange while a subtitle is queued (it is speaking), green

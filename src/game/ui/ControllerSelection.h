@@ -57,30 +57,15 @@ private:
     void Move(ControllerSelectionComponent& selection);
 };
 
-struct ControllerSelectionClearHandler : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ControllerSelectionClearHandler"),
-                      "Controller Selection Clear Handler");
-    using Trigger = UIPageChangeEvent;
-    void OnUIPageChangeEvent(ecs::EntityId button);
-    static constexpr auto Handler = &ControllerSelectionClearHandler::OnUIPageChangeEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ControllerSelectionClearHandler, "Controller Selection Clear Handler", UIPageChangeEvent,
+                         ecs::EntityId button);
 
-struct ControllerSelectionHandleClosePopUp : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ControllerSelectionHandleClosePopUp"),
-                      "Controller Selection Handle Close Pop Up");
-    using Trigger = UIClosePopUpEvent;
-    void OnUIClosePopUpEvent(ecs::EntityId button);
-    static constexpr auto Handler = &ControllerSelectionHandleClosePopUp::OnUIClosePopUpEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ControllerSelectionHandleClosePopUp, "Controller Selection Handle Close Pop Up",
+                         UIClosePopUpEvent, ecs::EntityId button);
 
 // While a pop-up is open the list holds only its buttons, and up and down swap.
-struct ControllerSelectionHandleOpenPopUp : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("ControllerSelectionHandleOpenPopUp"),
-                      "Controller Selection Handle Open Pop Up");
-    using Trigger = UIOpenPopUpEvent;
-    void OnUIOpenPopUpEvent(ecs::EntityId button);
-    static constexpr auto Handler = &ControllerSelectionHandleOpenPopUp::OnUIOpenPopUpEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(ControllerSelectionHandleOpenPopUp, "Controller Selection Handle Open Pop Up",
+                         UIOpenPopUpEvent, ecs::EntityId button);
 
 // When the objective entity enters its game-over step, the list becomes the
 // visible game-over buttons.

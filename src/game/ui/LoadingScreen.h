@@ -16,12 +16,7 @@ inline constexpr const char* kLoadingWheelTexture = "Resources\\Textures\\MenuIt
 
 // Makes one backdrop ("BlackBox") and one wheel ("Spinner") for the event's
 // duration in seconds; the wheel knows its backdrop.
-struct HandleLoadingScreen : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandleLoadingScreen"), "HandleLoadingScreen");
-    using Trigger = LoadingScreenEvent;
-    void OnLoadingScreenEvent(float duration);
-    static constexpr auto Handler = &HandleLoadingScreen::OnLoadingScreenEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(HandleLoadingScreen, "HandleLoadingScreen", LoadingScreenEvent, float duration);
 
 // Turns each wheel while its time lasts, then destroys its own backdrop and
 // the wheel. A wheel made without a backdrop (one a scene file holds) takes

@@ -213,6 +213,10 @@ void UIHandleCheckBoxChange::OnUICheckBoxChangeEvent(ecs::EntityId checkBox) {
     ToggleCheckBox<InvertYTag>(*this, checkBox, &Tarnex::Settings::GetInvertYAxis, &Tarnex::Settings::SetInvertYAxis);
 }
 
+void UIHandleOnHover::OnUIOnHoverEvent(ecs::EntityId) {}
+
+void UIHandleOffHover::OnUIOffHoverEvent(ecs::EntityId) {}
+
 void FadeOutChangeScene::UpdateEntity(SpriteComponent&, UIComponent&, SpriteFadeInComponent& fade,
                                       ChangeSceneButton& change) {
     if (fade.done)

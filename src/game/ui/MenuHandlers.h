@@ -30,121 +30,50 @@ inline void ShowCheckBoxPicture(SpriteComponent& sprite, const UICheckBoxCompone
 
 // Re-emits a press as one event per button component, in the order check box,
 // page change, open pop-up, close pop-up, change scene.
-struct UIButtonPressDispatcher : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIButtonPressDispatcher"),
-                      "UI Button Press Dispatcher");
-    using Trigger = UIButtonPressEvent;
-    void OnUIButtonPressEvent(ecs::EntityId button);
-    static constexpr auto Handler = &UIButtonPressDispatcher::OnUIButtonPressEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIButtonPressDispatcher, "UI Button Press Dispatcher", UIButtonPressEvent,
+                         ecs::EntityId button);
 
 // Hides every other page, covers the switch with a quarter-second loading
 // screen and shows the button's page.
-struct UIHandlePageChange : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandlePageChange"), "UI Handle Page Change");
-    using Trigger = UIPageChangeEvent;
-    void OnUIPageChangeEvent(ecs::EntityId button);
-    static constexpr auto Handler = &UIHandlePageChange::OnUIPageChangeEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandlePageChange, "UI Handle Page Change", UIPageChangeEvent, ecs::EntityId button);
 
 // A gameplay change-scene button switches at once; any other fades the screen
 // to black over its delay first (the overlay entity that FadeOutChangeScene
 // watches).
 struct UIHandleChangeScene : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleChangeScene"), "UI Handle Game Start");
-    using Trigger = UIChangeSceneEvent;
-    void OnUIChangeSceneEvent(ecs::EntityId button);
-    static constexpr auto Handler = &UIHandleChangeScene::OnUIChangeSceneEvent;
+    ECS_EVENT_HANDLER(UIHandleChangeScene, "UI Handle Game Start", UIChangeSceneEvent, ecs::EntityId button);
     Tarnex::SceneManager* scenes = &Tarnex::g_SceneManager;
 };
 
-struct UIHandleOpenPopUp : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleOpenPopUp"), "UI Handle Open Pop Up");
-    using Trigger = UIOpenPopUpEvent;
-    void OnUIOpenPopUpEvent(ecs::EntityId button);
-    static constexpr auto Handler = &UIHandleOpenPopUp::OnUIOpenPopUpEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleOpenPopUp, "UI Handle Open Pop Up", UIOpenPopUpEvent, ecs::EntityId button);
 
-struct UIHandleClosePopUp : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleClosePopUp"), "UI Handle Close Pop Up");
-    using Trigger = UIClosePopUpEvent;
-    void OnUIClosePopUpEvent(ecs::EntityId button);
-    static constexpr auto Handler = &UIHandleClosePopUp::OnUIClosePopUpEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleClosePopUp, "UI Handle Close Pop Up", UIClosePopUpEvent, ecs::EntityId button);
 
 // Hides every page but those of the given type.
-struct UIHandleHidPage : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleHidPage"), "UI Handle Hid Page");
-    using Trigger = UIHidPageEvent;
-    void OnUIHidPageEvent(page_details::page_t page);
-    static constexpr auto Handler = &UIHandleHidPage::OnUIHidPageEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleHidPage, "UI Handle Hid Page", UIHidPageEvent, page_details::page_t page);
 
 // Shows the pages of the given type (not their pop-ups or markers).
-struct UIHandleShowPage : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleShowPage"), "UI Handle Show Page");
-    using Trigger = UIShowPageEvent;
-    void OnUIShowPageEvent(page_details::page_t page);
-    static constexpr auto Handler = &UIHandleShowPage::OnUIShowPageEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleShowPage, "UI Handle Show Page", UIShowPageEvent, page_details::page_t page);
 
 // The box marker moves onto a slider.
-struct UIHandleShowHoveredBox : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleShowHoveredBox"),
-                      "UI Handle Show Hovered Box");
-    using Trigger = UIShowHoveredBoxEvent;
-    void OnUIShowHoveredBoxEvent(ecs::EntityId target);
-    static constexpr auto Handler = &UIHandleShowHoveredBox::OnUIShowHoveredBoxEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleShowHoveredBox, "UI Handle Show Hovered Box", UIShowHoveredBoxEvent,
+                         ecs::EntityId target);
 
-struct UIHandleHideHoveredBox : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleHideHoveredBox"),
-                      "UI Handle Hide Hovered Box");
-    using Trigger = UIHideHoveredBoxEvent;
-    void OnUIHideHoveredBoxEvent();
-    static constexpr auto Handler = &UIHandleHideHoveredBox::OnUIHideHoveredBoxEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleHideHoveredBox, "UI Handle Hide Hovered Box", UIHideHoveredBoxEvent);
 
 // The check-box marker moves 60 reference units left of a button.
-struct UIHandleShowHoveredCheckBox : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleShowHoveredCheckBox"),
-                      "UI Handle Show Hovered CheckBox");
-    using Trigger = UIShowHoveredCheckBoxEvent;
-    void OnUIShowHoveredCheckBoxEvent(ecs::EntityId target);
-    static constexpr auto Handler = &UIHandleShowHoveredCheckBox::OnUIShowHoveredCheckBoxEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleShowHoveredCheckBox, "UI Handle Show Hovered CheckBox", UIShowHoveredCheckBoxEvent,
+                         ecs::EntityId target);
 
-struct UIHandleHideHoveredCheckBox : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleHideHoveredCheckBox"),
-                      "UI Handle Hide Hovered CheckBox");
-    using Trigger = UIHideHoveredCheckBoxEvent;
-    void OnUIHideHoveredCheckBoxEvent();
-    static constexpr auto Handler = &UIHandleHideHoveredCheckBox::OnUIHideHoveredCheckBoxEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleHideHoveredCheckBox, "UI Handle Hide Hovered CheckBox", UIHideHoveredCheckBoxEvent);
 
 // Toggles the camera inversion a check box stands for and swaps its picture.
-struct UIHandleCheckBoxChange : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleCheckBoxChange"),
-                      "UI Handle CheckBox Change");
-    using Trigger = UICheckBoxChangeEvent;
-    void OnUICheckBoxChangeEvent(ecs::EntityId checkBox);
-    static constexpr auto Handler = &UIHandleCheckBoxChange::OnUICheckBoxChangeEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleCheckBoxChange, "UI Handle CheckBox Change", UICheckBoxChangeEvent,
+                         ecs::EntityId checkBox);
 
 // The hover notifications have listeners that do nothing.
-struct UIHandleOnHover : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleOnHover"), "UI Handle On Hover");
-    using Trigger = UIOnHoverEvent;
-    void OnUIOnHoverEvent(ecs::EntityId) {}
-    static constexpr auto Handler = &UIHandleOnHover::OnUIOnHoverEvent;
-};
-
-struct UIHandleOffHover : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("UIHandleOffHover"), "UI Handle Off Hover");
-    using Trigger = UIOffHoverEvent;
-    void OnUIOffHoverEvent(ecs::EntityId) {}
-    static constexpr auto Handler = &UIHandleOffHover::OnUIOffHoverEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(UIHandleOnHover, "UI Handle On Hover", UIOnHoverEvent, ecs::EntityId);
+ECS_EVENT_HANDLER_SYSTEM(UIHandleOffHover, "UI Handle Off Hover", UIOffHoverEvent, ecs::EntityId);
 
 // Asks for the scene of every change-scene overlay whose fade has completed.
 struct FadeOutChangeScene : ecs::SystemBase {

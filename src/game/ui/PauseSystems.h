@@ -13,11 +13,7 @@ class InputSystem;
 // cursor is freed, and the gameplay actions (use, pick, release, map, test
 // keys) read 0 so that nothing in the level reacts behind the menu.
 struct HandlePauseGame : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandlePauseGame"), "Handle Pause Game");
-    using Trigger = PauseGameEvent;
-
-    void OnPauseGameEvent();
-    static constexpr auto Handler = &HandlePauseGame::OnPauseGameEvent;
+    ECS_EVENT_HANDLER(HandlePauseGame, "Handle Pause Game", PauseGameEvent);
 
     // The clock and the input the handler acts on (the program's by default).
     FrameTimer* timer;
@@ -27,11 +23,7 @@ struct HandlePauseGame : ecs::SystemBase {
 
 // Resuming reverses all of it; every page but the UNKNOWN ones is hidden.
 struct HandleUnpauseGame : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandleUnpauseGame"), "Handle Unpause Game");
-    using Trigger = UnpauseGameEvent;
-
-    void OnUnpauseGameEvent();
-    static constexpr auto Handler = &HandleUnpauseGame::OnUnpauseGameEvent;
+    ECS_EVENT_HANDLER(HandleUnpauseGame, "Handle Unpause Game", UnpauseGameEvent);
 
     FrameTimer* timer;
     Tarnex::InputSystem* input;

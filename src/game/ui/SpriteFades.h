@@ -27,72 +27,36 @@ struct FadeInSystem : ecs::SystemBase {
 };
 
 // Starts the fades of the root sprites (no parent) that carry a SpriteFadeComponent.
-struct SpriteHandleRootFadeBegin : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("SpriteHandleRootFadeBegin"),
-                      "Sprite Handle Root Fade Begin");
-    using Trigger = SpriteRootFadeBegin;
-    void OnSpriteRootFadeBegin();
-    static constexpr auto Handler = &SpriteHandleRootFadeBegin::OnSpriteRootFadeBegin;
-};
+ECS_EVENT_HANDLER_SYSTEM(SpriteHandleRootFadeBegin, "Sprite Handle Root Fade Begin", SpriteRootFadeBegin);
 
 // Ends a finished fade (unless the sprite flashes) and starts the fades of its
 // children that have a fade component.
-struct SpriteHandleFadeComplete : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("SpriteHandleFadeComplete"),
-                      "Sprite Handle Fade Complete");
-    using Trigger = SpriteFadeCompleted;
-    void OnSpriteFadeCompleted(ecs::EntityId entity);
-    static constexpr auto Handler = &SpriteHandleFadeComplete::OnSpriteFadeCompleted;
-};
+ECS_EVENT_HANDLER_SYSTEM(SpriteHandleFadeComplete, "Sprite Handle Fade Complete", SpriteFadeCompleted,
+                         ecs::EntityId entity);
 
 // Re-arms the fade of a flashing sprite, so it cycles while FlashingTag stays.
-struct HandleFlashingSpriteComplete : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandleFlashingSpriteComplete"),
-                      "Sprite Handle Fade Complete");
-    using Trigger = SpriteFadeCompleted;
-    void OnSpriteFadeCompleted(ecs::EntityId entity);
-    static constexpr auto Handler = &HandleFlashingSpriteComplete::OnSpriteFadeCompleted;
-};
+ECS_EVENT_HANDLER_SYSTEM(HandleFlashingSpriteComplete, "Sprite Handle Fade Complete", SpriteFadeCompleted,
+                         ecs::EntityId entity);
 
 // Arming a one-way transition: timer 0, the last value the sprite's alpha, not
 // done, the fade and its hold to run again (as authored), and the begin tag
 // queued. Ignored for entities without the transition and a sprite.
-struct SpriteHandleFadeInTransition : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("SpriteHandleFadeInTransition"),
-                      "Sprite Handle Fade In Transition");
-    using Trigger = SpriteTriggerFadeInTransition;
-    void OnSpriteTriggerFadeInTransition(ecs::EntityId entity);
-    static constexpr auto Handler = &SpriteHandleFadeInTransition::OnSpriteTriggerFadeInTransition;
-};
+ECS_EVENT_HANDLER_SYSTEM(SpriteHandleFadeInTransition, "Sprite Handle Fade In Transition",
+                         SpriteTriggerFadeInTransition, ecs::EntityId entity);
 
-struct SpriteHandleFadeOutTransition : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("SpriteHandleFadeOutTransition"),
-                      "Sprite Handle Fade Out Transition");
-    using Trigger = SpriteTriggerFadeOutTransition;
-    void OnSpriteTriggerFadeOutTransition(ecs::EntityId entity);
-    static constexpr auto Handler = &SpriteHandleFadeOutTransition::OnSpriteTriggerFadeOutTransition;
-};
+ECS_EVENT_HANDLER_SYSTEM(SpriteHandleFadeOutTransition, "Sprite Handle Fade Out Transition",
+                         SpriteTriggerFadeOutTransition, ecs::EntityId entity);
 
 // The health-bar glow: its sprites flash (0 -> 1 -> 0, looping) until the
 // glow is switched off, which lets the current cycle finish.
 struct HandleHealthGlowTriggered : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandleHealthGlowTriggered"),
-                      "Handle Health Glow Triggered");
-    using Trigger = TriggerHealthGlowEvent;
-    void OnTriggerHealthGlowEvent();
-    static constexpr auto Handler = &HandleHealthGlowTriggered::OnTriggerHealthGlowEvent;
+    ECS_EVENT_HANDLER(HandleHealthGlowTriggered, "Handle Health Glow Triggered", TriggerHealthGlowEvent);
     // Queues the begin and flashing tags on every active entity of the glow's
     // query and sets its fade to a fresh 0 -> 1 cycle (the timer is kept).
     static void StartGlow(ecs::SystemBase& system);
 };
 
-struct HandleOffHealthGlow : ecs::SystemBase {
-    ECS_SYSTEM_RECORD(ecs::SystemKind::EventHandler, ecs::HashTypeName("HandleOffHealthGlow"),
-                      "Handle Off Health Glow");
-    using Trigger = OffHealthGlowEvent;
-    void OnOffHealthGlowEvent();
-    static constexpr auto Handler = &HandleOffHealthGlow::OnOffHealthGlowEvent;
-};
+ECS_EVENT_HANDLER_SYSTEM(HandleOffHealthGlow, "Handle Off Health Glow", OffHealthGlowEvent);
 
 // Fade in, hold, fade out, then SpriteFadeCompleted.
 struct SpriteFadeSystem : ecs::SystemBase {
