@@ -34,11 +34,6 @@ void UpdateObjectiveHandlerSystem::OnUpdateObjectiveEvent(std::string title, std
         *world, [&](ecs::EntityId, GameplayUIDataComponent& hud) { ShowObjective(hud, title, text); });
 }
 
-ObjectiveSystem::ObjectiveSystem() {
-    Event::GetEventBus().Subscribe(this, &ObjectiveSystem::OnAddObjectiveEvent);
-    Event::GetEventBus().Subscribe(this, &ObjectiveSystem::OnCompleteObjectiveEvent);
-}
-
 void ObjectiveSystem::OnAddObjectiveEvent(AddObjectiveEvent& event) {
     ObjectiveComponent* o = event.Objectives;
     if (o == nullptr || o->HasObjective(event.Objective))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "components/events/StoryEvents.h"
+#include "core/BusSubscription.h"
 #include "core/EventBus.h"
 #include "ecs/System.h"
 
@@ -51,11 +52,13 @@ public:
 struct ObjectiveSystem : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("ObjectiveSystem"), "ObjectiveSystem");
 
-    // Subscribes both handlers on the event bus.
-    ObjectiveSystem();
-
     // Adds a pending objective unless it is pending already.
     void OnAddObjectiveEvent(AddObjectiveEvent& event);
     // Completes a pending objective; one that is not pending is left alone.
     void OnCompleteObjectiveEvent(CompleteObjectiveEvent& event);
+
+    // Both handlers on the event bus for as long as this system lives: a
+    // scene change or a retry makes a new one, and only that one is called.
+    Event::BusSubscription<&ObjectiveSystem::OnAddObjectiveEvent> m_AddSubscription{this};
+    Event::BusSubscription<&ObjectiveSystem::OnCompleteObjectiveEvent> m_CompleteSubscription{this};
 };

@@ -58,4 +58,26 @@ TEST_F(ObjectivePanel, TheBusHandlersKeepThePendingListSortedWithTheFirstCurrent
               std::vector<std::string>(4, "Resources\\Sounds\\Milestone3\\NextLevel.wav"));
 }
 
+// The handlers are reached through the process's bus; earlier worlds' systems
+// (every test makes one) are gone and must not be called.
+TEST_F(ObjectivePanel, OnlyTheLiveSystemHearsTheBus) {
+    ObjectiveComponent o;
+    o.pendingObjectives = {FIX_PIPE_1};
+    o.currentObjective = FIX_PIPE_1;
+    {
+        ecs::World earlier; // made and destroyed: its system leaves the bus
+        earlier.Init();
+        registration::RegisterAllComponents(*earlier.componentMgr);
+        registration::RegisterAllEvents(*earlier.eventMgr);
+        earlier.systemMgr->RegisterSystem<ObjectiveSystem>();
+    }
+    Event::GetEventBus().Publish(AddObjectiveEvent(&o, AI_BRIEF));
+    EXPECT_EQ(o.pendingObjectives.size(), 2u);
+    Event::GetEventBus().Publish(CompleteObjectiveEvent(&o, AI_BRIEF));
+    EXPECT_EQ(o.pendingObjectives.size(), 1u);
+    // One sound for the addition, one for the completion.
+    EXPECT_EQ(sounds->Paths("Sound2D_PlayOneShot"),
+              std::vector<std::string>(2, "Resources\\Sounds\\Milestone3\\NextLevel.wav"));
+}
+
 } // namespace
