@@ -157,7 +157,7 @@ def add_ending(s, page_id, light_extras):
     speaks, and the closing picture fades in."""
     window = page_id + 1
     s.add("Ending Picture", [s.ui(0.0, 0.0, 0.0, 0.0, 1.0, "StretchStretch"), s.sprite(UI + CRYO_WINDOW),
-                             ("SpriteFadeOut", {"Fade Out Duration": 4.0, "Hold": True, "Hold Duration": 600.0,
+                             ("SpriteFadeOut", {"Fade Out Duration": 4.0, "Hold": False, "Hold Duration": 0.0,
                                                 "Starting Alpha": 1.0, "Ending Alpha": 0.0}),
                              ("Parent", {"m_ParentID": page_id})], window)
     s.add("Ending Page", [s.ui(0.0, 0.0, 0.0, 0.0, 0.5, "StretchStretch"), ("Children", {"m_ChildrenID": [window]})],

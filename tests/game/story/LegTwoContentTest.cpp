@@ -16,6 +16,8 @@
 
 #include <gmock/gmock.h>
 
+#include <set>
+
 namespace {
 
 using storytest::StoryWorld;
@@ -103,6 +105,29 @@ TEST_F(LegTwoContent, TheEndingSceneHoldsItsObjectivePicturesAndLights) {
     EXPECT_GE((Count<SpriteFadeInComponent, SpriteComponent>()), 1);
     EXPECT_GE((Count<LightComponent, IntensityInterpolationComponents, SpaceshipTag>()), 1);
     EXPECT_EQ(Count<GameplayUIDataComponent>(), 1);
+}
+
+// The shipped ending scene plays through with the real sprite fades and the
+// ship's light transitions: picture out, lamps down, words in, the farewell
+// line, then the credit roll (about 5 + 4 + 14 + 4.5 + 3.5 + 2 s).
+TEST_F(LegTwoContent, TheShippedEndingPlaysThroughToTheCreditRoll) {
+    const std::set<int> fadesAndLights = {58, 66, 89, 90, 94, 95};
+    for (const registration::SystemLine& line : registration::MainSystemList())
+        if (fadesAndLights.contains(line.position))
+            line.registerType(*w.systemMgr);
+    storytest::StubScenes({Tarnex::SceneManager::CreditRoll, Tarnex::SceneManager::Logo});
+    Load(Tarnex::kEndingSceneFile);
+    sceneStartsObjective = true;
+    int frames = 0;
+    while (Tarnex::g_SceneManager.GetNext() != Tarnex::SceneManager::CreditRoll && frames < 600) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_NEAR(frames * 0.1, 33.0, 1.5);
+    Tarnex::ForEachActive<LightComponent, SpaceshipTag>(
+        w, [](ecs::EntityId, LightComponent& l, SpaceshipTag&) { EXPECT_NEAR(l.Intensity, 0.0f, 0.01f); });
+    Tarnex::ForEachActive<SpriteFadeInComponent, SpriteComponent>(
+        w, [](ecs::EntityId, SpriteFadeInComponent&, SpriteComponent& s) { EXPECT_FLOAT_EQ(s.color.a, 1.0f); });
 }
 
 // Every sound the leg and the ending ask for decodes through the sound
