@@ -33,6 +33,7 @@
 #include "game/ui/TooltipSystem.h"
 #include "game/ui/UIEventSystem.h"
 #include "game/story/EndingSteps.h"
+#include "game/story/LegTwoSteps.h"
 #include "game/story/MasterAI.h"
 #include "game/story/Narration.h"
 #include "game/story/OpeningSteps.h"
@@ -250,6 +251,11 @@ const std::array kLevelScript{
     LINE(186, FixPipe4ObjectiveEnd),
     LINE(187, EndOfLeg1ObjectiveStart),
     LINE(189, EndOfLeg1ObjectiveEnd),
+    LINE(190, L2StartUpdate),
+    LINE(191, L2BlackoutUpdate),
+    LINE(192, L2InterludeUpdate),
+    LINE(193, L2AsteroidUpdate),
+    LINE(194, L2EndUpdate),
     LINE(195, EndingObjectiveStart),
     LINE(196, EndingUpdate),
 };

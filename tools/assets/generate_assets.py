@@ -18,6 +18,7 @@ import wave
 import zlib
 
 from editor_icons import write_editor_icons
+from leg_two import write_leg_two_sounds
 from cube_models import write_cube_models, write_cube_sounds
 from machine_assets import write_machine_models, write_machine_sounds
 from ship_condition import write_condition_assets
@@ -652,6 +653,7 @@ def main():
     write_machine_models(res, write)
     write_machine_sounds(res, write, wav, render, blip, click, machine, envelope)
     write_condition_assets(res, write, wav, SOUND_RATE, envelope, png, material_text)
+    write_leg_two_sounds(res, write, wav, ogg, envelope)
 
 
 if __name__ == "__main__":

@@ -25,6 +25,8 @@ from ship_hull import add_ship_hull  # noqa: E402
 import ship_cubes  # noqa: E402
 import ship_machines  # noqa: E402
 import ship_condition  # noqa: E402
+import leg_two  # noqa: E402
+from machine_assets import model_path  # noqa: E402
 
 # ---------------------------------------------------------------- type ids
 # The fixed ids of the component table (tests/registration/data/components.tsv).
@@ -59,6 +61,7 @@ T.update(ship_hull.TYPE_IDS)
 T.update(ship_cubes.TYPE_IDS)
 T.update(ship_machines.TYPE_IDS)
 T.update(ship_condition.TYPE_IDS)
+T.update(leg_two.TYPE_IDS)
 
 # ---------------------------------------------------------------- resource ids
 MASK64 = (1 << 64) - 1
@@ -754,6 +757,7 @@ def game_scene(ids):
     ship_cubes.add_ship_cubes(s)
     ship_machines.add_ship_machines(s, ids)
     ship_condition.add_ship_condition(s, T)
+    leg_two.add_leg_two(s, lambda: s.mesh(model_path("SwitchLever"), ship_hull.HULL))
     return s
 
 
@@ -877,9 +881,19 @@ def credits_scene(ids, credits_width, credits_height):
 def ending_scene(ids):
     s = Scene(ids)
     s.add("Backdrop", [s.ui(0.0, 0.0, 0.0, 0.0, 0.0, "StretchStretch"), s.sprite(UI + "MenuBackdrop.png")], 0)
-    s.add("Closing", [s.ui(0.0, 0.0, 900.0, 170.0, 2.0), s.sprite(UI + "ThankYou.png")], 1)
-    # The ending objective: the level script plays the ending from here.
-    s.add("Objective", [("Objective", {"Current Objective": "ENDING"}), ("ObjectiveTag", None)], 2)
+    # The closing words, clear until the ending fades them in.
+    s.add("Closing", [s.ui(0.0, 0.0, 900.0, 170.0, 2.0), s.sprite(UI + "ThankYou.png", (1.0, 1.0, 1.0, 0.0)),
+                      ("SpriteFadeIn", {"Fade In Duration": 4.0, "Hold": True, "Hold Duration": 0.5,
+                                        "Starting Alpha": 0.0, "Ending Alpha": 1.0})], 1)
+    # The ending objective: the level script plays the ending from here (the
+    # player, without a body, holds it and the voice lines).
+    s.add("Objective", [("Player", {}), ("Objective", {"Current Objective": "ENDING"}), ("ObjectiveTag", None)], 2)
+    s.add("GameplayUIData", [("HudData", {})], 3)
+    s.add("HUD SubtitleTextTag", [s.ui(0.0, 200.0, 0.0, 0.0, 40.0, "BottomCenter"), s.text("", 34.0),
+                                  ("SubtitleTextTag", None)], 4)
+    s.add("HUD SubtitleSpriteTag", [s.ui(0.0, 210.0, 50.0, 30.0, 39.0, "BottomCenter", active=False),
+                                    s.sprite(UI + "HudPanel.png"), ("SubtitleSpriteTag", None)], 5)
+    leg_two.add_ending(s, 6, ship_condition._light_extras)
     return s
 
 
@@ -898,6 +912,8 @@ def main():
     picture("MenuTitle.png", title_png("VELMORANE", (235, 200, 120))[0])
     picture("ThankYou.png", title_png("THANK YOU FOR PLAYING", (230, 230, 240))[0])
     picture("GameOver.png", title_png("GAME OVER", (235, 80, 70))[0])
+    picture(leg_two.JOURNEY_COMPLETE, leg_two.journey_complete_picture(text_mask, png))
+    picture(leg_two.CRYO_WINDOW, leg_two.cryo_window_picture(png))
     for name, make in HUD_TEXTURES.items():
         picture(name, make())
 

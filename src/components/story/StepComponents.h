@@ -87,6 +87,7 @@ struct L2StartComponent {
 struct L2BlackoutComponent {
     Objectives::obj_t objective = Objectives::L2_BLACKOUT;
     float elapsed = 0.0f;
+    std::int32_t shownSwitchesOn = -1; // cortex switches on as the objective panel last said; -1 before it
 };
 
 struct L2InterludeComponent {

@@ -7,6 +7,7 @@
 #include "components/ui/HudDataComponent.h"
 #include "core/FrameTimer.h"
 #include "core/transform/TransformComponent.h"
+#include "game/story/StepHelpers.h"
 #include "game/ui/UiQuery.h"
 
 #include <iostream>
@@ -17,13 +18,8 @@ namespace {
 constexpr std::uint64_t kWakeUpBlinks = 2;
 constexpr float kWakeUpShakeIntensity = 1.0f;
 
-float StepDelta() { return static_cast<float>(GetFrameTimer().GetScaledDelta()); }
-
-template <class F>
-void ForEachCockpitSwitch(ecs::World& world, F&& f) {
-    Tarnex::ForEachActive<CockpitTag, SwitchComponent, TransformComponent>(
-        world, [&](ecs::EntityId, CockpitTag&, SwitchComponent& s, TransformComponent&) { f(s); });
-}
+using story::ForEachCockpitSwitch;
+using story::StepDelta;
 
 } // namespace
 

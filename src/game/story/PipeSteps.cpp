@@ -9,28 +9,21 @@
 #include "core/EventBus.h"
 #include "core/FrameTimer.h"
 #include "core/input/InputSystem.h"
+#include "game/story/StepHelpers.h"
 #include "game/ui/UiQuery.h"
 
 #include <string>
 
 namespace {
 
-float StepDelta() { return static_cast<float>(GetFrameTimer().GetScaledDelta()); }
+using story::StepDelta;
 
 // Every broken fixable object is repaired at once, with the developer test
 // key `digit` (1 to 4) pressed this frame.
 void TestRepair(ecs::World& world, int digit) {
     if (!Tarnex::g_Settings.GetDeveloperTestKeys() || Tarnex::g_InputSystem.IsKeyPressed('0' + digit) == 0.0f)
         return;
-    std::vector<ecs::EntityId> broken;
-    Tarnex::ForEachActive<FixableObjComponent>(world, [&](ecs::EntityId id, FixableObjComponent& f) {
-        if (f.broken) {
-            f._remainingFixTime = 0.0f;
-            broken.push_back(id);
-        }
-    });
-    for (ecs::EntityId id : broken)
-        Event::GetEventBus().Publish(FixableObjUpdateStateEvent(0, id));
+    story::RepairEveryBrokenFixable(world);
 }
 
 // One call of `f` for each HUD record that counts nothing broken.

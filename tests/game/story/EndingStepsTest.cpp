@@ -21,21 +21,11 @@ using storytest::StoryWorld;
 using testing::ElementsAre;
 using namespace Objectives;
 
-struct StubScene : Tarnex::IScene {
-    void Load() override {}
-    void Init() override {}
-    void Update(float) override {}
-    void Draw() override {}
-    void Free() override {}
-};
-
 class EndingSteps : public StoryWorld {
 protected:
     void SetUp() override {
         StoryWorld::SetUp();
-        for (auto id : {Tarnex::SceneManager::CreditRoll, Tarnex::SceneManager::Ending, Tarnex::SceneManager::Logo})
-            Tarnex::g_SceneManager.SetSceneObject(id, std::make_unique<StubScene>());
-        Tarnex::g_SceneManager.SetNextScene(Tarnex::SceneManager::Logo);
+        storytest::StubScenes({Tarnex::SceneManager::CreditRoll, Tarnex::SceneManager::Ending, Tarnex::SceneManager::Logo});
         log.Watch<Sound_FadeOutAllSound>(w);
         log.Watch<SpriteTriggerFadeInTransition>(w);
         log.Watch<SpriteTriggerFadeOutTransition>(w);

@@ -15,6 +15,7 @@
 #include "components/tags/Tags.h"
 #include "components/ui/HudDataComponent.h"
 #include "core/FrameTimer.h"
+#include "core/scene/SceneManager.h"
 #include "core/transform/TransformComponent.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
@@ -47,6 +48,22 @@ inline const char* kFixtureNarration = R"({
   "lost": {"filename": "Fixture/lost.wav", "subtitles": ["A line of thirty-nine characters, about.", "Short."]},
   "1.2-PromptPlayerToDoTasks": {"filename": "Fixture/prompt.wav", "subtitles": ["Get up."]}
 })";
+
+// A scene that does nothing, for the scene manager's table: with these in
+// place of `ids`, a test can watch which scene the level script asks for
+// (the next scene starts as the logo).
+struct StubScene : Tarnex::IScene {
+    void Load() override {}
+    void Init() override {}
+    void Update(float) override {}
+    void Draw() override {}
+    void Free() override {}
+};
+inline void StubScenes(std::initializer_list<Tarnex::SceneManager::Scene> ids) {
+    for (auto id : ids)
+        Tarnex::g_SceneManager.SetSceneObject(id, std::make_unique<StubScene>());
+    Tarnex::g_SceneManager.SetNextScene(Tarnex::SceneManager::Logo);
+}
 
 // A per-frame system at the end of the run order that, when asked, ends the
 // objective the player runs from inside its turn, as a step's update does.

@@ -37,7 +37,7 @@ TEST(SceneContent, EveryShippedSceneLoadsWithItsEntitiesAndNoWarning) {
         std::size_t entities;
     } scenes[] = {
         {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 65}, {Tarnex::kSettingsSceneFile, 6},
-        {Tarnex::kGameSceneFile, 311},   {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 3},
+        {Tarnex::kGameSceneFile, 315},   {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 10},
     };
     for (const auto& s : scenes) {
         scenetest::UiWorld world;

@@ -21,6 +21,8 @@
 #include "audio/SoundEventRecorder.h"
 #include "audio/SoundSystem.h"
 
+#include "components/engine/LightComponent.h"
+#include "components/engine/Name.h"
 #include "components/events/StoryEvents.h"
 #include "components/events/UiEvents.h"
 #include "components/gameplay/DoorComponents.h"
@@ -768,6 +770,168 @@ private:
     }
 
 
+    // ---- The second leg, the ending and the credit roll ----
+
+    // The step component T sits on the objective holder.
+    template <class T>
+    static bool Running() {
+        bool on = false;
+        Tarnex::ForEachActive<ObjectiveTag, T>(ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, T&) { on = true; });
+        return on;
+    }
+    // The switch (lever) with this entity name, or none.
+    static SwitchComponent* SwitchNamed(const std::string& name) {
+        SwitchComponent* found = nullptr;
+        Tarnex::ForEachActive<SwitchComponent, Name>(ecs::g_World, [&](ecs::EntityId, SwitchComponent& s, Name& n) {
+            if (n.EntityName == name)
+                found = &s;
+        });
+        return found;
+    }
+    static bool ShipLightsOn() {
+        bool on = false;
+        Tarnex::ForEachActive<LightComponent, SpaceshipTag>(
+            ecs::g_World, [&](ecs::EntityId, LightComponent& l, SpaceshipTag&) { on = on || l.Active; });
+        return on;
+    }
+    void QuickClock(bool quick) {
+        Do(quick ? "quick clock" : "60 Hz clock", [this, quick] { m_FrameNanos = quick ? kQuickFrameNanos : kFrameNanos; });
+    }
+    // Looks at a lever from where the player stands and turns it with the use key.
+    void UseSwitch(const std::string& name, Vector3 at) {
+        LookAt("look at the " + name, at);
+        Tap("F: use the " + name, Tarnex::KEY_F);
+        WaitFrames("the " + name + " turns", 4);
+    }
+
+    // From the fresh game after Retry through the second leg: the blackout
+    // with both cortex switches reset by hand (office, then lounge), the
+    // cockpit's switch, the asteroid field with three fuel cells from the
+    // developer key 5, the call back to the cockpit, the ending scene, the
+    // credit roll and the menu; then a new game from the menu.
+    void PlayLegTwo() {
+        WaitAwake();
+        // Seam: the leg-1 tutorial has no scripted play yet, so the story is
+        // brought to the second leg through the master AI, by ending the
+        // running objectives in their order (each end moves the player's
+        // current objective on; the holder's steps change at the next flush).
+        Do("end the first leg's objectives", [] {
+            for (int guard = 0; guard < 16; ++guard) {
+                Objectives::obj_t current = Objectives::NONE;
+                Tarnex::ForEachActive<PlayerComponent, ObjectiveComponent>(
+                    ecs::g_World,
+                    [&](ecs::EntityId, PlayerComponent&, ObjectiveComponent& o) { current = o.currentObjective; });
+                if (current == Objectives::NONE || current >= Objectives::L2_START)
+                    break;
+                ecs::g_World.Emit<SignalObjectiveEnd>(current);
+            }
+        });
+        Do("developer test keys on", [] { Tarnex::g_Settings.SetDeveloperTestKeys(true); });
+        Wait("the second leg starts", [] { return Running<L2StartComponent>(); });
+        WaitFrames("the start's first frame", 2);
+        Do("check the start", [this] {
+            int unlocked = 0;
+            Tarnex::ForEachActive<DoorwayComponent, Name>(ecs::g_World, [&](ecs::EntityId, DoorwayComponent& d, Name& n) {
+                if ((n.EntityName == "Office Door" || n.EntityName == "Lounge Door") &&
+                    d.defaultBehaviour == DoorwayComponent::ProximityOpen)
+                    ++unlocked;
+            });
+            Check(unlocked == 2, "the office and lounge doors were not unlocked");
+            const ShipComponent* ship = Ship();
+            Check(ship != nullptr && std::fabs(ship->health - 100.0f) < 0.5f, "the ship is not at 100 for the second leg");
+            Check(Asked("Sound2D_PlayLoop", "Resources\\Sounds\\Milestone3\\EngineLoop.ogg"), "no engine loop");
+        });
+        QuickClock(true);
+        Wait("the blackout", [] { return Running<L2BlackoutComponent>(); });
+        QuickClock(false);
+        Do("check the blackout", [this] {
+            Check(!ShipLightsOn(), "the ship's lights stay on in the blackout");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\BlackoutTrip.wav"), "no blackout sound");
+        });
+        // Down the corridor to the office, whose door now opens as the player comes near.
+        WalkTo("the office door", 0.0f, -2.0f);
+        LookAt("look at the office door", Vector3(1.5f, 1.4f, -2.0f));
+        WaitFrames("the office door opens", 40);
+        Shot("blackout");
+        WalkTo("the office", 3.0f, -2.0f);
+        WalkTo("the office's cortex switch", 3.0f, -4.0f);
+        UseSwitch("office cortex switch", Vector3(1.72f, 1.4f, -4.2f));
+        Do("check the office switch", [this] {
+            const SwitchComponent* s = SwitchNamed("Office Cortex Switch");
+            Check(s != nullptr && s->switchState, "the office's cortex switch did not turn");
+        });
+        WalkTo("out of the office", 3.0f, -2.0f);
+        WalkTo("the corridor by the office", 0.0f, -2.0f);
+        WalkTo("the lounge door", 0.0f, -11.0f);
+        WalkTo("the lounge", 3.0f, -11.0f);
+        WalkTo("the lounge's cortex switch", 3.0f, -13.2f);
+        UseSwitch("lounge cortex switch", Vector3(1.72f, 1.4f, -13.4f));
+        Wait("the lights come back", [] { return Running<L2InterludeComponent>(); });
+        Do("check the reset", [this] {
+            Check(ShipLightsOn(), "the ship's lights did not come back");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\BlackoutReset.wav"), "no reset sound");
+        });
+        // Back to the cockpit, whose switch offers navigation after 9 s.
+        WalkTo("out of the lounge", 3.0f, -11.0f);
+        WalkTo("the corridor by the lounge", 0.0f, -11.0f);
+        WalkTo("the cockpit", 0.0f, -17.5f);
+        WalkTo("the cockpit's switch", -3.4f, -18.5f);
+        Wait("the cockpit offers navigation", [] {
+            const SwitchComponent* s = SwitchNamed("Cockpit Switch");
+            return s != nullptr && s->enabled && s->action == "Re-start navigation";
+        });
+        UseSwitch("cockpit switch", Vector3(-4.78f, 1.4f, -18.5f));
+        Wait("the asteroid field", [] { return Running<L2AsteroidComponent>(); });
+        Keys("5 x3: three fuel cells", {Tarnex::KEY_5, Tarnex::KEY_5, Tarnex::KEY_5});
+        LookAt("look out of the bow", Vector3(0.0f, 1.8f, -30.0f));
+        WaitFrames("the field shows", 20);
+        Shot("asteroid_field");
+        QuickClock(true);
+        Wait("through the field", [] { return Running<L2EndComponent>(); });
+        Do("check the field", [this] {
+            std::size_t drives = 0;
+            for (const std::string& p : m_Sounds->Paths("Sound2D_PlayOneShot"))
+                drives += p == "Resources\\Sounds\\Milestone3\\Hyperdrive.wav";
+            Check(drives == 3, "three fuel cells did not give three hyperdrives (" + std::to_string(drives) + ")");
+            Tarnex::g_Settings.SetDeveloperTestKeys(false);
+        });
+        Wait("the cockpit calls", [] {
+            const SwitchComponent* s = SwitchNamed("Cockpit Switch");
+            return s != nullptr && s->enabled && s->action == "Continue";
+        });
+        QuickClock(false);
+        UseSwitch("cockpit switch", Vector3(-4.78f, 1.4f, -18.5f));
+        Do("check the completion", [this] {
+            Check(Running<GameCompletedComponent>(), "the cockpit switch did not complete the game");
+        });
+        InScene("the ending scene", SceneManager::Ending);
+        QuickClock(true);
+        Wait("the closing words fade in", [] {
+            bool in = false;
+            Tarnex::ForEachActive<ObjectiveTag, EndingComponent>(
+                ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, EndingComponent& e) { in = e.fadeInDone; });
+            return in;
+        });
+        QuickClock(false);
+        WaitFrames("the farewell line shows", 20);
+        Shot("ending");
+        Do("check the ending", [this] {
+            std::size_t endings = 0;
+            for (std::int32_t scene : m_Scenes)
+                endings += scene == SceneManager::Ending;
+            Check(endings == 1, "the ending scene was entered " + std::to_string(endings) + " times");
+            Check(Asked("Sound2D_PlayLoop", "Resources\\Sounds\\Milestone3\\Cryopod.wav"), "no cryopod loop");
+        });
+        QuickClock(true);
+        InScene("the credit roll after the ending", SceneManager::CreditRoll);
+        InScene("back in the menu after the roll", SceneManager::MainMenu);
+        QuickClock(false);
+        WaitFrames("menu settles", 30);
+        Click("click Start again", SceneButton(SceneManager::GameScene));
+        InScene("a new game", SceneManager::GameScene);
+        WaitFrames("game settles", 30);
+    }
+
     // The ship, or none.
     static ShipComponent* Ship(ecs::EntityId* id = nullptr) {
         ShipComponent* ship = nullptr;
@@ -1103,6 +1267,7 @@ private:
                 [&](ecs::EntityId, UIComponent& ui, ButtonComponent&, GameOverTag&) { hidden = hidden && !ui.active; });
             Check(hidden, "Retry: the game-over buttons show in the new game");
         });
+        PlayLegTwo();
         Tap("pause for the menu", Tarnex::ESCAPE);
         WaitFrames("pause shows", 3);
         Click("click Main Menu", SceneButton(SceneManager::MainMenu));
