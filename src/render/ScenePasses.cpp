@@ -18,9 +18,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 void Upload(GLuint buffer, const void* data, GLsizeiptr bytes) {
     if (buffer == 0 || bytes <= 0)
@@ -104,10 +107,11 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     if (depth != nullptr) {
         depth->Use();
         depth->SetInt("layerCount", static_cast<int32_t>(n));
+        depth->SetInt("lightMasks", skipLightsOutOfReach ? 1 : 0);
         for (std::size_t p = 0; p * perPass < n; ++p) {
             depth->SetInt("lightIndex", static_cast<int32_t>(p));
             for (const auto& [key, records] : shadowCasterGroups)
-                if (DrawGroup(key, records))
+                if (DrawGroup(key, WithLightMasks(key, records)))
                     key.model->Draw();
             ++lastShadowDepthPasses;
         }
@@ -158,11 +162,13 @@ void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& 
     for (std::size_t i = 0; i < kCascadeDivisors.size(); ++i)
         pbr->SetFloat(cascadeNames[i], camera.zFar / kCascadeDivisors[i]);
 
+    pbr->SetInt("lightMasks", skipLightsOutOfReach ? 1 : 0);
+
     for (const auto& [key, records] : instanceGroups) {
         const Material_Instance* material = g_ResourceMgr.FindResource<Material_Instance>(key.materialId);
         if (material != nullptr && material->useHologram)
             continue;
-        if (!DrawGroup(key, records))
+        if (!DrawGroup(key, WithLightMasks(key, records)))
             continue;
         pbr->Use();
         if (material == nullptr) {
@@ -187,6 +193,26 @@ void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& 
         key.model->Draw();
         material->Unbind(*hologram);
     }
+}
+
+const std::vector<InstanceRecord>& ScenePasses::WithLightMasks(const InstanceGroupKey& key,
+                                                             const std::vector<InstanceRecord>& records) {
+    m_Lit = records;
+    Vector3 localMin;
+    Vector3 localMax;
+    const bool bounded = key.model != nullptr && key.model->GetLocalBounds(localMin, localMax);
+    const std::uint32_t all = LightsReachingBox(lights, activeLightCount, Vector3(-kInfinity), Vector3(kInfinity));
+    for (InstanceRecord& record : m_Lit) {
+        std::uint32_t mask = all;
+        if (bounded) {
+            Vector3 worldMin;
+            Vector3 worldMax;
+            WorldBox(record.model, localMin, localMax, worldMin, worldMax);
+            mask = LightsReachingBox(lights, activeLightCount, worldMin, worldMax);
+        }
+        PackLightMask(record, mask);
+    }
+    return m_Lit;
 }
 
 void ScenePasses::RenderOverdraw(const PassCamera& camera, const InstanceGroups& overdrawGroups) {

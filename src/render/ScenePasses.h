@@ -105,6 +105,10 @@ public:
     LightArrays lights;
     // The matrices of the last shadow pass that ran, six per light.
     std::vector<Matrix4x4> lightSpaceMatrices;
+    // Each instance is shaded, and drawn into the shadow faces, only for the
+    // lights whose range reaches its box (false: for every light; the
+    // picture is the same either way).
+    bool skipLightsOutOfReach = true;
     // How many depth passes the last shadow pass drew.
     int lastShadowDepthPasses = 0;
     // Sky state: made on first use.
@@ -112,6 +116,12 @@ public:
     Vector3 skyboxRotation{0.0f, 0.0f, 0.0f};
 
 private:
+    // A copy of a lit group's records, each carrying the lights that reach
+    // its box (PackLightMask), for the PBR program's light loop.
+    const std::vector<InstanceRecord>& WithLightMasks(const InstanceGroupKey& key,
+                                                      const std::vector<InstanceRecord>& records);
+
+    std::vector<InstanceRecord> m_Lit;
     std::vector<std::pair<float, std::uint32_t>> m_Order;
     std::vector<float> m_Batch;
 };

@@ -123,6 +123,43 @@ TEST_F(ScenePassesGl, PointShadowsDarkenTheFloorBehindTheCubeAndLightsFillTheirM
     EXPECT_TRUE(testsupport::GlErrors().empty());
 }
 
+// An instance is shaded, and drawn into shadow faces, only for the lights
+// whose range reaches it: the same picture, pixel for pixel, as with every
+// light visited.
+TEST_F(ScenePassesGl, LightsOutOfReachAreLeftOutWithoutChangingAPixel) {
+    SetAmbient(0.05f);
+    const QEL::_GUID grey = WriteMaterial(7, R"({"material_data": {"albedo_variable": {"x": 0.8, "y": 0.7, "z": 0.6}}})");
+    AddPlane(Vector3(0, -1, 0), Vector3(20, 1, 20), grey);
+    for (const float x : {-6.0f, 0.0f, 6.0f})
+        AddMesh(Vector3(x, 0, 0), Vector3(1, 1, 1), grey);
+    struct Lamp {
+        Vector3 at;
+        float range;
+    };
+    // The first reaches the left and middle cubes but not the right one, the
+    // second only the right one, the third nothing at all.
+    for (const Lamp lamp : {Lamp{{-3, 2, 0}, 6.0f}, Lamp{{6, 2, 1.5f}, 3.0f}, Lamp{{40, 2, 0}, 2.0f}})
+        world.GetComponent<LightComponent>(AddLight(LightType::Point, lamp.at))->Range = lamp.range;
+    const PassCamera camera = LookingAt(Vector3(0, 6, 12), Vector3(0, -1, 0));
+
+    const FrameResult skipping = Frame(camera);
+    ASSERT_EQ(passes.activeLightCount, 3);
+    EXPECT_EQ(LightsReachingBox(passes.lights, 3, Vector3(5.5f, -0.5f, -0.5f), Vector3(6.5f, 0.5f, 0.5f)), 2u)
+        << "the right cube: the second light alone";
+    EXPECT_EQ(LightsReachingBox(passes.lights, 3, Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.5f, 0.5f, 0.5f)), 1u);
+    EXPECT_GT(skipping.At(camera, Vector3(6, 0.5f, 0.5f))[0], 40) << "the right cube is lit";
+    EXPECT_GT(skipping.At(camera, Vector3(-6, 0.5f, 0.5f))[0], 40) << "the left cube is lit";
+
+    passes.skipLightsOutOfReach = false;
+    const FrameResult visitingAll = Frame(camera);
+    passes.skipLightsOutOfReach = true;
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < skipping.rgba.size(); ++i)
+        differing += skipping.rgba[i] != visitingAll.rgba[i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    EXPECT_TRUE(testsupport::GlErrors().empty());
+}
+
 // The shadow pass makes storage for one cube map per gathered light, growing
 // it when lights are added, and clears (and draws) only their faces: a face
 // beyond them keeps what it held, frame after frame.

@@ -14,6 +14,12 @@ layout(std140, binding = 4) uniform LightSpaceMatrices { mat4 lightSpaceMatrices
 
 uniform int lightIndex;
 uniform int layerCount;
+// 1: an instance is drawn only into the faces of the lights that reach it
+// (its vLights); a light that cannot reach it shades nothing it would
+// shadow. 0: into every light's faces.
+uniform int lightMasks;
+
+layout(location = 0) in vec2 vLights[];
 
 layout(location = 0) out vec3 gWorldPos;
 layout(location = 1) flat out int gLight;
@@ -22,6 +28,10 @@ void main()
 {
     int layer = lightIndex * 30 + gl_InvocationID;
     if (layer < 0 || layer >= 180 || layer >= layerCount) {
+        return;
+    }
+    uint reaching = uint(vLights[0].x) | (uint(vLights[0].y) << 15u);
+    if (lightMasks != 0 && ((reaching >> uint(layer / 6)) & 1u) == 0u) {
         return;
     }
     mat4 lightSpace = lightSpaceMatrices[layer];
