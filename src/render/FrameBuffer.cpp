@@ -253,6 +253,8 @@ void DepthFrameBuffer_Sampler_CubemapArray::Reserve(int32_t cubemaps) {
     if (capacity <= m_Capacity)
         return;
     m_Capacity = capacity; // one attempt: a failure below ends the program
+    static uint64_t storages = 0;
+    m_StorageId = ++storages;
     GLint previousTexture = 0;
     CheckGLError();
     glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARRAY, &previousTexture);

@@ -100,8 +100,12 @@ public:
 
     uint32_t GetTexture() const { return m_Texture; }
     int32_t GetLayers() const { return m_Layers; }
+    // A number no other storage of any cube-map array of the process had:
+    // it changes with every growth (0 before the first).
+    uint64_t GetStorageId() const { return m_StorageId; }
 
 private:
+    uint64_t m_StorageId = 0;
     uint32_t m_Texture = 0;
     int32_t m_Layers = 0;
     int32_t m_Capacity = 0;

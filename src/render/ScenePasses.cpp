@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -91,10 +92,23 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     Upload(buffers.colors, lights.colors.data(), sizeof(lights.colors));
 
     // One cube map per gathered light: the storage grows when more lights
-    // appear, and only their faces are cleared and drawn.
+    // appear, and only their faces are cleared and drawn. Faces drawn from
+    // the same lights and casters as last time are kept as they are.
     CheckGLError();
     glEnable(GL_DEPTH_TEST);
     frameBuffers.ReserveShadowCubemaps(count);
+    lastShadowPassRedrawn = !ShadowFacesUpToDate(frameBuffers, shadowCasterGroups, count);
+    if (!lastShadowPassRedrawn) {
+        CheckGLError();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        CheckGLError();
+        glDisable(GL_DEPTH_CLAMP);
+        CheckGLError();
+        glViewport(0, 0, windowWidth, windowHeight);
+        CheckGLError();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
     frameBuffers.BindShadowCubemaps();
     frameBuffers.ClearShadowCubemaps(count);
     CheckGLError();
@@ -110,9 +124,14 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
         depth->SetInt("lightMasks", skipLightsOutOfReach ? 1 : 0);
         for (std::size_t p = 0; p * perPass < n; ++p) {
             depth->SetInt("lightIndex", static_cast<int32_t>(p));
-            for (const auto& [key, records] : shadowCasterGroups)
-                if (DrawGroup(key, WithLightMasks(key, records)))
-                    key.model->Draw();
+            std::size_t first = 0;
+            for (const auto& [model, size] : m_DrawnShadows.groups) {
+                model->UploadInstances(&m_DrawnShadows.casters[first],
+                                       static_cast<uint32_t>(size * sizeof(InstanceRecord)),
+                                       static_cast<int32_t>(size));
+                model->Draw();
+                first += size;
+            }
             ++lastShadowDepthPasses;
         }
     }
@@ -193,6 +212,37 @@ void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& 
         key.model->Draw();
         material->Unbind(*hologram);
     }
+}
+
+bool ScenePasses::ShadowFacesUpToDate(const FrameBufferMgr& frameBuffers, const InstanceGroups& shadowCasterGroups,
+                                      int count) {
+    ShadowInputs& next = m_NextShadows;
+    next.storage = frameBuffers.GetShadowCubemaps().GetStorageId();
+    next.count = count;
+    next.masked = skipLightsOutOfReach;
+    next.matrices = lightSpaceMatrices;
+    next.positions = lights.positions;
+    next.groups.clear();
+    next.casters.clear();
+    for (const auto& [key, records] : shadowCasterGroups) {
+        if (key.model == nullptr || records.empty())
+            continue;
+        const std::vector<InstanceRecord>& masked = WithLightMasks(key, records);
+        next.groups.emplace_back(key.model, masked.size());
+        next.casters.insert(next.casters.end(), masked.begin(), masked.end());
+    }
+    const ShadowInputs& drawn = m_DrawnShadows;
+    // Records are compared bit for bit: equal bits draw equal depths.
+    const bool same = m_ShadowsDrawn && next.storage == drawn.storage &&
+                      next.count == drawn.count && next.masked == drawn.masked && next.matrices == drawn.matrices &&
+                      std::equal(next.positions.begin(), next.positions.begin() + std::clamp(count, 0, kMaxLights),
+                                 drawn.positions.begin()) &&
+                      next.groups == drawn.groups && next.casters.size() == drawn.casters.size() &&
+                      (next.casters.empty() || std::memcmp(next.casters.data(), drawn.casters.data(),
+                                                           next.casters.size() * sizeof(InstanceRecord)) == 0);
+    std::swap(m_NextShadows, m_DrawnShadows);
+    m_ShadowsDrawn = true;
+    return same;
 }
 
 const std::vector<InstanceRecord>& ScenePasses::WithLightMasks(const InstanceGroupKey& key,

@@ -109,8 +109,11 @@ public:
     // lights whose range reaches its box (false: for every light; the
     // picture is the same either way).
     bool skipLightsOutOfReach = true;
-    // How many depth passes the last shadow pass drew.
+    // How many depth passes the last redraw of the shadow faces took.
     int lastShadowDepthPasses = 0;
+    // Whether the last shadow pass that ran drew its faces again (false: the
+    // lights and casters were those the faces already held).
+    bool lastShadowPassRedrawn = false;
     // Sky state: made on first use.
     TransformComponent skyboxTransform{Vector3(0.0f, 0.0f, 0.0f), Quaternion::Identity(), Vector3(1.0f, 1.0f, 1.0f)};
     Vector3 skyboxRotation{0.0f, 0.0f, 0.0f};
@@ -121,6 +124,24 @@ private:
     const std::vector<InstanceRecord>& WithLightMasks(const InstanceGroupKey& key,
                                                       const std::vector<InstanceRecord>& records);
 
+    // What a redraw of the shadow faces depends on: the buffer, the lights
+    // and the casters as drawn (with their light bits).
+    struct ShadowInputs {
+        uint64_t storage = 0;
+        int count = 0;
+        bool masked = false;
+        std::vector<Matrix4x4> matrices;
+        std::array<Vector4, kMaxLights> positions{};
+        std::vector<std::pair<ModelResource*, std::size_t>> groups;
+        std::vector<InstanceRecord> casters;
+    };
+    // Gathers this pass's shadow inputs (they become the drawn ones) and
+    // tells whether the faces already hold them.
+    bool ShadowFacesUpToDate(const FrameBufferMgr& frameBuffers, const InstanceGroups& shadowCasterGroups, int count);
+
+    ShadowInputs m_DrawnShadows;
+    ShadowInputs m_NextShadows;
+    bool m_ShadowsDrawn = false;
     std::vector<InstanceRecord> m_Lit;
     std::vector<std::pair<float, std::uint32_t>> m_Order;
     std::vector<float> m_Batch;

@@ -196,8 +196,15 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
     GLint layers = 0;
     glGetTextureLevelParameteriv(shadows.GetTexture(), 0, GL_TEXTURE_DEPTH, &layers);
     EXPECT_EQ(layers, 6) << "storage for one cube map";
+    // Nothing changed: the faces are kept as they are, not drawn again.
     setFaces(0, 6, 0.25f);
     shadowFrame();
+    EXPECT_FALSE(passes.lastShadowPassRedrawn);
+    EXPECT_NEAR(depthOfFace(0), 0.25f, 1e-5f) << "the same light and casters: kept";
+    // The light moved: its faces are cleared and drawn again.
+    world.GetComponent<TransformComponent>(lights[0])->Position = Vector3(-3, 2.5f, 0);
+    shadowFrame();
+    EXPECT_TRUE(passes.lastShadowPassRedrawn);
     for (int face = 0; face < 6; ++face)
         EXPECT_EQ(depthOfFace(face), 1.0f) << "face " << face << " cleared";
 
@@ -216,8 +223,10 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
     // Three lights in storage for four: the fourth cube map's faces and the
     // storage itself stay as they are over frames; the lights' faces are cleared.
     setFaces(0, 24, 0.25f);
-    for (int frame = 0; frame < 3; ++frame)
+    for (int frame = 0; frame < 3; ++frame) {
+        world.GetComponent<TransformComponent>(lights[0])->Position = Vector3(-3, 2, static_cast<float>(frame));
         shadowFrame();
+    }
     EXPECT_EQ(depthOfFace(0), 1.0f);
     EXPECT_EQ(depthOfFace(17), 1.0f);
     // (the array's depth format holds 0.25 to about 1e-7)
