@@ -98,17 +98,21 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     glEnable(GL_DEPTH_TEST);
     frameBuffers.ReserveShadowCubemaps(count);
     lastShadowPassRedrawn = !ShadowFacesUpToDate(frameBuffers, shadowCasterGroups, count);
-    if (!lastShadowPassRedrawn) {
+    if (lastShadowPassRedrawn) {
+        DrawShadowFaces(frameBuffers, count);
+    } else {
         CheckGLError();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        CheckGLError();
-        glDisable(GL_DEPTH_CLAMP);
-        CheckGLError();
-        glViewport(0, 0, windowWidth, windowHeight);
-        CheckGLError();
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        return;
     }
+    CheckGLError();
+    glDisable(GL_DEPTH_CLAMP);
+    CheckGLError();
+    glViewport(0, 0, windowWidth, windowHeight);
+    CheckGLError();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ScenePasses::DrawShadowFaces(FrameBufferMgr& frameBuffers, int count) {
     frameBuffers.BindShadowCubemaps();
     frameBuffers.ClearShadowCubemaps(count);
     CheckGLError();
@@ -139,12 +143,6 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     CheckGLError();
     glCullFace(GL_BACK);
     frameBuffers.UnbindShadowCubemaps();
-    CheckGLError();
-    glDisable(GL_DEPTH_CLAMP);
-    CheckGLError();
-    glViewport(0, 0, windowWidth, windowHeight);
-    CheckGLError();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& frameBuffers,

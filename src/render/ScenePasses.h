@@ -139,6 +139,10 @@ private:
     // tells whether the faces already hold them.
     bool ShadowFacesUpToDate(const FrameBufferMgr& frameBuffers, const InstanceGroups& shadowCasterGroups, int count);
 
+    // Clears the faces of the first `count` cube maps and draws the drawn
+    // casters into them; leaves the default framebuffer bound.
+    void DrawShadowFaces(FrameBufferMgr& frameBuffers, int count);
+
     ShadowInputs m_DrawnShadows;
     ShadowInputs m_NextShadows;
     bool m_ShadowsDrawn = false;
