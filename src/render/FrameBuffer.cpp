@@ -290,6 +290,20 @@ void DepthFrameBuffer_Sampler_CubemapArray::ClearFaces(int32_t cubemaps) {
         glClearTexSubImage(m_Texture, 0, 0, 0, 0, m_Width, m_Height, faces, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
 }
 
+void DepthFrameBuffer_Sampler_CubemapArray::ClearCubemaps(uint32_t cubemaps) {
+    m_LastClearedFaces = 0;
+    GLfloat depth = 1.0f;
+    CheckGLError();
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    for (int32_t i = 0; i < m_Capacity && i < 32; ++i) {
+        if (((cubemaps >> static_cast<uint32_t>(i)) & 1u) == 0)
+            continue;
+        CheckGLError();
+        glClearTexSubImage(m_Texture, 0, 0, 0, i * 6, m_Width, m_Height, 6, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        m_LastClearedFaces += 6;
+    }
+}
+
 DepthFrameBuffer_Sampler_CubemapArray::~DepthFrameBuffer_Sampler_CubemapArray() {
     std::cout << "DepthFrameBuffer_Sampler_CubemapArray destroyed" << std::endl;
     CheckGLError();

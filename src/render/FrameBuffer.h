@@ -87,6 +87,9 @@ public:
     // the storage) to the depth clear value, as a clear of the bound buffer
     // would, and leaves the other faces alone.
     void ClearFaces(int32_t cubemaps);
+    // The same for the cube maps in `cubemaps` (bit i for cube map i, those
+    // in the storage).
+    void ClearCubemaps(uint32_t cubemaps);
     // The storage step that holds `cubemaps` cube maps: the next power of two,
     // at most `limit`; 0 for none.
     static int32_t CapacityFor(int32_t cubemaps, int32_t limit);

@@ -97,9 +97,9 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     CheckGLError();
     glEnable(GL_DEPTH_TEST);
     frameBuffers.ReserveShadowCubemaps(count);
-    lastShadowPassRedrawn = !ShadowFacesUpToDate(frameBuffers, shadowCasterGroups, count);
-    if (lastShadowPassRedrawn) {
-        DrawShadowFaces(frameBuffers, count);
+    lastShadowPassRedrawn = ShadowLightsToRedraw(frameBuffers, shadowCasterGroups, count);
+    if (lastShadowPassRedrawn != 0) {
+        DrawShadowFaces(frameBuffers, count, lastShadowPassRedrawn);
     } else {
         CheckGLError();
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -112,9 +112,13 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
-void ScenePasses::DrawShadowFaces(FrameBufferMgr& frameBuffers, int count) {
+void ScenePasses::DrawShadowFaces(FrameBufferMgr& frameBuffers, int count, std::uint32_t redraw) {
     frameBuffers.BindShadowCubemaps();
-    frameBuffers.ClearShadowCubemaps(count);
+    const std::uint32_t all = count <= 0 ? 0u : (~0u >> (32 - std::min(count, kMaxLights)));
+    if (redraw == all)
+        frameBuffers.ClearShadowCubemaps(count);
+    else
+        frameBuffers.ClearShadowCubemapsOf(redraw);
     CheckGLError();
     glCullFace(GL_FRONT);
 
@@ -126,6 +130,7 @@ void ScenePasses::DrawShadowFaces(FrameBufferMgr& frameBuffers, int count) {
         depth->Use();
         depth->SetInt("layerCount", static_cast<int32_t>(n));
         depth->SetInt("lightMasks", skipLightsOutOfReach ? 1 : 0);
+        depth->SetInt("redrawnLights", static_cast<int32_t>(redraw));
         for (std::size_t p = 0; p * perPass < n; ++p) {
             depth->SetInt("lightIndex", static_cast<int32_t>(p));
             std::size_t first = 0;
@@ -212,11 +217,11 @@ void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& 
     }
 }
 
-bool ScenePasses::ShadowFacesUpToDate(const FrameBufferMgr& frameBuffers, const InstanceGroups& shadowCasterGroups,
-                                      int count) {
+std::uint32_t ScenePasses::ShadowLightsToRedraw(const FrameBufferMgr& frameBuffers,
+                                               const InstanceGroups& shadowCasterGroups, int count) {
     ShadowInputs& next = m_NextShadows;
     next.storage = frameBuffers.GetShadowCubemaps().GetStorageId();
-    next.count = count;
+    next.count = std::clamp(count, 0, kMaxLights);
     next.masked = skipLightsOutOfReach;
     next.matrices = lightSpaceMatrices;
     next.positions = lights.positions;
@@ -229,18 +234,40 @@ bool ScenePasses::ShadowFacesUpToDate(const FrameBufferMgr& frameBuffers, const 
         next.groups.emplace_back(key.model, masked.size());
         next.casters.insert(next.casters.end(), masked.begin(), masked.end());
     }
+
     const ShadowInputs& drawn = m_DrawnShadows;
-    // Records are compared bit for bit: equal bits draw equal depths.
-    const bool same = m_ShadowsDrawn && next.storage == drawn.storage &&
-                      next.count == drawn.count && next.masked == drawn.masked && next.matrices == drawn.matrices &&
-                      std::equal(next.positions.begin(), next.positions.begin() + std::clamp(count, 0, kMaxLights),
-                                 drawn.positions.begin()) &&
-                      next.groups == drawn.groups && next.casters.size() == drawn.casters.size() &&
-                      (next.casters.empty() || std::memcmp(next.casters.data(), drawn.casters.data(),
-                                                           next.casters.size() * sizeof(InstanceRecord)) == 0);
+    const std::uint32_t all = next.count == 0 ? 0u : (~0u >> (32 - next.count));
+    std::uint32_t redraw = 0;
+    if (!m_ShadowsDrawn || next.storage != drawn.storage || next.masked != drawn.masked ||
+        next.groups != drawn.groups || next.casters.size() != drawn.casters.size()) {
+        redraw = all;
+    } else {
+        // A light is drawn again when it is new in its entry, when its
+        // position or one of its views changed, or when a caster that
+        // reached it (or reaches it now) changed, bit for bit.
+        for (int i = 0; i < next.count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const auto views = k * static_cast<std::size_t>(kMatricesPerLight);
+            const bool same = i < drawn.count && next.positions[k] == drawn.positions[k] &&
+                              views + kMatricesPerLight <= drawn.matrices.size() &&
+                              views + kMatricesPerLight <= next.matrices.size() &&
+                              std::equal(next.matrices.begin() + static_cast<std::ptrdiff_t>(views),
+                                         next.matrices.begin() + static_cast<std::ptrdiff_t>(views + kMatricesPerLight),
+                                         drawn.matrices.begin() + static_cast<std::ptrdiff_t>(views));
+            if (!same)
+                redraw |= 1u << static_cast<unsigned>(i);
+        }
+        for (std::size_t r = 0; r < next.casters.size(); ++r)
+            if (std::memcmp(&next.casters[r], &drawn.casters[r], sizeof(InstanceRecord)) != 0)
+                redraw |= UnpackLightMask(next.casters[r]) | UnpackLightMask(drawn.casters[r]);
+        // Every caster reaches every light when the bits are not used.
+        if (!next.masked && redraw != 0)
+            redraw = all;
+        redraw &= all;
+    }
     std::swap(m_NextShadows, m_DrawnShadows);
     m_ShadowsDrawn = true;
-    return same;
+    return redraw;
 }
 
 const std::vector<InstanceRecord>& ScenePasses::WithLightMasks(const InstanceGroupKey& key,

@@ -111,9 +111,10 @@ public:
     bool skipLightsOutOfReach = true;
     // How many depth passes the last redraw of the shadow faces took.
     int lastShadowDepthPasses = 0;
-    // Whether the last shadow pass that ran drew its faces again (false: the
-    // lights and casters were those the faces already held).
-    bool lastShadowPassRedrawn = false;
+    // The lights (bit i for light i) whose faces the last shadow pass that
+    // ran cleared and drew again; the others' faces held their lights and
+    // casters as they are.
+    std::uint32_t lastShadowPassRedrawn = 0;
     // Sky state: made on first use.
     TransformComponent skyboxTransform{Vector3(0.0f, 0.0f, 0.0f), Quaternion::Identity(), Vector3(1.0f, 1.0f, 1.0f)};
     Vector3 skyboxRotation{0.0f, 0.0f, 0.0f};
@@ -136,12 +137,13 @@ private:
         std::vector<InstanceRecord> casters;
     };
     // Gathers this pass's shadow inputs (they become the drawn ones) and
-    // tells whether the faces already hold them.
-    bool ShadowFacesUpToDate(const FrameBufferMgr& frameBuffers, const InstanceGroups& shadowCasterGroups, int count);
+    // gives the lights whose faces do not hold them.
+    std::uint32_t ShadowLightsToRedraw(const FrameBufferMgr& frameBuffers, const InstanceGroups& shadowCasterGroups,
+                                       int count);
 
-    // Clears the faces of the first `count` cube maps and draws the drawn
-    // casters into them; leaves the default framebuffer bound.
-    void DrawShadowFaces(FrameBufferMgr& frameBuffers, int count);
+    // Clears the faces of the lights in `redraw` (of the first `count`) and
+    // draws the drawn casters into them; leaves the default framebuffer bound.
+    void DrawShadowFaces(FrameBufferMgr& frameBuffers, int count, std::uint32_t redraw);
 
     ShadowInputs m_DrawnShadows;
     ShadowInputs m_NextShadows;

@@ -130,8 +130,9 @@ TEST_F(ScenePassesGl, LightsOutOfReachAreLeftOutWithoutChangingAPixel) {
     SetAmbient(0.05f);
     const QEL::_GUID grey = WriteMaterial(7, R"({"material_data": {"albedo_variable": {"x": 0.8, "y": 0.7, "z": 0.6}}})");
     AddPlane(Vector3(0, -1, 0), Vector3(20, 1, 20), grey);
+    std::vector<ecs::EntityId> cubes;
     for (const float x : {-6.0f, 0.0f, 6.0f})
-        AddMesh(Vector3(x, 0, 0), Vector3(1, 1, 1), grey);
+        cubes.push_back(AddMesh(Vector3(x, 0, 0), Vector3(1, 1, 1), grey));
     struct Lamp {
         Vector3 at;
         float range;
@@ -150,13 +151,31 @@ TEST_F(ScenePassesGl, LightsOutOfReachAreLeftOutWithoutChangingAPixel) {
     EXPECT_GT(skipping.At(camera, Vector3(6, 0.5f, 0.5f))[0], 40) << "the right cube is lit";
     EXPECT_GT(skipping.At(camera, Vector3(-6, 0.5f, 0.5f))[0], 40) << "the left cube is lit";
 
+    const auto differing = [](const FrameResult& a, const FrameResult& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i)
+            n += a.rgba[i] != b.rgba[i] ? 1 : 0;
+        return n;
+    };
     passes.skipLightsOutOfReach = false;
     const FrameResult visitingAll = Frame(camera);
     passes.skipLightsOutOfReach = true;
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < skipping.rgba.size(); ++i)
-        differing += skipping.rgba[i] != visitingAll.rgba[i] ? 1 : 0;
-    EXPECT_EQ(differing, 0u);
+    EXPECT_EQ(differing(skipping, visitingAll), 0u);
+
+    // The right cube moves: only the second light's faces are drawn again,
+    // and the picture is the one a full redraw gives.
+    Frame(camera);
+    EXPECT_EQ(passes.lastShadowPassRedrawn, 7u) << "the bits came back into use: every light";
+    Frame(camera);
+    EXPECT_EQ(passes.lastShadowPassRedrawn, 0u) << "nothing moved";
+    *world.GetComponent<TransformComponent>(cubes[2]) =
+        TransformComponent(Vector3(6.5f, 0, 0), Quaternion::Identity(), Vector3(1, 1, 1));
+    const FrameResult moved = Frame(camera);
+    EXPECT_EQ(passes.lastShadowPassRedrawn, 2u);
+    passes.skipLightsOutOfReach = false;
+    EXPECT_EQ(differing(moved, Frame(camera)), 0u);
+    EXPECT_NE(differing(moved, skipping), 0u) << "the cube is seen where it moved to";
+    passes.skipLightsOutOfReach = true;
     EXPECT_TRUE(testsupport::GlErrors().empty());
 }
 
@@ -224,7 +243,8 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
     // storage itself stay as they are over frames; the lights' faces are cleared.
     setFaces(0, 24, 0.25f);
     for (int frame = 0; frame < 3; ++frame) {
-        world.GetComponent<TransformComponent>(lights[0])->Position = Vector3(-3, 2, static_cast<float>(frame));
+        for (const ecs::EntityId light : lights) // moved: drawn again
+            world.GetComponent<TransformComponent>(light)->Position.z = static_cast<float>(frame + 1);
         shadowFrame();
     }
     EXPECT_EQ(depthOfFace(0), 1.0f);
@@ -236,6 +256,7 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
     // Fewer lights keep the storage; only the remaining light's faces are cleared.
     world.GetComponent<LightComponent>(lights[1])->Active = false;
     world.GetComponent<LightComponent>(lights[2])->Active = false;
+    world.GetComponent<TransformComponent>(lights[0])->Position = Vector3(-3, 2, 0);
     setFaces(0, 24, 0.25f);
     shadowFrame();
     EXPECT_EQ(shadows.GetCapacity(), 4);

@@ -18,6 +18,9 @@ uniform int layerCount;
 // (its vLights); a light that cannot reach it shades nothing it would
 // shadow. 0: into every light's faces.
 uniform int lightMasks;
+// The lights whose faces this pass draws (bit i for light i); the faces of
+// the others keep what they hold.
+uniform int redrawnLights;
 
 layout(location = 0) in vec2 vLights[];
 
@@ -31,7 +34,8 @@ void main()
         return;
     }
     uint reaching = uint(vLights[0].x) | (uint(vLights[0].y) << 15u);
-    if (lightMasks != 0 && ((reaching >> uint(layer / 6)) & 1u) == 0u) {
+    uint light = uint(layer / 6);
+    if ((lightMasks != 0 && ((reaching >> light) & 1u) == 0u) || ((uint(redrawnLights) >> light) & 1u) == 0u) {
         return;
     }
     mat4 lightSpace = lightSpaceMatrices[layer];
