@@ -253,6 +253,8 @@ void DepthFrameBuffer_Sampler_CubemapArray::Reserve(int32_t cubemaps) {
     if (capacity <= m_Capacity)
         return;
     m_Capacity = capacity; // one attempt: a failure below ends the program
+    static uint64_t storages = 0;
+    m_StorageId = ++storages;
     GLint previousTexture = 0;
     CheckGLError();
     glGetIntegerv(GL_TEXTURE_BINDING_CUBE_MAP_ARRAY, &previousTexture);
@@ -286,6 +288,20 @@ void DepthFrameBuffer_Sampler_CubemapArray::ClearFaces(int32_t cubemaps) {
         glClearNamedFramebufferfv(m_Id, GL_DEPTH, 0, &depth);
     else
         glClearTexSubImage(m_Texture, 0, 0, 0, 0, m_Width, m_Height, faces, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+}
+
+void DepthFrameBuffer_Sampler_CubemapArray::ClearCubemaps(uint32_t cubemaps) {
+    m_LastClearedFaces = 0;
+    GLfloat depth = 1.0f;
+    CheckGLError();
+    glGetFloatv(GL_DEPTH_CLEAR_VALUE, &depth);
+    for (int32_t i = 0; i < m_Capacity && i < 32; ++i) {
+        if (((cubemaps >> static_cast<uint32_t>(i)) & 1u) == 0)
+            continue;
+        CheckGLError();
+        glClearTexSubImage(m_Texture, 0, 0, 0, i * 6, m_Width, m_Height, 6, GL_DEPTH_COMPONENT, GL_FLOAT, &depth);
+        m_LastClearedFaces += 6;
+    }
 }
 
 DepthFrameBuffer_Sampler_CubemapArray::~DepthFrameBuffer_Sampler_CubemapArray() {

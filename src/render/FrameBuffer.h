@@ -87,6 +87,9 @@ public:
     // the storage) to the depth clear value, as a clear of the bound buffer
     // would, and leaves the other faces alone.
     void ClearFaces(int32_t cubemaps);
+    // The same for the cube maps in `cubemaps` (bit i for cube map i, those
+    // in the storage).
+    void ClearCubemaps(uint32_t cubemaps);
     // The storage step that holds `cubemaps` cube maps: the next power of two,
     // at most `limit`; 0 for none.
     static int32_t CapacityFor(int32_t cubemaps, int32_t limit);
@@ -100,8 +103,12 @@ public:
 
     uint32_t GetTexture() const { return m_Texture; }
     int32_t GetLayers() const { return m_Layers; }
+    // A number no other storage of any cube-map array of the process had:
+    // it changes with every growth (0 before the first).
+    uint64_t GetStorageId() const { return m_StorageId; }
 
 private:
+    uint64_t m_StorageId = 0;
     uint32_t m_Texture = 0;
     int32_t m_Layers = 0;
     int32_t m_Capacity = 0;

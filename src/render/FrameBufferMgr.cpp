@@ -86,6 +86,8 @@ void FrameBufferMgr::ReserveShadowCubemaps(int cubemaps) { m_PointShadows->Reser
 
 void FrameBufferMgr::ClearShadowCubemaps(int cubemaps) { m_PointShadows->ClearFaces(cubemaps); }
 
+void FrameBufferMgr::ClearShadowCubemapsOf(std::uint32_t cubemaps) { m_PointShadows->ClearCubemaps(cubemaps); }
+
 void FrameBufferMgr::BindShadowCubemaps() { m_PointShadows->Bind(GL_FRAMEBUFFER); }
 
 void FrameBufferMgr::UnbindShadowCubemaps() { m_PointShadows->Unbind(); }

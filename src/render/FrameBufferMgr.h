@@ -41,6 +41,8 @@ public:
     // steps, never shrunk), and the clear of their faces alone.
     void ReserveShadowCubemaps(int cubemaps);
     void ClearShadowCubemaps(int cubemaps);
+    // Clears the faces of the cube maps in `cubemaps` (bit i for cube map i).
+    void ClearShadowCubemapsOf(std::uint32_t cubemaps);
     void BindShadowCubemaps();
     void UnbindShadowCubemaps();
     void BindShadowCubemapTexture(int unit);

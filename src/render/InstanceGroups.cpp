@@ -46,6 +46,15 @@ void GatherMeshInstance(const MeshGroupTables& tables, const CullCamera& camera,
     tables.instanceGroups[key].push_back({m, mesh.color});
 }
 
+void PackLightMask(InstanceRecord& record, std::uint32_t mask) {
+    record.model.m03 = static_cast<float>(mask & 0x7fffu);
+    record.model.m13 = static_cast<float>((mask >> 15) & 0x7fffu);
+}
+
+std::uint32_t UnpackLightMask(const InstanceRecord& record) {
+    return static_cast<std::uint32_t>(record.model.m03) | (static_cast<std::uint32_t>(record.model.m13) << 15);
+}
+
 ModelResource* ModelLookup::Find(const QEL::_GUID& id) {
     if (m_HasLast && id == m_LastId)
         return m_Last;

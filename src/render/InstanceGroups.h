@@ -6,6 +6,7 @@
 #include "resources/Mesh.h"
 #include "resources/ResourceMgr.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -62,6 +63,13 @@ bool IsCulled(const CullCamera& camera, const Vector3& p);
 // (null when none is loaded); `overdraw` the entity's overdraw component, if any.
 void GatherMeshInstance(const MeshGroupTables& tables, const CullCamera& camera, const TransformComponent& transform,
                         const MeshComponent& mesh, const OverdrawComponent* overdraw, ModelResource* model);
+
+// The lights that reach a record of the lit pass (bit i for light i), in the
+// last elements of its rows 0 and 1: bits 0 to 14 and 15 to 29, each a whole
+// number a float holds exactly. The PBR program reads them as vPacked.x and y
+// when its "lightMasks" uniform is set.
+void PackLightMask(InstanceRecord& record, std::uint32_t mask);
+std::uint32_t UnpackLightMask(const InstanceRecord& record);
 
 // The model loaded under `id`, null when none is; remembers the last id asked.
 class ModelLookup {

@@ -4,6 +4,7 @@
 #include "core/transform/TransformComponent.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 std::array<std::pair<float, float>, 6> CascadeSlices(float zNear, float zFar) {
@@ -120,4 +121,49 @@ int GatherLight(LightArrays& arrays, std::vector<Matrix4x4>& matrices, int count
     arrays.params[i] = {Vector4(light.Intensity, light.Range, light.InnerAngle, light.OuterAngle),
                         Vector4(right.x, right.y, right.z, light.RectHeight)};
     return count + 1;
+}
+
+namespace {
+
+// Beyond range * (1 + this) the falloff 1 - (d / range)^4 is below -0.04,
+// far clear of the shader's rounding of the power, and clamps to 0.
+constexpr float kReachMargin = 0.01f;
+
+} // namespace
+
+std::uint32_t LightsReachingBox(const LightArrays& arrays, int count, const Vector3& boxMin, const Vector3& boxMax) {
+    std::uint32_t mask = 0;
+    const int n = std::clamp(count, 0, kMaxLights);
+    for (int i = 0; i < n; ++i) {
+        const auto k = static_cast<std::size_t>(i);
+        const Vector4& p = arrays.positions[k];
+        const float range = arrays.params[k].a.y;
+        const bool ranged = static_cast<int>(p.w + 0.5f) != static_cast<int>(LightType::Directional);
+        if (ranged && range > 0.0f && std::isfinite(range)) {
+            const float dx = std::max({boxMin.x - p.x, 0.0f, p.x - boxMax.x});
+            const float dy = std::max({boxMin.y - p.y, 0.0f, p.y - boxMax.y});
+            const float dz = std::max({boxMin.z - p.z, 0.0f, p.z - boxMax.z});
+            const float reach = range * (1.0f + kReachMargin);
+            // A NaN distance (a box or light not finite) keeps the light.
+            if (dx * dx + dy * dy + dz * dz > reach * reach)
+                continue;
+        }
+        mask |= 1u << static_cast<unsigned>(i);
+    }
+    return mask;
+}
+
+void WorldBox(const Matrix4x4& model, const Vector3& localMin, const Vector3& localMax, Vector3& worldMin,
+              Vector3& worldMax) {
+    for (int c = 0; c < 8; ++c) {
+        const Vector3 corner((c & 1) != 0 ? localMax.x : localMin.x, (c & 2) != 0 ? localMax.y : localMin.y,
+                             (c & 4) != 0 ? localMax.z : localMin.z);
+        const Vector3 w = model * corner;
+        if (c == 0) {
+            worldMin = worldMax = w;
+            continue;
+        }
+        worldMin = Vector3(std::min(worldMin.x, w.x), std::min(worldMin.y, w.y), std::min(worldMin.z, w.z));
+        worldMax = Vector3(std::max(worldMax.x, w.x), std::max(worldMax.y, w.y), std::max(worldMax.z, w.z));
+    }
 }

@@ -7,6 +7,7 @@
 #include "core/math/Vector4.h"
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 struct TransformComponent;
@@ -65,3 +66,15 @@ std::array<Matrix4x4, 6> PointLightMatrices(const Vector3& position);
 // arrays and the shadow array hold 30). Returns the new count.
 int GatherLight(LightArrays& arrays, std::vector<Matrix4x4>& matrices, int count, const TransformComponent& transform,
                 LightComponent& light, const LightCamera& camera, float aspect);
+
+// The lights of the first `count` entries whose light can reach some point
+// of the world box [boxMin, boxMax], bit i for entry i. Only a light with a
+// range (point, spot, rect; range above 0) is left out, and only when the
+// whole box lies clearly beyond its range, where the shading's range falloff
+// is exactly 0: the shading adds nothing for it there.
+std::uint32_t LightsReachingBox(const LightArrays& arrays, int count, const Vector3& boxMin, const Vector3& boxMax);
+
+// The world box around the local box [localMin, localMax] placed by `model`
+// (a point transform: rows 0 to 2 and the translation row).
+void WorldBox(const Matrix4x4& model, const Vector3& localMin, const Vector3& localMax, Vector3& worldMin,
+              Vector3& worldMax);

@@ -18,9 +18,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <limits>
 #include <string>
 
 namespace {
+
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
 void Upload(GLuint buffer, const void* data, GLsizeiptr bytes) {
     if (buffer == 0 || bytes <= 0)
@@ -88,12 +92,33 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     Upload(buffers.colors, lights.colors.data(), sizeof(lights.colors));
 
     // One cube map per gathered light: the storage grows when more lights
-    // appear, and only their faces are cleared and drawn.
+    // appear, and only their faces are cleared and drawn. Faces drawn from
+    // the same lights and casters as last time are kept as they are.
     CheckGLError();
     glEnable(GL_DEPTH_TEST);
     frameBuffers.ReserveShadowCubemaps(count);
+    lastShadowPassRedrawn = ShadowLightsToRedraw(frameBuffers, shadowCasterGroups, count);
+    if (lastShadowPassRedrawn != 0) {
+        DrawShadowFaces(frameBuffers, count, lastShadowPassRedrawn);
+    } else {
+        CheckGLError();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    CheckGLError();
+    glDisable(GL_DEPTH_CLAMP);
+    CheckGLError();
+    glViewport(0, 0, windowWidth, windowHeight);
+    CheckGLError();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void ScenePasses::DrawShadowFaces(FrameBufferMgr& frameBuffers, int count, std::uint32_t redraw) {
     frameBuffers.BindShadowCubemaps();
-    frameBuffers.ClearShadowCubemaps(count);
+    const std::uint32_t all = count <= 0 ? 0u : (~0u >> (32 - std::min(count, kMaxLights)));
+    if (redraw == all)
+        frameBuffers.ClearShadowCubemaps(count);
+    else
+        frameBuffers.ClearShadowCubemapsOf(redraw);
     CheckGLError();
     glCullFace(GL_FRONT);
 
@@ -104,11 +129,18 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     if (depth != nullptr) {
         depth->Use();
         depth->SetInt("layerCount", static_cast<int32_t>(n));
+        depth->SetInt("lightMasks", skipLightsOutOfReach ? 1 : 0);
+        depth->SetInt("redrawnLights", static_cast<int32_t>(redraw));
         for (std::size_t p = 0; p * perPass < n; ++p) {
             depth->SetInt("lightIndex", static_cast<int32_t>(p));
-            for (const auto& [key, records] : shadowCasterGroups)
-                if (DrawGroup(key, records))
-                    key.model->Draw();
+            std::size_t first = 0;
+            for (const auto& [model, size] : m_DrawnShadows.groups) {
+                model->UploadInstances(&m_DrawnShadows.casters[first],
+                                       static_cast<uint32_t>(size * sizeof(InstanceRecord)),
+                                       static_cast<int32_t>(size));
+                model->Draw();
+                first += size;
+            }
             ++lastShadowDepthPasses;
         }
     }
@@ -116,12 +148,6 @@ void ScenePasses::RenderShadowMaps(ecs::ArchetypeMgr& archetypes, const PassCame
     CheckGLError();
     glCullFace(GL_BACK);
     frameBuffers.UnbindShadowCubemaps();
-    CheckGLError();
-    glDisable(GL_DEPTH_CLAMP);
-    CheckGLError();
-    glViewport(0, 0, windowWidth, windowHeight);
-    CheckGLError();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& frameBuffers,
@@ -158,11 +184,13 @@ void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& 
     for (std::size_t i = 0; i < kCascadeDivisors.size(); ++i)
         pbr->SetFloat(cascadeNames[i], camera.zFar / kCascadeDivisors[i]);
 
+    pbr->SetInt("lightMasks", skipLightsOutOfReach ? 1 : 0);
+
     for (const auto& [key, records] : instanceGroups) {
         const Material_Instance* material = g_ResourceMgr.FindResource<Material_Instance>(key.materialId);
         if (material != nullptr && material->useHologram)
             continue;
-        if (!DrawGroup(key, records))
+        if (!DrawGroup(key, WithLightMasks(key, records)))
             continue;
         pbr->Use();
         if (material == nullptr) {
@@ -187,6 +215,79 @@ void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& 
         key.model->Draw();
         material->Unbind(*hologram);
     }
+}
+
+std::uint32_t ScenePasses::ShadowLightsToRedraw(const FrameBufferMgr& frameBuffers,
+                                               const InstanceGroups& shadowCasterGroups, int count) {
+    ShadowInputs& next = m_NextShadows;
+    next.storage = frameBuffers.GetShadowCubemaps().GetStorageId();
+    next.count = std::clamp(count, 0, kMaxLights);
+    next.masked = skipLightsOutOfReach;
+    next.matrices = lightSpaceMatrices;
+    next.positions = lights.positions;
+    next.groups.clear();
+    next.casters.clear();
+    for (const auto& [key, records] : shadowCasterGroups) {
+        if (key.model == nullptr || records.empty())
+            continue;
+        const std::vector<InstanceRecord>& masked = WithLightMasks(key, records);
+        next.groups.emplace_back(key.model, masked.size());
+        next.casters.insert(next.casters.end(), masked.begin(), masked.end());
+    }
+
+    const ShadowInputs& drawn = m_DrawnShadows;
+    const std::uint32_t all = next.count == 0 ? 0u : (~0u >> (32 - next.count));
+    std::uint32_t redraw = 0;
+    if (!m_ShadowsDrawn || next.storage != drawn.storage || next.masked != drawn.masked ||
+        next.groups != drawn.groups || next.casters.size() != drawn.casters.size()) {
+        redraw = all;
+    } else {
+        // A light is drawn again when it is new in its entry, when its
+        // position or one of its views changed, or when a caster that
+        // reached it (or reaches it now) changed, bit for bit.
+        for (int i = 0; i < next.count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            const auto views = k * static_cast<std::size_t>(kMatricesPerLight);
+            const bool same = i < drawn.count && next.positions[k] == drawn.positions[k] &&
+                              views + kMatricesPerLight <= drawn.matrices.size() &&
+                              views + kMatricesPerLight <= next.matrices.size() &&
+                              std::equal(next.matrices.begin() + static_cast<std::ptrdiff_t>(views),
+                                         next.matrices.begin() + static_cast<std::ptrdiff_t>(views + kMatricesPerLight),
+                                         drawn.matrices.begin() + static_cast<std::ptrdiff_t>(views));
+            if (!same)
+                redraw |= 1u << static_cast<unsigned>(i);
+        }
+        for (std::size_t r = 0; r < next.casters.size(); ++r)
+            if (std::memcmp(&next.casters[r], &drawn.casters[r], sizeof(InstanceRecord)) != 0)
+                redraw |= UnpackLightMask(next.casters[r]) | UnpackLightMask(drawn.casters[r]);
+        // Every caster reaches every light when the bits are not used.
+        if (!next.masked && redraw != 0)
+            redraw = all;
+        redraw &= all;
+    }
+    std::swap(m_NextShadows, m_DrawnShadows);
+    m_ShadowsDrawn = true;
+    return redraw;
+}
+
+const std::vector<InstanceRecord>& ScenePasses::WithLightMasks(const InstanceGroupKey& key,
+                                                             const std::vector<InstanceRecord>& records) {
+    m_Lit = records;
+    Vector3 localMin;
+    Vector3 localMax;
+    const bool bounded = key.model != nullptr && key.model->GetLocalBounds(localMin, localMax);
+    const std::uint32_t all = LightsReachingBox(lights, activeLightCount, Vector3(-kInfinity), Vector3(kInfinity));
+    for (InstanceRecord& record : m_Lit) {
+        std::uint32_t mask = all;
+        if (bounded) {
+            Vector3 worldMin;
+            Vector3 worldMax;
+            WorldBox(record.model, localMin, localMax, worldMin, worldMax);
+            mask = LightsReachingBox(lights, activeLightCount, worldMin, worldMax);
+        }
+        PackLightMask(record, mask);
+    }
+    return m_Lit;
 }
 
 void ScenePasses::RenderOverdraw(const PassCamera& camera, const InstanceGroups& overdrawGroups) {

@@ -105,13 +105,50 @@ public:
     LightArrays lights;
     // The matrices of the last shadow pass that ran, six per light.
     std::vector<Matrix4x4> lightSpaceMatrices;
-    // How many depth passes the last shadow pass drew.
+    // Each instance is shaded, and drawn into the shadow faces, only for the
+    // lights whose range reaches its box (false: for every light; the
+    // picture is the same either way).
+    bool skipLightsOutOfReach = true;
+    // How many depth passes the last redraw of the shadow faces took.
     int lastShadowDepthPasses = 0;
+    // The lights (bit i for light i) whose faces the last shadow pass that
+    // ran cleared and drew again; the others' faces held their lights and
+    // casters as they are.
+    std::uint32_t lastShadowPassRedrawn = 0;
     // Sky state: made on first use.
     TransformComponent skyboxTransform{Vector3(0.0f, 0.0f, 0.0f), Quaternion::Identity(), Vector3(1.0f, 1.0f, 1.0f)};
     Vector3 skyboxRotation{0.0f, 0.0f, 0.0f};
 
 private:
+    // A copy of a lit group's records, each carrying the lights that reach
+    // its box (PackLightMask), for the PBR program's light loop.
+    const std::vector<InstanceRecord>& WithLightMasks(const InstanceGroupKey& key,
+                                                      const std::vector<InstanceRecord>& records);
+
+    // What a redraw of the shadow faces depends on: the buffer, the lights
+    // and the casters as drawn (with their light bits).
+    struct ShadowInputs {
+        uint64_t storage = 0;
+        int count = 0;
+        bool masked = false;
+        std::vector<Matrix4x4> matrices;
+        std::array<Vector4, kMaxLights> positions{};
+        std::vector<std::pair<ModelResource*, std::size_t>> groups;
+        std::vector<InstanceRecord> casters;
+    };
+    // Gathers this pass's shadow inputs (they become the drawn ones) and
+    // gives the lights whose faces do not hold them.
+    std::uint32_t ShadowLightsToRedraw(const FrameBufferMgr& frameBuffers, const InstanceGroups& shadowCasterGroups,
+                                       int count);
+
+    // Clears the faces of the lights in `redraw` (of the first `count`) and
+    // draws the drawn casters into them; leaves the default framebuffer bound.
+    void DrawShadowFaces(FrameBufferMgr& frameBuffers, int count, std::uint32_t redraw);
+
+    ShadowInputs m_DrawnShadows;
+    ShadowInputs m_NextShadows;
+    bool m_ShadowsDrawn = false;
+    std::vector<InstanceRecord> m_Lit;
     std::vector<std::pair<float, std::uint32_t>> m_Order;
     std::vector<float> m_Batch;
 };

@@ -57,6 +57,31 @@ void ModelResource::Draw() {
     }
 }
 
+bool ModelResource::GetLocalBounds(Vector3& min, Vector3& max) const {
+    if (!m_BoundsKnown) {
+        m_BoundsKnown = true;
+        const std::size_t count = std::min(m_Meshes.size(), kMaxModelMeshes);
+        for (std::size_t i = 0; i < count; ++i)
+            for (const Vertex& v : m_Meshes[i]->vertices) {
+                const Vector3& p = v.position;
+                if (!m_HasBounds) {
+                    m_BoundsMin = m_BoundsMax = p;
+                    m_HasBounds = true;
+                    continue;
+                }
+                m_BoundsMin = Vector3(std::min(m_BoundsMin.x, p.x), std::min(m_BoundsMin.y, p.y),
+                                      std::min(m_BoundsMin.z, p.z));
+                m_BoundsMax = Vector3(std::max(m_BoundsMax.x, p.x), std::max(m_BoundsMax.y, p.y),
+                                      std::max(m_BoundsMax.z, p.z));
+            }
+    }
+    if (!m_HasBounds)
+        return false;
+    min = m_BoundsMin;
+    max = m_BoundsMax;
+    return true;
+}
+
 void ModelResource::UploadInstances(const InstanceRecord* data, uint32_t byteCount, int32_t count) {
     for (const std::unique_ptr<Mesh>& mesh : m_Meshes) {
         mesh->UploadInstances(data, byteCount, count);

@@ -32,6 +32,15 @@ public:
 
     const std::vector<std::unique_ptr<Mesh>>& GetMeshes() const { return m_Meshes; }
 
+    // The box around the vertices of the meshes that are drawn, in the
+    // model's own space; false (and the box untouched) when they have none.
+    bool GetLocalBounds(Vector3& min, Vector3& max) const;
+
 private:
     std::vector<std::unique_ptr<Mesh>> m_Meshes;
+    // Worked out on first use: the meshes are not changed after loading.
+    mutable bool m_BoundsKnown = false;
+    mutable bool m_HasBounds = false;
+    mutable Vector3 m_BoundsMin;
+    mutable Vector3 m_BoundsMax;
 };

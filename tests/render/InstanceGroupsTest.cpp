@@ -114,4 +114,19 @@ TEST(InstanceGroups, InactiveModelLessAndUnloadedMeshes) {
     EXPECT_EQ(t.instance.begin()->first.model, nullptr);
 }
 
+// The lit pass's light bits ride in two record elements the lit program
+// does not otherwise read; the shadow flag and the matrix stay as they were.
+TEST(InstanceGroups, LightMasksRoundTripThroughTheRecord) {
+    for (const std::uint32_t mask : {0u, 1u, 0x7fffu, 0x8000u, 0x2aaaaaaau, 0x3fffffffu}) {
+        InstanceRecord record{Matrix4x4::Translation(Vector3(1, 2, 3)), Color{}};
+        record.model.m23 = 1.0f;
+        record.model.m33 = 0.0f;
+        PackLightMask(record, mask);
+        EXPECT_EQ(UnpackLightMask(record), mask);
+        EXPECT_EQ(record.model.m23, 1.0f);
+        EXPECT_EQ(record.model.m33, 0.0f) << "receives no shadows";
+        EXPECT_EQ(record.model.m31, 2.0f);
+    }
+}
+
 } // namespace

@@ -124,4 +124,51 @@ TEST(LightGathering, CascadeDepthGrowsAwayFromTheLight) {
     EXPECT_LT(high.z / high.w, low.z / low.w);
 }
 
+// Which lights reach a box: only a ranged light whose range ends clearly
+// short of the whole box is left out.
+TEST(LightGathering, LightsReachingABoxLeaveOutOnlyRangedLightsThatEndShortOfIt) {
+    struct Case {
+        LightType type;
+        Vector3 at;
+        float range;
+        bool reaches;
+        const char* what;
+    };
+    const Case cases[] = {
+        {LightType::Point, {0, 0, 0}, 1.0f, true, "inside the box"},
+        {LightType::Point, {5, 0, 0}, 4.5f, true, "range passes the near face (4 away)"},
+        {LightType::Point, {5, 0, 0}, 3.98f, true, "range within the margin of the face"},
+        {LightType::Point, {5, 0, 0}, 3.9f, false, "range ends before the face"},
+        {LightType::Point, {4, 4, 0}, 4.0f, false, "the corner is 4.24 away"},
+        {LightType::Spot, {0, 9, 0}, 2.0f, false, "a spot light out of range"},
+        {LightType::Rect, {0, 9, 0}, 8.5f, true, "a rect light in range"},
+        {LightType::Point, {50, 0, 0}, 0.0f, true, "no range: every distance"},
+        {LightType::Directional, {50, 0, 0}, 1.0f, true, "directional lights have no range"},
+    };
+    LightArrays arrays;
+    int count = 0;
+    for (const Case& c : cases) {
+        arrays.positions[static_cast<std::size_t>(count)] = Vector4(c.at.x, c.at.y, c.at.z, static_cast<float>(c.type));
+        arrays.params[static_cast<std::size_t>(count)].a = Vector4(1.0f, c.range, 0.0f, 0.0f);
+        ++count;
+    }
+    const std::uint32_t mask = LightsReachingBox(arrays, count, Vector3(-1, -1, -1), Vector3(1, 1, 1));
+    for (int i = 0; i < count; ++i)
+        EXPECT_EQ((mask >> i) & 1u, cases[i].reaches ? 1u : 0u) << cases[i].what;
+    EXPECT_EQ(LightsReachingBox(arrays, 2, Vector3(-1, -1, -1), Vector3(1, 1, 1)), 3u) << "only the first `count` lights";
+    EXPECT_EQ(LightsReachingBox(arrays, 0, Vector3(-1, -1, -1), Vector3(1, 1, 1)), 0u);
+
+    // The world box of a turned, scaled and moved unit box.
+    Vector3 min;
+    Vector3 max;
+    const Matrix4x4 model = Matrix4x4::Translation(Vector3(10, 0, 0)) * Matrix4x4::FromEulerAngles(Vector3(0, 90, 0)) *
+                            Matrix4x4::Scale(Vector3(2, 1, 1));
+    WorldBox(model, Vector3(-1, -1, -1), Vector3(1, 1, 1), min, max);
+    EXPECT_NEAR(min.x, 9.0f, 1e-4f);
+    EXPECT_NEAR(max.x, 11.0f, 1e-4f);
+    EXPECT_NEAR(min.z, -2.0f, 1e-4f);
+    EXPECT_NEAR(max.z, 2.0f, 1e-4f);
+    EXPECT_NEAR(max.y, 1.0f, 1e-4f);
+}
+
 } // namespace

@@ -123,6 +123,62 @@ TEST_F(ScenePassesGl, PointShadowsDarkenTheFloorBehindTheCubeAndLightsFillTheirM
     EXPECT_TRUE(testsupport::GlErrors().empty());
 }
 
+// An instance is shaded, and drawn into shadow faces, only for the lights
+// whose range reaches it: the same picture, pixel for pixel, as with every
+// light visited.
+TEST_F(ScenePassesGl, LightsOutOfReachAreLeftOutWithoutChangingAPixel) {
+    SetAmbient(0.05f);
+    const QEL::_GUID grey = WriteMaterial(7, R"({"material_data": {"albedo_variable": {"x": 0.8, "y": 0.7, "z": 0.6}}})");
+    AddPlane(Vector3(0, -1, 0), Vector3(20, 1, 20), grey);
+    std::vector<ecs::EntityId> cubes;
+    for (const float x : {-6.0f, 0.0f, 6.0f})
+        cubes.push_back(AddMesh(Vector3(x, 0, 0), Vector3(1, 1, 1), grey));
+    struct Lamp {
+        Vector3 at;
+        float range;
+    };
+    // The first reaches the left and middle cubes but not the right one, the
+    // second only the right one, the third nothing at all.
+    for (const Lamp lamp : {Lamp{{-3, 2, 0}, 6.0f}, Lamp{{6, 2, 1.5f}, 3.0f}, Lamp{{40, 2, 0}, 2.0f}})
+        world.GetComponent<LightComponent>(AddLight(LightType::Point, lamp.at))->Range = lamp.range;
+    const PassCamera camera = LookingAt(Vector3(0, 6, 12), Vector3(0, -1, 0));
+
+    const FrameResult skipping = Frame(camera);
+    ASSERT_EQ(passes.activeLightCount, 3);
+    EXPECT_EQ(LightsReachingBox(passes.lights, 3, Vector3(5.5f, -0.5f, -0.5f), Vector3(6.5f, 0.5f, 0.5f)), 2u)
+        << "the right cube: the second light alone";
+    EXPECT_EQ(LightsReachingBox(passes.lights, 3, Vector3(-0.5f, -0.5f, -0.5f), Vector3(0.5f, 0.5f, 0.5f)), 1u);
+    EXPECT_GT(skipping.At(camera, Vector3(6, 0.5f, 0.5f))[0], 40) << "the right cube is lit";
+    EXPECT_GT(skipping.At(camera, Vector3(-6, 0.5f, 0.5f))[0], 40) << "the left cube is lit";
+
+    const auto differing = [](const FrameResult& a, const FrameResult& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i)
+            n += a.rgba[i] != b.rgba[i] ? 1 : 0;
+        return n;
+    };
+    passes.skipLightsOutOfReach = false;
+    const FrameResult visitingAll = Frame(camera);
+    passes.skipLightsOutOfReach = true;
+    EXPECT_EQ(differing(skipping, visitingAll), 0u);
+
+    // The right cube moves: only the second light's faces are drawn again,
+    // and the picture is the one a full redraw gives.
+    Frame(camera);
+    EXPECT_EQ(passes.lastShadowPassRedrawn, 7u) << "the bits came back into use: every light";
+    Frame(camera);
+    EXPECT_EQ(passes.lastShadowPassRedrawn, 0u) << "nothing moved";
+    *world.GetComponent<TransformComponent>(cubes[2]) =
+        TransformComponent(Vector3(6.5f, 0, 0), Quaternion::Identity(), Vector3(1, 1, 1));
+    const FrameResult moved = Frame(camera);
+    EXPECT_EQ(passes.lastShadowPassRedrawn, 2u);
+    passes.skipLightsOutOfReach = false;
+    EXPECT_EQ(differing(moved, Frame(camera)), 0u);
+    EXPECT_NE(differing(moved, skipping), 0u) << "the cube is seen where it moved to";
+    passes.skipLightsOutOfReach = true;
+    EXPECT_TRUE(testsupport::GlErrors().empty());
+}
+
 // The shadow pass makes storage for one cube map per gathered light, growing
 // it when lights are added, and clears (and draws) only their faces: a face
 // beyond them keeps what it held, frame after frame.
@@ -159,8 +215,15 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
     GLint layers = 0;
     glGetTextureLevelParameteriv(shadows.GetTexture(), 0, GL_TEXTURE_DEPTH, &layers);
     EXPECT_EQ(layers, 6) << "storage for one cube map";
+    // Nothing changed: the faces are kept as they are, not drawn again.
     setFaces(0, 6, 0.25f);
     shadowFrame();
+    EXPECT_FALSE(passes.lastShadowPassRedrawn);
+    EXPECT_NEAR(depthOfFace(0), 0.25f, 1e-5f) << "the same light and casters: kept";
+    // The light moved: its faces are cleared and drawn again.
+    world.GetComponent<TransformComponent>(lights[0])->Position = Vector3(-3, 2.5f, 0);
+    shadowFrame();
+    EXPECT_TRUE(passes.lastShadowPassRedrawn);
     for (int face = 0; face < 6; ++face)
         EXPECT_EQ(depthOfFace(face), 1.0f) << "face " << face << " cleared";
 
@@ -179,8 +242,11 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
     // Three lights in storage for four: the fourth cube map's faces and the
     // storage itself stay as they are over frames; the lights' faces are cleared.
     setFaces(0, 24, 0.25f);
-    for (int frame = 0; frame < 3; ++frame)
+    for (int frame = 0; frame < 3; ++frame) {
+        for (const ecs::EntityId light : lights) // moved: drawn again
+            world.GetComponent<TransformComponent>(light)->Position.z = static_cast<float>(frame + 1);
         shadowFrame();
+    }
     EXPECT_EQ(depthOfFace(0), 1.0f);
     EXPECT_EQ(depthOfFace(17), 1.0f);
     // (the array's depth format holds 0.25 to about 1e-7)
@@ -190,6 +256,7 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
     // Fewer lights keep the storage; only the remaining light's faces are cleared.
     world.GetComponent<LightComponent>(lights[1])->Active = false;
     world.GetComponent<LightComponent>(lights[2])->Active = false;
+    world.GetComponent<TransformComponent>(lights[0])->Position = Vector3(-3, 2, 0);
     setFaces(0, 24, 0.25f);
     shadowFrame();
     EXPECT_EQ(shadows.GetCapacity(), 4);

@@ -56,6 +56,10 @@ uniform int NumberOfLights;
 uniform float farPlane;
 uniform float cascadePlaneDistances[5];
 uniform int overdraw;
+// 1: each instance names the lights that reach it (vPacked.x: lights 0 to 14,
+// vPacked.y: 15 to 29, one bit each); the others add nothing to its pixels
+// and are skipped. 0: every light is visited.
+uniform int lightMasks;
 
 layout(location = 0) out vec4 FragColor;
 
@@ -175,7 +179,13 @@ void main()
 
     vec3 lit = vec3(0.0);
     int count = clamp(NumberOfLights, 0, MAX_LIGHTS);
-    for (int i = 0; i < count; ++i) {
+    uint reaching = count >= 32 ? 0xffffffffu : (1u << uint(count)) - 1u;
+    if (lightMasks != 0) {
+        reaching &= uint(vPacked.x) | (uint(vPacked.y) << 15u);
+    }
+    // The lights in index order, as the sum has always been taken.
+    for (uint left = reaching; left != 0u; left &= left - 1u) {
+        int i = findLSB(left);
         int type = int(lightPositions[i].w + 0.5);
         vec4 params = lightParams[2 * i];   // intensity, range, inner and outer cone cosines
         vec3 forward = normalize(lightDirections[i].xyz + vec3(0.0, 0.0, 1e-9));

@@ -14,6 +14,15 @@ layout(std140, binding = 4) uniform LightSpaceMatrices { mat4 lightSpaceMatrices
 
 uniform int lightIndex;
 uniform int layerCount;
+// 1: an instance is drawn only into the faces of the lights that reach it
+// (its vLights); a light that cannot reach it shades nothing it would
+// shadow. 0: into every light's faces.
+uniform int lightMasks;
+// The lights whose faces this pass draws (bit i for light i); the faces of
+// the others keep what they hold.
+uniform int redrawnLights;
+
+layout(location = 0) in vec2 vLights[];
 
 layout(location = 0) out vec3 gWorldPos;
 layout(location = 1) flat out int gLight;
@@ -22,6 +31,11 @@ void main()
 {
     int layer = lightIndex * 30 + gl_InvocationID;
     if (layer < 0 || layer >= 180 || layer >= layerCount) {
+        return;
+    }
+    uint reaching = uint(vLights[0].x) | (uint(vLights[0].y) << 15u);
+    uint light = uint(layer / 6);
+    if ((lightMasks != 0 && ((reaching >> light) & 1u) == 0u) || ((uint(redrawnLights) >> light) & 1u) == 0u) {
         return;
     }
     mat4 lightSpace = lightSpaceMatrices[layer];
