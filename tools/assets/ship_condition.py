@@ -227,7 +227,7 @@ def _particles(s, tint, active, spread, speed, offset=(0.0, 0.0, 0.0)):
         "velocity           ": _v(0.0, -speed, 0.0), "Min_velocityRandomLimit": _v(-spread, -spread, -spread),
         "Max_velocityRandomLimit": _v(spread, spread, spread), "Offset              ": _v(*offset),
         "Min_OffsetRandomLimit   ": _v(-0.05, -0.05, -0.05), "Max_OffsetRandomLimit   ": _v(0.05, 0.05, 0.05),
-        "lifetime   ": 1.0, "Minlifetime   ": 0.3, "Maxlifetime   ": 1.0,
+        "EndingSize     ": _v(1.0, 1.0, 1.0), "lifetime   ": 1.0, "Minlifetime   ": 0.3, "Maxlifetime   ": 1.0,
         "burst        ": True, "burstAmount        ": 4.0, "delay        ": 0.05, "active        ": active})
 
 

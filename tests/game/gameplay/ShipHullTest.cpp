@@ -81,7 +81,7 @@ TEST_F(ShipHull, ThePlayerWalksToTheCockpitAndNeverLeavesTheShip) {
 }
 
 // The gauge's needle (its one part of type Needle) carries the sparks that a
-// hit or a miss turns on; they are off until then.
+// hit or a miss turns on; they are off until then, and seen once on.
 TEST_F(ShipHull, TheGaugeNeedleCarriesItsSparksOff) {
     int needles = 0;
     Tarnex::ForEachActive<GaugePuzzleComponent, ParentComponent>(
@@ -92,6 +92,8 @@ TEST_F(ShipHull, TheGaugeNeedleCarriesItsSparksOff) {
             const auto* sparks = w.GetComponent<ParticleSystemComponent>(id);
             ASSERT_NE(sparks, nullptr);
             EXPECT_FALSE(sparks->active);
+            // A live particle's size is its start size times the ending size: zero hides it.
+            EXPECT_GT(sparks->EndingSize.x * sparks->EndingSize.y * sparks->EndingSize.z, 0.0f);
         });
     EXPECT_EQ(needles, 1);
 }
