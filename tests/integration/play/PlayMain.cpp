@@ -52,6 +52,7 @@
 #include "resources/SoundResource.h"
 #include "game/gameplay/CubeGameplayCommon.h"
 #include "game/gameplay/GaugePuzzle.h"
+#include "core/math/Random.h"
 #include "components/gameplay/PuzzleComponents.h"
 #include "game/ui/UiQuery.h"
 #include "game/ui/scenes/Scenes.h"
@@ -826,6 +827,14 @@ private:
         return heard;
     }
 
+    // The hotspot is drawn from the shared random engine in the frame the
+    // press lands: seeded at that frame's start, the gauge shows the same
+    // angles on every run, whatever drew from the engine before.
+    void SeedAsThePressLands(const std::string& name, std::uint32_t seed) {
+        WaitFrames(name + " lands", 1);
+        Do("seed the random engine for " + name, [seed] { SeedRandomEngine(seed); });
+    }
+
     // At the ion converter: the gauge's button pressed with F once to set the
     // needle swinging, then three times as the needle crosses the hotspot:
     // BlinkSound2, 3 and 1, and the converter runs and puts out a battery.
@@ -845,6 +854,7 @@ private:
                   "the ion converter does not wait with its soil in");
         });
         Tap("F: start the needle", Tarnex::KEY_F);
+        SeedAsThePressLands("the first press", 1);
         WaitFrames("the needle starts", 4);
         Do("the needle swings", [this] {
             bool swinging = false;
@@ -869,6 +879,7 @@ private:
                 m_Replay.Tap(m_Replay.Frame() + 1, Tarnex::KEY_F);
                 return true;
             });
+            SeedAsThePressLands(label, static_cast<std::uint32_t>(hit + 1));
             auto frames = std::make_shared<int>(0);
             Wait("F: " + label, [this, hit, frames] {
                 if (++*frames > 30) {
