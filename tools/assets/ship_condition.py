@@ -219,16 +219,21 @@ def _c(r, g, b, a=1.0):
     return {"r": r, "g": g, "b": b, "a": a}
 
 
-def _particles(s, tint, active, spread, speed):
+def _particles(s, tint, active, spread, speed, offset=(0.0, 0.0, 0.0)):
     return ("Particles", {
         "renderMode": 0, "SpriteID          ": s.texture(SPARK),
         "SizeOfParticles": _v(0.06, 0.06, 0.06), "SizeOfParticlesMin": 0.02, "SizeOfParticlesMax": 0.08,
         "MinParticleColor     ": _c(*tint), "MaxParticleColor     ": _c(1.0, 1.0, 0.8),
         "velocity           ": _v(0.0, -speed, 0.0), "Min_velocityRandomLimit": _v(-spread, -spread, -spread),
-        "Max_velocityRandomLimit": _v(spread, spread, spread), "Offset              ": _v(0, 0, 0),
+        "Max_velocityRandomLimit": _v(spread, spread, spread), "Offset              ": _v(*offset),
         "Min_OffsetRandomLimit   ": _v(-0.05, -0.05, -0.05), "Max_OffsetRandomLimit   ": _v(0.05, 0.05, 0.05),
-        "lifetime   ": 1.0, "Minlifetime   ": 0.3, "Maxlifetime   ": 1.0,
+        "EndingSize     ": _v(1.0, 1.0, 1.0), "lifetime   ": 1.0, "Minlifetime   ": 0.3, "Maxlifetime   ": 1.0,
         "burst        ": True, "burstAmount        ": 4.0, "delay        ": 0.05, "active        ": active})
+
+
+def sparks(s, offset=(0.0, 0.0, 0.0)):
+    """Orange sparks, off until a system turns them on: a burst pipe's, the gauge needle's."""
+    return _particles(s, (1.0, 0.6, 0.2), False, 1.0, 1.5, offset)
 
 
 def _add_sound(s, path):
@@ -275,7 +280,7 @@ def add_ship_condition(s, types, player_id=0):
                             "BrokenMatID": s.material(BROKEN_PIPE_MATERIAL),
                             "fix_time": 2.0, "dmg_per_sec": 2.0, "heal_per_obj": 25.0}),
             ("Overdraw", {"overdrawColor": _c(1.0, 0.45, 0.1, 0.0)}),
-            _particles(s, (1.0, 0.6, 0.2), False, 1.0, 1.5),
+            sparks(s),
             ("Sound", {"SoundID": hiss, "Is3D": True, "Loop": True, "MinDistance": 1.0, "MaxDistance": 12.0,
                        "SoundVolume": 0.8})])
     # The ship itself: full health, cruising, with its fixed-step timer. It

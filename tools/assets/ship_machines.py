@@ -16,6 +16,7 @@ stood (the props are left out of its table). Parts that the puzzles turn face
 +x and turn about x; their parents carry no rotation.
 """
 from machine_assets import model_path
+from ship_condition import sparks
 from ship_cubes import cube_parts
 from ship_hull import HULL, LAMP, box
 
@@ -114,8 +115,10 @@ def gauge_puzzle(s):
     dial = s.next_id
     needle, hotspot = dial + 1, dial + 2
     s.next_id = dial + 3
-    s.add("Gauge Part", [place(GAUGE), name("Gauge Needle"), s.mesh(model_path("GaugeNeedle"), LAMP),
-                         ("GaugePuzzle", {"Type": "Needle"}), ("Parent", {"m_ParentID": dial})], needle)
+    # The needle sparks at each hit or miss, out of the dial's face.
+    s.add("Gauge Needle", [place(GAUGE), name("Gauge Needle"), s.mesh(model_path("GaugeNeedle"), LAMP),
+                           ("GaugePuzzle", {"Type": "Needle"}), ("Parent", {"m_ParentID": dial}),
+                           sparks(s, (0.06, 0.0, 0.0))], needle)
     s.add("Gauge Part", [place((GAUGE[0] + 0.01, GAUGE[1], GAUGE[2])), name("Gauge Hotspot"),
                          s.mesh(model_path("GaugeHotspot"), LAMP), ("GaugePuzzle", {"Type": "Hotspot"}),
                          ("Parent", {"m_ParentID": dial})], hotspot)

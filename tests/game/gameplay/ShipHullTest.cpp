@@ -7,7 +7,9 @@
 #include "game/ui/scenes/Scenes.h"
 #include "platform/Path.h"
 
+#include "components/gameplay/PuzzleComponents.h"
 #include "components/gameplay/RepairComponents.h"
+#include "components/particles/ParticleSystemComponent.h"
 #include "components/tags/Tags.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +78,24 @@ TEST_F(ShipHull, ThePlayerWalksToTheCockpitAndNeverLeavesTheShip) {
         EXPECT_LT(p.z, 23.8f);
         EXPECT_NEAR(p.y, gameplaytest::kHalfHeight, 0.1f) << turn;
     }
+}
+
+// The gauge's needle (its one part of type Needle) carries the sparks that a
+// hit or a miss turns on; they are off until then, and seen once on.
+TEST_F(ShipHull, TheGaugeNeedleCarriesItsSparksOff) {
+    int needles = 0;
+    Tarnex::ForEachActive<GaugePuzzleComponent, ParentComponent>(
+        w, [&](ecs::EntityId id, GaugePuzzleComponent& part, ParentComponent&) {
+            if (part.Type != GaugePuzzleComponent::Needle)
+                return;
+            ++needles;
+            const auto* sparks = w.GetComponent<ParticleSystemComponent>(id);
+            ASSERT_NE(sparks, nullptr);
+            EXPECT_FALSE(sparks->active);
+            // A live particle's size is its start size times the ending size: zero hides it.
+            EXPECT_GT(sparks->EndingSize.x * sparks->EndingSize.y * sparks->EndingSize.z, 0.0f);
+        });
+    EXPECT_EQ(needles, 1);
 }
 
 } // namespace

@@ -53,6 +53,9 @@
 #include "resources/ResourceMgr.h"
 #include "resources/SoundResource.h"
 #include "game/gameplay/CubeGameplayCommon.h"
+#include "game/gameplay/GaugePuzzle.h"
+#include "core/math/Random.h"
+#include "components/gameplay/PuzzleComponents.h"
 #include "game/ui/UiQuery.h"
 #include "game/ui/scenes/Scenes.h"
 
@@ -587,15 +590,15 @@ private:
         Turn("turn back to the door", -1800);
         Do("hold W", [this] { m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown,
                                            Tarnex::KEY_W, 0}); });
-        Wait("walk into the corridor", [this] {
+        QuickWalk("walk into the corridor", [this] {
             const auto at = PlayerAt();
-            return at && at->z < 4.0f;
+            return at ? at->z - 3.99f : 1e9f;
         });
         Shot("corridor");
         BurstAndRepairAPipe();
-        Wait("walk into the cockpit", [this] {
+        QuickWalk("walk into the cockpit", [this] {
             const auto at = PlayerAt();
-            return at && at->z < -19.0f;
+            return at ? at->z + 19.01f : 1e9f;
         });
         Do("let go of W", [this] {
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
@@ -667,14 +670,14 @@ private:
         Turn("turn to the stern", 1800);
         Do("hold W", [this] { m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown,
                                            Tarnex::KEY_W, 0}); });
-        Wait("walk back to the farm's door", [this] {
+        QuickWalk("walk back to the farm's door", [this] {
             const auto at = PlayerAt();
-            return at && at->z > 8.8f;
+            return at ? 8.81f - at->z : 1e9f;
         });
         Do("let go of W", [this] {
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
         });
-        WaitFrames("stop at the door", 30);
+        WaitFrames("stop at the door", 15);
         Turn("turn to the farm", 900);
         Do("hold W into the farm", [this] { m_Replay.Add({m_Replay.Frame() + 1,
                                                        Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_W, 0}); });
@@ -688,7 +691,7 @@ private:
         Do("let go of W in the farm", [this] {
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
         });
-        WaitFrames("stop in the farm", 30);
+        WaitFrames("stop in the farm", 15);
         Do("check the seat", [this, receptacle] {
             const ecs::EntityId r = ReceptacleAt(receptacle);
             const auto* holder = r == ecs::kNoEntity ? nullptr
@@ -705,7 +708,7 @@ private:
         Do("let go of S", [this] {
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_S, 0});
         });
-        WaitFrames("stand", 30);
+        WaitFrames("stand", 15);
         Turn("look along the planters", -200);
         Shot("farm");
     }
@@ -738,14 +741,32 @@ private:
         Do("hold W to " + name, [this] {
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_W, 0});
         });
-        Wait("walk to " + name, [this, x, z, near] {
+        QuickWalk("walk to " + name, [this, x, z, near] {
             const auto at = PlayerAt();
-            return at && std::hypot(at->x - x, at->z - z) < near;
+            return at ? std::hypot(at->x - x, at->z - z) - near : 1e9f;
         });
         Do("let go of W at " + name, [this] {
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
         });
-        WaitFrames("stop at " + name, 30);
+        WaitFrames("stop at " + name, 15);
+    }
+    // A wait on the game's timers alone (lights fading, a machine running):
+    // `tenths` of a second of game time on the quick clock, then back to 60 Hz.
+    void QuickWait(const std::string& name, int tenths) {
+        Do(name + ": quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
+        WaitFrames(name, tenths);
+        Do(name + ": 60 Hz clock", [this] { m_FrameNanos = kFrameNanos; });
+    }
+    // A walk with W held, until `left` (the metres still to go) is 0 or less:
+    // on the quick clock (0.1 s frames, half a metre of walking each) while
+    // more than the last stretch is left, then on the 60 Hz clock, so that
+    // the walk ends where it would at 60 Hz. Ends on the 60 Hz clock.
+    void QuickWalk(const std::string& name, std::function<float()> left) {
+        constexpr float kLastStretch = 1.5f;
+        Do(name + ": quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
+        Wait(name + " (quick)", [left] { return left() <= kLastStretch; });
+        Do(name + ": 60 Hz clock", [this] { m_FrameNanos = kFrameNanos; });
+        Wait(name, [left] { return left() <= 0.0f; });
     }
     // From the cockpit back down the corridor to the machine room's door,
     // which opens as the player comes near, and through it to the machines.
@@ -762,11 +783,150 @@ private:
             Check(open, "the machine room door did not open for the player");
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\DoorOpen.wav"), "no door sound");
         });
-        WaitFrames("the leaves slide open", 40);
+        QuickWait("the leaves slide open", 7);
         Shot("open_door");
         WalkTo("the machine room", -5.5f, -6.0f);
         LookAt("look at the machines", Vector3(-10.5f, 1.0f, -7.0f));
         Shot("machine_room");
+    }
+
+    // The ion converter, the battery machine: its input holds a soil cube.
+    static ResCubeMachineComponent* BatteryMachine() {
+        ResCubeMachineComponent* found = nullptr;
+        Tarnex::ForEachActive<ResCubeMachineComponent>(ecs::g_World, [&](ecs::EntityId, ResCubeMachineComponent& m) {
+            if (m.outputCubeType == ResourseCubeComponent::Battery)
+                found = &m;
+        });
+        return found;
+    }
+    // The X angle (degrees) of the gauge's first part of a type: the needle or the hotspot.
+    static std::optional<float> GaugeAngle(GaugePuzzleComponent::GaugeType type, bool* swinging = nullptr) {
+        std::optional<float> angle;
+        Tarnex::ForEachActive<GaugePuzzleComponent, ParentComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, GaugePuzzleComponent& part, ParentComponent&, TransformComponent& t) {
+                if (angle || part.Type != type)
+                    return;
+                angle = Quaternion::ToEulerAngles(t.Rotation).x;
+                if (swinging != nullptr)
+                    *swinging = part._isPressed;
+            });
+        return angle;
+    }
+    static int GaugeHits() {
+        const auto* gauge = ecs::g_World.systemMgr->GetSystem<GaugePuzzleSystem>();
+        return gauge != nullptr ? gauge->_hits : -1;
+    }
+    // The mini-games' sounds asked so far, in order (BlinkSound2 is "2", MinigameLose "lose").
+    std::string GaugeSounds() const {
+        std::string heard;
+        for (const std::string& p : m_Sounds->Paths("Sound3D_PlayOneShot")) {
+            const std::string folder = "Resources\\Sounds\\Milestone3\\MiniGames\\";
+            if (p.rfind(folder + "BlinkSound", 0) == 0)
+                heard += p.substr(folder.size() + 10, 1);
+            else if (p == folder + "MinigameLose.wav")
+                heard += "lose";
+        }
+        return heard;
+    }
+
+    // The hotspot is drawn from the shared random engine in the frame the
+    // press lands: seeded at that frame's start, the gauge shows the same
+    // angles on every run, whatever drew from the engine before.
+    void SeedAsThePressLands(const std::string& name, std::uint32_t seed) {
+        WaitFrames(name + " lands", 1);
+        Do("seed the random engine for " + name, [seed] { SeedRandomEngine(seed); });
+    }
+
+    // At the ion converter: the gauge's button pressed with F once to set the
+    // needle swinging, then three times as the needle crosses the hotspot:
+    // BlinkSound2, 3 and 1, and the converter runs and puts out a battery.
+    void PlayTheGauge() {
+        const Vector3 button(-8.95f, 1.3f, -2.7f);
+        const Vector3 dial(-8.95f, 1.5f, -4.0f);
+        const Vector3 input(-8.3f, 1.6f, -4.8f), output(-8.3f, 1.7f, -3.2f);
+        WalkTo("the gauge", -7.3f, -3.3f);
+        LookAt("look at the gauge's button", button);
+        // The level script wakes the machines with its fuel-cube step, which
+        // the walk has not reached: the script wakes them through the same event.
+        Do("wake the machines", [] { ecs::g_World.eventMgr->Emit<SetMachineActiveEvent>(true); });
+        WaitFrames("the converter takes its soil", 2);
+        Do("the converter waits for the gauge", [this] {
+            const ResCubeMachineComponent* machine = BatteryMachine();
+            Check(machine != nullptr && machine->_requirementsFulfilled && !machine->_isRunning,
+                  "the ion converter does not wait with its soil in");
+        });
+        Tap("F: start the needle", Tarnex::KEY_F);
+        SeedAsThePressLands("the first press", 1);
+        WaitFrames("the needle starts", 4);
+        Do("the needle swings", [this] {
+            bool swinging = false;
+            GaugeAngle(GaugePuzzleComponent::Needle, &swinging);
+            Check(swinging, "F on the gauge's button did not start the needle");
+        });
+        for (int hit = 1; hit <= 3; ++hit) {
+            const std::string label = "hit " + std::to_string(hit);
+            // Far from the hotspot the needle swings on the quick clock (at
+            // most 12 degrees a frame, and a new step takes a frame to land),
+            // near it at 60 Hz. The press is judged a frame later, the needle
+            // at most 2 degrees on: 5 degrees off now is well inside the 10.
+            Wait("the needle nears the hotspot (" + label + ")", [this] {
+                const auto needle = GaugeAngle(GaugePuzzleComponent::Needle);
+                const auto hotspot = GaugeAngle(GaugePuzzleComponent::Hotspot);
+                if (!needle || !hotspot)
+                    return false;
+                const float off = std::fabs(*needle - *hotspot);
+                m_FrameNanos = off > 40.0f ? kQuickFrameNanos : kFrameNanos;
+                if (off > 5.0f)
+                    return false;
+                m_Replay.Tap(m_Replay.Frame() + 1, Tarnex::KEY_F);
+                return true;
+            });
+            SeedAsThePressLands(label, static_cast<std::uint32_t>(hit + 1));
+            auto frames = std::make_shared<int>(0);
+            Wait("F: " + label, [this, hit, frames] {
+                if (++*frames > 30) {
+                    Fail("F with the needle in the hotspot was no hit " + std::to_string(hit) + " (sounds: " +
+                         GaugeSounds() + ")");
+                    return true;
+                }
+                return GaugeHits() == hit;
+            });
+            if (hit == 2) { // a look at the dial while its needle sparks
+                LookAt("look at the dial", dial);
+                Shot("gauge");
+                LookAt("look back at the button", button);
+            }
+        }
+        Do("check the gauge", [this] {
+            const ResCubeMachineComponent* machine = BatteryMachine();
+            bool swinging = true;
+            GaugeAngle(GaugePuzzleComponent::Needle, &swinging);
+            Check(GaugeSounds() == "231", "the gauge played " + GaugeSounds() + ", not BlinkSound2, 3, 1");
+            Check(machine != nullptr && machine->_isRunning, "three hits did not start the ion converter");
+            Check(!swinging, "the needle still swings after the third hit");
+            Check(Asked("Sound3D_PlayLoop", "Resources\\Sounds\\Milestone3\\MiniGames\\SparksLoop.wav"),
+                  "the needle did not spark at its hits");
+        });
+        // The running time passes on the quick clock.
+        Do("quick clock for the converter", [this] { m_FrameNanos = kQuickFrameNanos; });
+        Wait("the converter puts out a battery", [] {
+            const ResCubeMachineComponent* machine = BatteryMachine();
+            return machine != nullptr && !machine->_isRunning;
+        });
+        Do("60 Hz clock after the converter", [this] { m_FrameNanos = kFrameNanos; });
+        WaitFrames("the battery settles", 10);
+        Do("check the battery", [this, input, output] {
+            bool battery = false, soil = false;
+            Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
+                ecs::g_World, [&](ecs::EntityId, ResourseCubeComponent& c, TransformComponent& t) {
+                    battery = battery || (c.Type == ResourseCubeComponent::Battery && (t.Position - output).Length() < 0.6f);
+                    soil = soil || (c.Type == ResourseCubeComponent::Soil && (t.Position - input).Length() < 0.6f);
+                });
+            Check(battery, "no battery cube at the ion converter's output");
+            Check(!soil, "the ion converter did not use up its soil cube");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\MachineDone.wav"),
+                  "the converter did not play MachineDone.wav");
+        });
     }
 
 
@@ -998,7 +1158,7 @@ private:
             Check(Asked("Sound_StopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
                   "the music did not stop at CRITICAL");
         });
-        WaitFrames("the lights turn red", 70);
+        QuickWait("the lights turn red", 12);
         Shot("pipe_critical");
         auto turn = std::make_shared<int>(0);
         Do("turn to the burst pipe", [this, turn] {
@@ -1035,7 +1195,7 @@ private:
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\FixPipe.wav"),
                   "the repair tool made no sound");
         });
-        WaitFrames("the lights come back", 150);
+        QuickWait("the lights come back", 25);
         Shot("pipe_repaired");
         Do("turn back to the bow", [this, turn] {
             const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
@@ -1199,6 +1359,7 @@ private:
         SeatTheCubeInTheFarm();
         WalkTo("the corridor by the farm", 0.0f, 9.0f);
         VisitTheMachineRoom();
+        PlayTheGauge();
         Tap("Escape", Tarnex::ESCAPE);
         WaitFrames("pause shows", 3);
         Do("check pause", [this] {
