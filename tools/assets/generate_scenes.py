@@ -754,6 +754,7 @@ def game_scene(ids):
     ship_cubes.add_ship_cubes(s)
     ship_machines.add_ship_machines(s, ids)
     ship_condition.add_ship_condition(s, T)
+    ship_machines.add_cockpit_switch(s)
     return s
 
 
