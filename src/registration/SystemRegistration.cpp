@@ -40,6 +40,7 @@
 #include "game/story/PipeSteps.h"
 #include "game/story/ObjectivePanel.h"
 #include "game/story/StepHandlers.h"
+#include "game/story/TutorialSteps.h"
 #include "physics/CollisionSystem.h"
 #include "physics/MouseRaySystem.h"
 #include "physics/PhysicsSystems.h"
@@ -236,7 +237,9 @@ const std::array kLevelScript{
     LINE(169, AiBriefUpdate),
     LINE(170, AiBriefObjectiveEnd),
     LINE(171, CreateFuelCubeForHyperDriveObjectiveStart),
+    LINE(172, CreateFuelCubeForHyperDriveUpdate),
     LINE(173, CreateFuelCubeForHyperDriveObjectiveEnd),
+    LINE(174, CreateFuelCubeEventHandler),
     LINE(175, FixPipe1ObjectiveStart),
     LINE(176, FixPipe1Update),
     LINE(177, FixPipe1ObjectiveEnd),
@@ -250,6 +253,7 @@ const std::array kLevelScript{
     LINE(185, FixPipe4Update),
     LINE(186, FixPipe4ObjectiveEnd),
     LINE(187, EndOfLeg1ObjectiveStart),
+    LINE(188, EndOfLeg1Update),
     LINE(189, EndOfLeg1ObjectiveEnd),
     LINE(190, L2StartUpdate),
     LINE(191, L2BlackoutUpdate),

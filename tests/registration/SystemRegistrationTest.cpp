@@ -94,17 +94,12 @@ std::string Joined(const std::vector<std::string>& lines) {
     return text;
 }
 
-// Set when the last system of the table lands: from then on every row must
-// be registered.
-constexpr bool kWholeTable = false;
-
 // The registered systems are the table's rows, in the table's order, each as
 // its row describes it in every column the registration decides (kind,
 // trigger, phase members, query bits, turn), and every list they join (the
 // per-frame list, the phase lists, SoundSystem's sub-list, PhysicsLoop's
 // stage channels and the listener lists of all 94 channels) holds exactly the
-// registered rows the table puts there, in order. Rows not yet built are
-// simply not there.
+// registered rows the table puts there, in order.
 TEST(SystemTable, RegisteredSystemsFollowTheTableInEveryColumn) {
     const auto rows = SystemTable();
     for (const auto& line : registration::MainSystemList())
@@ -117,10 +112,7 @@ TEST(SystemTable, RegisteredSystemsFollowTheTableInEveryColumn) {
         ASSERT_GT(line.position, previous) << line.typeName << " is out of the run order";
         previous = line.position;
     }
-    if (kWholeTable)
-        EXPECT_EQ(lines.size(), rows.size()) << "every row of the table is registered";
-    else
-        EXPECT_LT(lines.size(), rows.size()) << "all rows are registered: set kWholeTable";
+    EXPECT_EQ(lines.size(), rows.size()) << "every row of the table is registered";
 
     ecs::World world;
     world.Init();

@@ -758,6 +758,7 @@ def game_scene(ids):
     ship_machines.add_ship_machines(s, ids)
     ship_condition.add_ship_condition(s, T)
     leg_two.add_leg_two(s, lambda: s.mesh(model_path("SwitchLever"), ship_hull.HULL))
+    ship_machines.add_cockpit_switch(s)
     return s
 
 

@@ -117,10 +117,9 @@ JOURNEY_COMPLETE = "JourneyComplete.png"
 CRYO_WINDOW = "CryoWindow.png"
 
 # The two cortex switches the blackout asks for, on the corridor-side walls
-# inside the office and the lounge (facing +x, beside each room's door), and
-# the cockpit's switch, on its port wall.
+# inside the office and the lounge (facing +x, beside each room's door). The
+# cockpit's switch, which leg 2 uses too, is the flight console's (ship_machines).
 CORTEX_SWITCHES = [("Office Cortex", (1.72, 1.4, -4.2)), ("Lounge Cortex", (1.72, 1.4, -13.4))]
-COCKPIT_SWITCH = (-4.78, 1.4, -18.5)
 
 
 def _vec(x, y, z):
@@ -136,12 +135,6 @@ def add_leg_two(s, switch_mesh):
                                 ("Switch", {"switchState": False, "enabled": False, "name": label,
                                             "action": "Reset"}),
                                 ("BlackoutResetTag", None)])
-    x, y, z = COCKPIT_SWITCH
-    s.add("Cockpit Switch", [("Transform", {"Position": _vec(x, y, z)}), ("Name", {"Entity Name": "Cockpit Switch"}),
-                             switch_mesh(),
-                             ("Switch", {"switchState": False, "enabled": False, "name": "Cockpit",
-                                         "action": "Accept task"}),
-                             ("CockpitTag", None)])
     # The journey's end: faded in over everything when the game is completed;
     # once it is in, the ending scene follows.
     s.add("Game Complete Picture", [s.ui(0.0, 0.0, 0.0, 0.0, 80.0, "StretchStretch"),

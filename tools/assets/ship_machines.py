@@ -24,7 +24,7 @@ TYPE_IDS = {
     "ResCubeMachine": 0xA54710679EAE7CFE, "ResCubeMachineOutput": 0xE592B3D81670217D,
     "CubeOutputLight": 0xBE5DB7DDA42F8893, "Doorway": 0x30932F83CDCDE867, "DoorwayLeaf": 0xDE899B39BD1F5929,
     "Switch": 0x8A6158251E15719C, "GaugePuzzle": 0xB01F2C382912A111, "LightPuzzle": 0x7CDDEC69C6037954,
-    "Tutorial": 0x6C33B6687C2E0FB2,
+    "Tutorial": 0x6C33B6687C2E0FB2, "CockpitTag": 0xCE373EA4FC5D14BE,
 }
 
 STAND_TOP = 1.1  # a cube on a stand has its centre 0.5 above
@@ -198,3 +198,18 @@ def add_ship_machines(s, ids):
         s.add("Switch", [place(position), name(label + " Switch"), s.mesh(model_path("SwitchLever"), HULL),
                          ("Switch", {"switchState": True, "enabled": True, "name": label, "action": "Toggle"})])
     s.add("Tutorial", [name("Tutorial"), ("Tutorial", {})])
+
+
+# The cockpit switch on the flight console, its lever facing the pilot's seats:
+# the AI brief's "Accept task" and the tutorial's "Start navigation".
+COCKPIT_SWITCH = (0.9, 1.15, -22.3)
+
+
+def add_cockpit_switch(s):
+    """Adds the cockpit switch (off and disabled until the level script enables it) to scene s."""
+    s.add("Cockpit Switch", [("Transform", {"Position": vec3(*COCKPIT_SWITCH),
+                                            "Rotation": {"x": 0.0, "y": -0.70710678, "z": 0.0, "w": 0.70710678}}),
+                             name("Cockpit Switch"), s.mesh(model_path("SwitchLever"), HULL),
+                             ("Switch", {"switchState": False, "enabled": False, "name": "Cockpit",
+                                         "action": "Accept task"}),
+                             ("CockpitTag", None)])

@@ -72,6 +72,7 @@ struct CreateFuelCubeForHyperDriveComponent {
     bool batteryMade = false;
     bool fuelCellMade = false;
     float movementDistance = 0.0f;
+    bool stageEntered = false; // the current stage's entry has run
 };
 
 struct EndOfLeg1Component {

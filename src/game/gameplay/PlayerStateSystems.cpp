@@ -45,8 +45,12 @@ void HandlePlayerLockMovement::OnPlayerLockMovementEvent(float seconds) {
 void PlayerLockMovementCountDown::UpdateEntity(PlayerComponent& player, TimerComponent& timer) {
     if (!IsGameActive() || !timer.IsActive)
         return;
-    if (player.MovementLocked && timer.UpdateCount != 0)
+    if (player.MovementLocked && timer.UpdateCount != 0) {
         player.MovementLocked = false;
+        // The timed lock is over: its timer stops, so that a lock set later
+        // without a time (the game over's) is not released by the next period.
+        timer.IsActive = false;
+    }
 }
 
 // ---- overlays ----

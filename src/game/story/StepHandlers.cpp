@@ -10,7 +10,9 @@
 #include "components/tags/Tags.h"
 #include "components/ui/HudDataComponent.h"
 #include "core/transform/TransformComponent.h"
+#include "ecs/SystemMgr.h"
 #include "game/story/StepTransitions.h"
+#include "game/story/TutorialSteps.h"
 #include "game/ui/UiQuery.h"
 
 #include <iostream>
@@ -73,6 +75,9 @@ void CreateFuelCubeForHyperDriveObjectiveStart::OnEntityMovedIn(ecs::EntityId en
         step->batteryMade = false;
         step->fuelCellMade = false;
     }
+    // A meal of an earlier play (before a Retry or a new game) does not count.
+    if (auto* tutorial = GetSystem<CreateFuelCubeForHyperDriveUpdate>())
+        tutorial->_foodBoostSeen = false;
     Emit<SetMachineActiveEvent>(true);
 }
 

@@ -20,7 +20,7 @@ VEL_STEP_HANDLER(StartOfLeg1ObjectiveEnd, "Start Of Leg1 Objective End", EntityM
 // Cockpit switches off and disabled, the prompt line.
 VEL_STEP_HANDLER(AiBriefObjectiveStart, "Ai Brief Objective Start", EntityMovedIn);
 VEL_STEP_HANDLER(AiBriefObjectiveEnd, "Ai Brief Objective End", EntityMovedOut);
-// Production flags cleared (soil excepted), the machines on.
+// Production flags cleared (soil excepted) and the meal forgotten, the machines on.
 VEL_STEP_HANDLER(CreateFuelCubeForHyperDriveObjectiveStart, "Create Fuel Cube For Hyper Drive Objective Start",
                  EntityMovedIn);
 VEL_STEP_HANDLER(CreateFuelCubeForHyperDriveObjectiveEnd, "Create Fuel Cube For Hyper Drive Objective End",

@@ -16,12 +16,13 @@
 
 namespace ui {
 
-void CollectByHeight(const ecs::World& world, const std::vector<ecs::EntityId>& candidates, HeightOrder& order) {
+void CollectByHeight(const ecs::World& world, const std::vector<ecs::EntityId>& candidates, HeightOrder& order,
+                     bool shownOnly) {
     for (ecs::EntityId id : candidates) {
         if (!IsLive(world, id))
             continue;
         const UIComponent* ui = world.GetComponent<UIComponent>(id);
-        if (ui == nullptr || !ui->active || std::isnan(ui->Vector.y))
+        if (ui == nullptr || (shownOnly && !ui->active) || std::isnan(ui->Vector.y))
             continue;
         order.emplace(ui->Vector.y, id); // a height already taken keeps its first entity
     }
@@ -253,9 +254,12 @@ void ControllerSelectionHandleGameOver::OnEntityMovedIn(ecs::EntityId entity, ec
     ui::ForEachSelection(*this, [&](ControllerSelectionComponent& s) {
         ui::ResetSelection(*world, s);
         ui::HeightOrder order;
+        // The game-over step shows its buttons after this handler, in the
+        // same move, so they are listed whether shown yet or not; a move
+        // skips any that are hidden when it is made.
         ui::CollectByHeight(*world, ui::Candidates(*this, ui::Types<ButtonComponent, UIComponent, GameOverTag>{},
                                                    ui::Types<>{}),
-                            order);
+                            order, false);
         s.entities = ui::ValuesOf(order);
     });
 }

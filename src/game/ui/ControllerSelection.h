@@ -26,8 +26,10 @@ namespace ui {
 // keeps its place and the others are dropped.
 using HeightOrder = std::map<float, ecs::EntityId, std::greater<float>>;
 
-// Adds each candidate that is live and whose UIComponent is active.
-void CollectByHeight(const ecs::World& world, const std::vector<ecs::EntityId>& candidates, HeightOrder& order);
+// Adds each candidate that is live and has a UIComponent, that component
+// active unless `shownOnly` is false (elements about to be shown).
+void CollectByHeight(const ecs::World& world, const std::vector<ecs::EntityId>& candidates, HeightOrder& order,
+                     bool shownOnly = true);
 std::vector<ecs::EntityId> ValuesOf(const HeightOrder& order);
 
 // Whether the entry can be selected now: live, with an active UIComponent.

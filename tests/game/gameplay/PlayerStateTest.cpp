@@ -117,6 +117,11 @@ TEST_F(PlayerState, LockHoldsThePlayerForItsSecondsOnly) {
     EXPECT_TRUE(Get<PlayerComponent>(player).MovementLocked) << "a second lock restarts the timer";
     Run(step, 1);
     EXPECT_FALSE(Get<PlayerComponent>(player).MovementLocked);
+
+    // A lock set for good (the game over's) outlasts the old timer's periods.
+    Get<PlayerComponent>(player).MovementLocked = true;
+    Run(step, 100);
+    EXPECT_TRUE(Get<PlayerComponent>(player).MovementLocked) << "a finished timed lock released a later lock";
 }
 
 // Asleep: a black full-screen overlay, closed; wake-up(2) blinks it open

@@ -63,7 +63,9 @@ TEST_F(StepHandlers, ConsoleLinesComeInOrderInTheFrameOfTheSwap) {
                             "frame 8: CreateFuelCubeForHyperDriveComponent OBJECTIVE START",
                             "frame 9: CreateFuelCubeForHyperDriveObjectiveEnd OBJECTIVE END",
                             "frame 9: EndOfLeg1ObjectiveStart OBJECTIVE START",
-                            "frame 10: EndOfLeg1ObjectiveEnd OBJECTIVE END"));
+                            "frame 10: EndOfLeg1ObjectiveEnd OBJECTIVE END",
+                            // Leg 2 begins in the same frame, with its objective.
+                            "frame 10: OBJECTIVE: Survive the journeyMaintain the ship's health. "));
     EXPECT_THAT(ConsoleWith("Easter egg"), ElementsAre("frame 2: Easter egg: hidden 2 cubes."));
     EXPECT_EQ(Steps(holder), std::vector<std::string>{"Leg 2 Start Component"});
     ObjectiveComponent& o = Get<ObjectiveComponent>(player);

@@ -176,6 +176,27 @@ TEST_F(Selection, GameOverSwitchesToTheGameOverButtons) {
     EXPECT_EQ(K().entities, std::vector<ecs::EntityId>{retry});
 }
 
+// The game-over buttons are still hidden when the move reaches this handler
+// (the game-over step, a later listener, shows them): Down then selects the
+// top one, Retry.
+TEST_F(Selection, GameOverListsItsButtonsBeforeTheyAreShown) {
+    const ecs::EntityId retry = Make<UIComponent, SpriteComponent, ButtonComponent, GameOverTag>();
+    const ecs::EntityId menu = Make<UIComponent, SpriteComponent, ButtonComponent, GameOverTag>();
+    Get<UIComponent>(retry).Vector.y = -40;
+    Get<UIComponent>(menu).Vector.y = -170;
+    Get<UIComponent>(retry).active = false;
+    Get<UIComponent>(menu).active = false;
+    const ecs::EntityId objective = Make<ObjectiveTag>();
+    Idle();
+    w.QueueAdd<GameOverComponent>(objective);
+    w.Flush();
+    Get<UIComponent>(retry).active = true;
+    Get<UIComponent>(menu).active = true;
+    EXPECT_EQ(K().entities, (std::vector<ecs::EntityId>{retry, menu}));
+    Pad(2);
+    EXPECT_EQ(Selected(), retry);
+}
+
 TEST_F(Selection, NothingMovesWhileTheGameIsNotActive) {
     Idle();
     SetGameActive(false);

@@ -3,7 +3,14 @@
 #include "SceneTestWorld.h"
 #include "components/scene/SceneFiles.h"
 #include "components/settings/SettingComponents.h"
+#include "components/gameplay/DoorComponents.h"
+#include "components/gameplay/PlayerComponent.h"
+#include "components/gameplay/ResourceCubeComponents.h"
+#include "components/gameplay/ShipComponents.h"
+#include "components/physics/RigidBodyComponent.h"
+#include "components/story/ObjectiveComponent.h"
 #include "components/tags/Tags.h"
+#include "game/ui/UiQuery.h"
 #include "components/ui/AnimationComponents.h"
 #include "components/ui/HudDataComponent.h"
 #include "components/ui/InteractiveComponents.h"
@@ -18,6 +25,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <set>
 #include <string>
 
 namespace {
@@ -86,6 +94,50 @@ TEST(SceneContent, TheShipHasAHudRecordEveryHudElementAndAPausePage) {
         EXPECT_TRUE((world.HasComponents<GameOverTag, ButtonComponent, ChangeSceneButton, GameplayTag>(button)));
         EXPECT_FALSE(world.GetComponent<UIComponent>(button)->active);
     }
+}
+
+// What the cube tutorial watches and drives: a machine for each of Soil,
+// Battery and Fuel Cell, the UV farm's receptacles, the fuel socket, the
+// ship, the hidden cubes, the cockpit switch (off and disabled until the AI
+// brief), the HUD record and a moving player that holds the objectives.
+TEST(SceneContent, TheShipHoldsWhatTheCubeTutorialNeeds) {
+    scenetest::UiWorld world;
+    LoadSceneFile(world, platform::NormalisePath(Tarnex::kGameSceneFile), nullptr);
+    std::set<int> outputs;
+    Tarnex::ForEachActive<ResCubeMachineComponent>(world, [&](ecs::EntityId, ResCubeMachineComponent& m) {
+        outputs.insert(m.outputCubeType);
+    });
+    EXPECT_TRUE(outputs.count(ResourseCubeComponent::Soil) && outputs.count(ResourseCubeComponent::Battery) &&
+                outputs.count(ResourseCubeComponent::FuelCell));
+    const auto count = [&](auto tag) {
+        int n = 0;
+        Tarnex::ForEachActive<decltype(tag)>(world, [&](ecs::EntityId, auto&) { ++n; });
+        return n;
+    };
+    int uvReceptacles = 0, sockets = 0, hidden = 0, cockpit = 0, players = 0;
+    Tarnex::ForEachActive<UVLightTag, ResourceCubeReceptacleComponent>(
+        world, [&](ecs::EntityId, UVLightTag&, ResourceCubeReceptacleComponent&) { ++uvReceptacles; });
+    Tarnex::ForEachActive<FuelCubeReceptacleTag, ResourceCubeReceptacleComponent>(
+        world, [&](ecs::EntityId, FuelCubeReceptacleTag&, ResourceCubeReceptacleComponent&) { ++sockets; });
+    Tarnex::ForEachActive<HiddenCubeTag, TransformComponent, ResourseCubeComponent>(
+        world, [&](ecs::EntityId, HiddenCubeTag&, TransformComponent&, ResourseCubeComponent&) { ++hidden; });
+    Tarnex::ForEachActive<CockpitTag, SwitchComponent, TransformComponent>(
+        world, [&](ecs::EntityId, CockpitTag&, SwitchComponent& s, TransformComponent&) {
+            ++cockpit;
+            EXPECT_FALSE(s.switchState);
+            EXPECT_FALSE(s.enabled);
+        });
+    Tarnex::ForEachActive<PlayerComponent, RigidBodyComponent, ObjectiveComponent, ObjectiveTag>(
+        world, [&](ecs::EntityId, PlayerComponent&, RigidBodyComponent&, ObjectiveComponent&, ObjectiveTag&) {
+            ++players;
+        });
+    EXPECT_GE(uvReceptacles, 1);
+    EXPECT_EQ(sockets, 1);
+    EXPECT_GE(hidden, 1);
+    EXPECT_EQ(cockpit, 1);
+    EXPECT_EQ(players, 1);
+    EXPECT_EQ(count(ShipComponent{}), 1);
+    EXPECT_EQ(count(GameplayUIDataComponent{}), 1);
 }
 
 TEST(SceneContent, TheMainMenuHasItsFourPagesTheMarkersAndASelection) {

@@ -202,6 +202,8 @@ private:
         fs::create_directories(m_Options.shots);
         fs::remove(m_SettingsFile);
         Tarnex::g_Settings = Tarnex::Settings(m_SettingsFile.string());
+        // The developer test keys skip the story's steps that wait on skill.
+        Tarnex::g_Settings.SetDeveloperTestKeys(true);
         // The scenes read the window focus from the script too.
         Tarnex::SceneServices services;
         services.isFocused = [this] { return m_Replay.IsWindowFocused(); };
@@ -462,32 +464,6 @@ private:
         const auto* hover = ecs::g_World.GetComponent<SpriteHoverComponent>(id);
         const auto* sprite = ecs::g_World.GetComponent<SpriteComponent>(id);
         return hover != nullptr && sprite != nullptr && sprite->spriteHandle == hover->onHover_sprite_handler;
-    }
-
-    // The game-over page, shown here on an objective entity of its own (the
-    // steps that enter GAME_OVER in play need the tutorial): the objective becomes GAME_OVER, the
-    // page's sprites fade in, its buttons show, the cursor is free, and an
-    // objective entity moves into the game-over step, which the controller
-    // selection follows.
-    void ShowGameOverPage() {
-        Tarnex::ForEachActive<ObjectiveComponent, PlayerComponent>(
-            ecs::g_World, [](ecs::EntityId, ObjectiveComponent& o, PlayerComponent&) {
-                o.currentObjective = Objectives::GAME_OVER;
-            });
-        std::vector<ecs::EntityId> sprites;
-        Tarnex::ForEachActive<SpriteFadeInComponent, SpriteComponent, GameOverTag>(
-            ecs::g_World, [&](ecs::EntityId id, SpriteFadeInComponent&, SpriteComponent&, GameOverTag&) {
-                if (!ecs::g_World.HasComponents<ParentComponent>(id))
-                    sprites.push_back(id);
-            });
-        for (ecs::EntityId id : sprites)
-            ecs::g_World.Emit<SpriteTriggerFadeInTransition>(id);
-        Tarnex::ForEachActive<UIComponent, ButtonComponent, GameOverTag>(
-            ecs::g_World, [](ecs::EntityId, UIComponent& ui, ButtonComponent&, GameOverTag&) { ui.active = true; });
-        Tarnex::g_InputSystem.SetCursorLock(false);
-        ecs::Entity* objective = ecs::g_World.archetypeMgr->GetOrCreateArchetype<ObjectiveTag>()->CreateEntity();
-        ecs::g_World.QueueAdd<GameOverComponent>(objective->id);
-        ecs::g_World.Flush();
     }
 
     // The ship's opening runs from the scene's first update: the player lies
@@ -1035,12 +1011,12 @@ private:
         WalkTo("out of the lounge", 3.0f, -11.0f);
         WalkTo("the corridor by the lounge", 0.0f, -11.0f);
         WalkTo("the cockpit", 0.0f, -17.5f);
-        WalkTo("the cockpit's switch", -3.4f, -18.5f);
+        WalkTo("the cockpit console", 0.5f, -21.5f);
         Wait("the cockpit offers navigation", [] {
             const SwitchComponent* s = SwitchNamed("Cockpit Switch");
             return s != nullptr && s->enabled && s->action == "Re-start navigation";
         });
-        UseSwitch("cockpit switch", Vector3(-4.78f, 1.4f, -18.5f));
+        UseSwitch("cockpit switch", Vector3(0.9f, 1.15f, -22.3f));
         Wait("the asteroid field", [] { return Running<L2AsteroidComponent>(); });
         Keys("5 x3: three fuel cells", {Tarnex::KEY_5, Tarnex::KEY_5, Tarnex::KEY_5});
         LookAt("look out of the bow", Vector3(0.0f, 1.8f, -30.0f));
@@ -1060,7 +1036,7 @@ private:
             return s != nullptr && s->enabled && s->action == "Continue";
         });
         QuickClock(false);
-        UseSwitch("cockpit switch", Vector3(-4.78f, 1.4f, -18.5f));
+        UseSwitch("cockpit switch", Vector3(0.9f, 1.15f, -22.3f));
         Do("check the completion", [this] {
             Check(Running<GameCompletedComponent>(), "the cockpit switch did not complete the game");
         });
@@ -1396,8 +1372,9 @@ private:
         Pad("pad A: resume", {platform::pad_button::A});
         Do("pad resume", [this] { Check(GetFrameTimer().GetTimeScale() == 1.0f, "A on Resume: no resume"); });
 
-        // The game-over page, shown through the seam; Escape no longer pauses.
-        Do("game over", [this] { ShowGameOverPage(); });
+        // The game-over page, from standing still in the tutorial's choice
+        // window; Escape no longer pauses.
+        StandStillThroughTheTutorial();
         WaitFrames("game-over page fades in", 150);
         Do("check game over", [this] {
             bool over = false;
@@ -1447,6 +1424,96 @@ private:
         // The loop ends with the program: the script is through once the
         // scene manager quits (Report looks).
         Wait("quit", [] { return false; });
+    }
+
+    // The step the objective holder runs.
+    template <class Step>
+    static bool Holding() {
+        bool holding = false;
+        Tarnex::ForEachActive<ObjectiveTag, Step>(ecs::g_World,
+                                                  [&](ecs::EntityId, ObjectiveTag&, Step&) { holding = true; });
+        return holding;
+    }
+    // The cube tutorial's stage, or none outside the tutorial.
+    static std::optional<int> TutorialStage() {
+        std::optional<int> stage;
+        Tarnex::ForEachActive<ObjectiveTag, CreateFuelCubeForHyperDriveComponent>(
+            ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, CreateFuelCubeForHyperDriveComponent& t) {
+                stage = t.stage;
+            });
+        return stage;
+    }
+    // Taps a developer key once `ready` holds, then waits for `done`.
+    void KeyWhen(const std::string& name, std::int32_t key, std::function<bool()> ready, std::function<bool()> done) {
+        Wait("ready for " + name, std::move(ready));
+        Tap(name, key);
+        Wait("after " + name, std::move(done));
+    }
+
+    // From wherever the walk left the player, through the corridor to the
+    // cockpit switch, which answers the AI brief (F on it). The pipe steps
+    // burst their pipes and the developer keys 1, 2 and 4 repair them; in the
+    // cube tutorial key 4 skips the stages that wait on the player's work
+    // (Soil, the meal, Battery), and the timed ones run on the quick clock.
+    // In the choice window the player stands still, and 50 s later the run
+    // is over: the real game over shows its page.
+    void StandStillThroughTheTutorial() {
+        Do("developer keys", [this] {
+            Check(Tarnex::g_Settings.GetDeveloperTestKeys(), "the play's settings leave the developer keys off");
+        });
+        WalkTo("the corridor by the machine room", 0.0f, -6.0f);
+        WalkTo("the cockpit console", 0.5f, -21.5f);
+        LookAt("look at the cockpit switch", Vector3(0.9f, 1.15f, -22.3f));
+        Tap("F: accept the task", Tarnex::KEY_F);
+        Wait("the brief ends at the switch", [] { return Holding<FixPipe1Component>(); });
+        Do("quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
+        KeyWhen("key 1 repairs", Tarnex::KEY_1, [] { return BrokenPipes() > 0; },
+                [] { return Holding<FixPipe2Component>(); });
+        KeyWhen("key 2 repairs", Tarnex::KEY_2, [] { return BrokenPipes() > 0; },
+                [] { return Holding<FixPipe4Component>(); }); // pipe 3 goes on at its break
+        KeyWhen("key 4 repairs", Tarnex::KEY_4,
+                [] {
+                    bool broken = false;
+                    Tarnex::ForEachActive<ObjectiveTag, FixPipe4Component>(
+                        ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, FixPipe4Component& p) { broken = p.pipesBroken; });
+                    return broken;
+                },
+                [] { return TutorialStage().has_value(); });
+        Do("the tutorial begins", [this] {
+            Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
+                  "the gameplay music did not come in after the pipes");
+        });
+        // Key 4 once in each stage that waits on the player's work (stage 1
+        // passes by itself: the farm's soil cubes have begun to grow).
+        auto skipped = std::make_shared<int>(-3);
+        Wait("the choice window", [this, skipped] {
+            const std::optional<int> stage = TutorialStage();
+            if (stage == 6)
+                return true;
+            if (stage && (*stage == -1 || *stage == 3 || *stage == 5) && *stage != *skipped) {
+                *skipped = *stage;
+                m_Replay.Tap(m_Replay.Frame() + 1, Tarnex::KEY_4);
+            }
+            return false;
+        });
+        auto start = std::make_shared<double>(0.0);
+        auto at = std::make_shared<Vector3>();
+        Do("stand still", [this, start, at] {
+            *start = GetFrameTimer().GetTotalTime();
+            *at = PlayerAt().value_or(Vector3());
+        });
+        Wait("the run is over", [] { return Holding<GameOverComponent>(); });
+        Do("60 Hz clock", [this] { m_FrameNanos = kFrameNanos; });
+        Do("check the wait", [this, start, at] {
+            const double waited = GetFrameTimer().GetTotalTime() - *start;
+            Check(waited > 49.9 && waited < 50.5, "the game over did not come 50 s into the choice window");
+            const auto now = PlayerAt();
+            Check(now && (*now - *at).Length() < 0.01f, "the player moved in the choice window");
+            const ShipComponent* ship = Ship();
+            Check(ship != nullptr && ship->health > 0.0f, "the ship's health ended the run, not the tutorial");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Voice lines\\Tutorial\\7y-Escape.wav"),
+                  "the escape line was not played");
+        });
     }
 
     Options m_Options;
