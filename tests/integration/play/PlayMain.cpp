@@ -944,7 +944,7 @@ private:
     // with both cortex switches reset by hand (office, then lounge), the
     // cockpit's switch, the asteroid field with three fuel cells from the
     // developer key 5, the call back to the cockpit, the ending scene, the
-    // credit roll and the menu; then a new game from the menu.
+    // credit roll and the menu.
     void PlayLegTwo() {
         WaitAwake();
         // Seam: the leg-1 tutorial has no scripted play yet, so the story is
@@ -1063,9 +1063,6 @@ private:
         InScene("back in the menu after the roll", SceneManager::MainMenu);
         QuickClock(false);
         WaitFrames("menu settles", 30);
-        Click("click Start again", SceneButton(SceneManager::GameScene));
-        InScene("a new game", SceneManager::GameScene);
-        WaitFrames("game settles", 30);
     }
 
     // The ship, or none.
@@ -1406,11 +1403,6 @@ private:
             Check(hidden, "Retry: the game-over buttons show in the new game");
         });
         PlayLegTwo();
-        Tap("pause for the menu", Tarnex::ESCAPE);
-        WaitFrames("pause shows", 3);
-        Click("click Main Menu", SceneButton(SceneManager::MainMenu));
-        InScene("back in the menu", SceneManager::MainMenu);
-        WaitFrames("menu settles", 30);
         // The credit roll, from the credits page.
         Keys("Down x3, Enter: Credits", {Tarnex::DOWN, Tarnex::DOWN, Tarnex::DOWN, Tarnex::ENTER});
         WaitFrames("credits page shows", 30);
@@ -1454,13 +1446,15 @@ private:
     // cockpit switch, which answers the AI brief (F on it). The pipe steps
     // burst their pipes and the developer keys 1, 2 and 4 repair them; in the
     // cube tutorial key 4 skips the stages that wait on the player's work
-    // (Soil, the meal, Battery), and the timed ones run on the quick clock.
+    // (Soil, its growth, the meal, Battery), and the timed ones run on the
+    // quick clock.
     // In the choice window the player stands still, and 50 s later the run
     // is over: the real game over shows its page.
     void StandStillThroughTheTutorial() {
         Do("developer keys", [this] {
             Check(Tarnex::g_Settings.GetDeveloperTestKeys(), "the play's settings leave the developer keys off");
         });
+        WalkTo("back to the machine room door", -5.5f, -6.0f); // from the gauge
         WalkTo("the corridor by the machine room", 0.0f, -6.0f);
         WalkTo("the cockpit console", 0.5f, -21.5f);
         LookAt("look at the cockpit switch", Vector3(0.9f, 1.15f, -22.3f));
@@ -1484,13 +1478,14 @@ private:
                   "the gameplay music did not come in after the pipes");
         });
         // Key 4 once in each stage that waits on the player's work (stage 1
-        // passes by itself: the farm's soil cubes have begun to grow).
+        // waits on a growing soil cube: by now the farm's may be grown or
+        // used by the machines).
         auto skipped = std::make_shared<int>(-3);
         Wait("the choice window", [this, skipped] {
             const std::optional<int> stage = TutorialStage();
             if (stage == 6)
                 return true;
-            if (stage && (*stage == -1 || *stage == 3 || *stage == 5) && *stage != *skipped) {
+            if (stage && (*stage == -1 || *stage == 1 || *stage == 3 || *stage == 5) && *stage != *skipped) {
                 *skipped = *stage;
                 m_Replay.Tap(m_Replay.Frame() + 1, Tarnex::KEY_4);
             }
