@@ -90,9 +90,12 @@ void BreakByDistance(ecs::World& w, bool nearest) {
         PublishBreak(chosen);
 }
 
+// The HUD's count of broken objects never goes below 0: the pipe steps wait
+// for it to reach 0, and a count below it would hold them for good.
 void CountBroken(ecs::World& w, int change) {
-    ForEachActive<GameplayUIDataComponent>(
-        w, [&](ecs::EntityId, GameplayUIDataComponent& hud) { hud.brokenObjectCount += change; });
+    ForEachActive<GameplayUIDataComponent>(w, [&](ecs::EntityId, GameplayUIDataComponent& hud) {
+        hud.brokenObjectCount = std::max(0, hud.brokenObjectCount + change);
+    });
 }
 
 float SpeedModifierOfLastPlayer(ecs::World& w) {

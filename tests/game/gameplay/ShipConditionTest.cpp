@@ -209,10 +209,25 @@ TEST_F(ShipWorld, BurstPipeDrainsTheShipTurnsItCriticalAndIsRepairedByHolding) {
     EXPECT_EQ(Count("Sound_StopSound", shiphealth::kSiren), 1u);
     EXPECT_EQ(Count("Sound2D_FadeInLoopSound", shiphealth::kGameplayMusic), 1u);
 
+    // A second repair of the mended pipe counts nothing.
+    Tick(nearPipe);
+    Frame();
+    EXPECT_EQ(Get<GameplayUIDataComponent>(hud).brokenObjectCount, 0);
+
     // The repaired pipe is passed over once by the next search.
     w.eventMgr->Emit<BreakClosestPipeEvent>();
     EXPECT_FALSE(pipe.broken);
     EXPECT_TRUE(Get<FixableObjComponent>(farPipe).broken);
+
+    // A count already at 0 (the pipe broke before the HUD counted it) stays
+    // at 0 when the pipe is mended: below 0 the pipe steps would wait for good.
+    Get<GameplayUIDataComponent>(hud).brokenObjectCount = 0;
+    for (int i = 0; i < 200 && Get<FixableObjComponent>(farPipe).broken; ++i) {
+        Tick(farPipe);
+        Frame();
+    }
+    EXPECT_FALSE(Get<FixableObjComponent>(farPipe).broken);
+    EXPECT_EQ(Get<GameplayUIDataComponent>(hud).brokenObjectCount, 0);
 }
 
 TEST_F(ShipWorld, BreakSearchesChooseByDistanceAndSkipBrokenPipes) {
