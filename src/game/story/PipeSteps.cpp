@@ -39,6 +39,24 @@ void ForEachRepairedShip(ecs::World& world, F&& f) {
 
 void BreakShake(ecs::SystemBase& system) { system.Emit<CameraShakeChangeEvent>(30.0f, 0.5f); }
 
+// Pipes 2 to 4: once the step's delay is up, its line (if any), the break
+// order and the shake, and the step's timer starts again; before that the
+// timer runs. True on the frame of the break.
+template <class BreakEvent, class Step>
+bool BreakWhenDue(ecs::SystemBase& system, Step& step, const char* line) {
+    if (step.elapsed < step.breakDelay) {
+        step.elapsed += StepDelta();
+        return false;
+    }
+    if (line != nullptr)
+        system.Emit<NarrationTriggerEvent>(std::string(line), true);
+    system.Emit<BreakEvent>();
+    BreakShake(system);
+    step.pipesBroken = true;
+    step.elapsed = 0.0f;
+    return true;
+}
+
 } // namespace
 
 void FixPipe1Update::UpdateEntity(FixPipe1Component& step) {
@@ -71,14 +89,8 @@ void FixPipe2Update::UpdateEntity(FixPipe2Component& step) {
             step.elapsed = 0.0f;
             Emit<SignalObjectiveEnd>(step.objective);
         });
-    } else if (step.elapsed >= step.breakDelay) {
-        Emit<NarrationTriggerEvent>(std::string("2b-FurthestPipe"), true);
-        Emit<BreakFurthestPipeEvent>();
-        BreakShake(*this);
-        step.pipesBroken = true;
-        step.elapsed = 0.0f;
     } else {
-        step.elapsed += StepDelta();
+        BreakWhenDue<BreakFurthestPipeEvent>(*this, step, "2b-FurthestPipe");
     }
     TestRepair(*world, 2);
 }
@@ -86,18 +98,8 @@ void FixPipe2Update::UpdateEntity(FixPipe2Component& step) {
 void FixPipe3Update::UpdateEntity(FixPipe3Component& step) {
     if (!IsGameActive())
         return;
-    if (!step.pipesBroken) {
-        if (step.elapsed >= step.breakDelay) {
-            Emit<NarrationTriggerEvent>(std::string("2c-MultiplePipes"), true);
-            Emit<BreakFixableObjsEvent>();
-            BreakShake(*this);
-            step.pipesBroken = true;
-            step.elapsed = 0.0f;
-            Emit<SignalObjectiveEnd>(step.objective);
-        } else {
-            step.elapsed += StepDelta();
-        }
-    }
+    if (!step.pipesBroken && BreakWhenDue<BreakFixableObjsEvent>(*this, step, "2c-MultiplePipes"))
+        Emit<SignalObjectiveEnd>(step.objective);
     TestRepair(*world, 3);
 }
 
@@ -110,13 +112,8 @@ void FixPipe4Update::UpdateEntity(FixPipe4Component& step) {
             Emit<SignalObjectiveEnd>(step.objective);
             Emit<UpdateObjectiveEvent>(std::string(), std::string());
         });
-    } else if (step.elapsed >= step.breakDelay) {
-        Emit<BreakFixableObjsEvent>();
-        BreakShake(*this);
-        step.pipesBroken = true;
-        step.elapsed = 0.0f;
     } else {
-        step.elapsed += StepDelta();
+        BreakWhenDue<BreakFixableObjsEvent>(*this, step, nullptr);
     }
     TestRepair(*world, 4);
 }
