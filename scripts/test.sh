@@ -12,7 +12,13 @@ werror=OFF
 XVFB=(xvfb-run -a -s "-screen 0 640x360x24")
 
 scripts/build.sh build-test -DVEL_WERROR=$werror -DCMAKE_BUILD_TYPE=RelWithDebInfo
-"${XVFB[@]}" ctest --test-dir build-test --output-on-failure -j "$jobs"
+"${XVFB[@]}" ctest --test-dir build-test --output-on-failure -j "$jobs" -E '^scripted_play$'
+# The whole scripted play runs for minutes on little of the machine: it goes on
+# beside the sanitizer and fuzz stages, and its report is read at the end.
+play_log=build-test/scripted_play.log
+setsid "${XVFB[@]}" ctest --test-dir build-test --output-on-failure -R '^scripted_play$' >"$play_log" 2>&1 &
+play_pid=$!
+trap 'kill -- -"$play_pid" 2>/dev/null || true' EXIT
 
 scripts/build.sh build-asan -DVEL_WERROR=$werror -DVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVEL_BUILD_BENCH=OFF
 # Leaks are found too; those of libraries outside our code (the system's
@@ -75,19 +81,29 @@ if compgen -G "fuzz/*.cpp" >/dev/null; then
   # does not change what they do); each one's report is printed in turn.
   fuzz_jobs=$(( jobs / 2 > 6 ? 6 : (jobs / 2 < 1 ? 1 : jobs / 2) ))
   targets=()
+  fuzz_pids=()
+  running_fuzz() { local n=0 p; for p in "${fuzz_pids[@]}"; do kill -0 "$p" 2>/dev/null && n=$((n + 1)); done; echo $n; }
   for f in fuzz/*.cpp; do
     name=$(basename "$f" .cpp)
     targets+=("$name")
-    while [ "$(jobs -rp | wc -l)" -ge "$fuzz_jobs" ]; do wait -n || true; done
+    while [ "$(running_fuzz)" -ge "$fuzz_jobs" ]; do sleep 1; done
     rm -f "build-fuzz/$name.status"
     # (The status file is written only when both steps pass.)
     (fuzz_target "$name" && echo 0 >"build-fuzz/$name.status") >"build-fuzz/$name.report" 2>&1 &
+    fuzz_pids+=($!)
   done
   failed=0
-  for pid in $(jobs -p); do wait "$pid" || true; done
+  for pid in "${fuzz_pids[@]}"; do wait "$pid" || true; done
   for name in "${targets[@]}"; do
     cat "build-fuzz/$name.report"
     [ "$(cat "build-fuzz/$name.status" 2>/dev/null)" = 0 ] || failed=1
   done
   [ "$failed" = 0 ] || exit 1
 fi
+
+echo "The scripted play (run beside the stages above):"
+play_status=0
+wait "$play_pid" || play_status=$?
+trap - EXIT
+cat "$play_log"
+exit "$play_status"
