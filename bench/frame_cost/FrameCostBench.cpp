@@ -24,12 +24,11 @@
 #include "core/FrameTimer.h"
 #include "core/Window.h"
 #include "platform/GLContext.h"
-#include "core/input/ReplayInputDevices.h"
 #include "core/scene/SceneManager.h"
-#include "game/ui/scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
 
+#include "../SceneWalk.h"
 #include "../SystemsFrame.h"
 
 #include <cstdint>
@@ -122,43 +121,32 @@ void RunBenchmarks() {
     benchmark::RunSpecifiedBenchmarks(&reporter);
 }
 
+// The walk: logo (left at once) -> main menu -> game scene, each drawn as
+// the game runs it; in the game scene the quiet settling and the benchmarks.
 class Walk {
 public:
-    Walk() : m_Replay(Tarnex::PlatformInputDevices()) {}
-
     void Install() {
         GetFrameTimer() = FrameTimer(platform::Clock([] { return g_Nanos; }, 1000000000ull));
-        GameHooks& hooks = GetGameHooks();
-        hooks.afterStartUp = [this] {
-            Tarnex::g_InputSystem.SetDevices(&m_Replay);
-            Tarnex::SceneServices services;
-            services.isFocused = [] { return true; };
-            Tarnex::InstallScenes(Tarnex::g_SceneManager, services);
-            Tarnex::g_SceneManager.frameStep = [this] { Step(); };
-        };
-        hooks.frameStart = [this] {
-            g_Nanos += kFrameNanos;
-            m_Replay.NextFrame();
-        };
+        m_Walk.Install([this] { Step(); },
+                       [this] {
+                           g_Nanos += kFrameNanos;
+                           m_Walk.Replay().NextFrame();
+                       });
     }
 
 private:
     void Step() {
         SceneManager& scenes = Tarnex::g_SceneManager;
-        const std::int32_t scene = scenes.GetCurrent();
-        if (scene != m_Scene) {
-            m_Scene = scene;
-            m_Frames = 0;
-        }
+        const std::int32_t scene = m_Walk.Track();
         UpdateFrame();
-        Tarnex::g_SceneManager.DrawCurrentScene();
+        scenes.DrawCurrentScene();
         if (scene == SceneManager::Logo) {
             scenes.SetNextScene(SceneManager::MainMenu);
-        } else if (++m_Frames == kDrawnSettleFrames) {
+        } else if (m_Walk.Frames() == kDrawnSettleFrames) {
             if (scene == SceneManager::GameScene) {
                 g_Frame.Install(*ecs::g_World.systemMgr);
                 for (int i = 0; i < kQuietSettleFrames; ++i) {
-                    m_Replay.NextFrame();
+                    m_Walk.Replay().NextFrame();
                     Frame();
                 }
                 RunBenchmarks();
@@ -170,9 +158,7 @@ private:
         }
     }
 
-    Tarnex::ReplayInputDevices m_Replay;
-    std::int32_t m_Scene = -1;
-    int m_Frames = 0;
+    benchframe::SceneWalk m_Walk;
 };
 
 } // namespace

@@ -16,14 +16,12 @@
 #include "core/main/GameMain.h"
 
 #include "core/Window.h"
-#include "core/input/InputSystem.h"
-#include "core/input/ReplayInputDevices.h"
 #include "core/scene/SceneManager.h"
-#include "game/ui/scenes/Scenes.h"
 
 #include <benchmark/benchmark.h>
 
 #include "../PeakMemory.h"
+#include "../SceneWalk.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,33 +76,19 @@ void RunSceneBenchmarks(const char* name) {
 // events, and the window counts as focused, so nothing but time moves.
 class Walk {
 public:
-    Walk() : m_Replay(Tarnex::PlatformInputDevices()) {}
-
     void Install() {
-        GameHooks& hooks = GetGameHooks();
-        hooks.afterStartUp = [this] {
-            g_StartUpPeakMB = PeakMegabytes();
-            Tarnex::g_InputSystem.SetDevices(&m_Replay);
-            Tarnex::SceneServices services;
-            services.isFocused = [] { return true; };
-            Tarnex::InstallScenes(Tarnex::g_SceneManager, services);
-            Tarnex::g_SceneManager.frameStep = [this] { Step(); };
-        };
-        hooks.frameStart = [this] { m_Replay.NextFrame(); };
+        m_Walk.Install([this] { Step(); }, [this] { m_Walk.Replay().NextFrame(); },
+                       [] { g_StartUpPeakMB = PeakMegabytes(); });
     }
 
 private:
     void Step() {
         SceneManager& scenes = Tarnex::g_SceneManager;
-        const std::int32_t scene = scenes.GetCurrent();
-        if (scene != m_Scene) {
-            m_Scene = scene;
-            m_Frames = 0;
-        }
+        const std::int32_t scene = m_Walk.Track();
         FrameOfTheLoop();
         if (scene == SceneManager::Logo) {
             scenes.SetNextScene(SceneManager::MainMenu);
-        } else if (++m_Frames == kSettleFrames) {
+        } else if (m_Walk.Frames() == kSettleFrames) {
             if (scene == SceneManager::MainMenu) {
                 RunSceneBenchmarks("MainMenuFrame");
                 scenes.SetNextScene(SceneManager::GameScene);
@@ -117,9 +101,7 @@ private:
         }
     }
 
-    Tarnex::ReplayInputDevices m_Replay;
-    std::int32_t m_Scene = -1;
-    int m_Frames = 0;
+    benchframe::SceneWalk m_Walk;
 };
 
 } // namespace

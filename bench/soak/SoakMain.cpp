@@ -3,7 +3,9 @@
 // the program's own start-up, frame step and shut-down (GameMain). Every game
 // minute it samples the resident memory and counts the console lines printed
 // in that minute, and prints both; at the end it prints the growth and the
-// lines that came back most often. It asserts nothing: it reports.
+// lines that came back most often (a number ending a line folded, so that
+// a count printed with its line counts as one line). It asserts nothing: it
+// reports.
 //
 //   xvfb-run -a -s "-screen 0 320x180x24" velmorane_soak [--minutes N] [--draw-every F] [--story-every S]
 //
@@ -41,8 +43,8 @@
 #include "components/gameplay/PlayerComponent.h"
 #include "components/story/ObjectiveComponent.h"
 #include "game/ui/UiQuery.h"
-#include "game/ui/scenes/Scenes.h"
 
+#include "../SceneWalk.h"
 #include "../SystemsFrame.h"
 
 #include <unistd.h>
@@ -118,6 +120,15 @@ private:
     std::ifstream m_Reader;
 };
 
+// The line as the soak counts it: a number at its end (a count, a value)
+// folded to "#", so that " RefCount: 7" and " RefCount: 8" count as one line.
+std::string Folded(const std::string& line) {
+    std::size_t end = line.size();
+    while (end > 0 && line[end - 1] >= '0' && line[end - 1] <= '9')
+        --end;
+    return end == line.size() ? line : line.substr(0, end) + "#";
+}
+
 double ResidentMegabytes() {
     std::ifstream status("/proc/self/status");
     std::string key;
@@ -140,20 +151,11 @@ struct Options {
 
 class Soak {
 public:
-    Soak(Options options, CaughtConsole& console)
-        : m_Options(options), m_Console(console), m_Replay(Tarnex::PlatformInputDevices()) {}
+    Soak(Options options, CaughtConsole& console) : m_Options(options), m_Console(console) {}
 
     void Install() {
         GetFrameTimer() = FrameTimer(platform::Clock([this] { return m_Nanos; }, 1000000000ull));
-        GameHooks& hooks = GetGameHooks();
-        hooks.afterStartUp = [this] {
-            Tarnex::g_InputSystem.SetDevices(&m_Replay);
-            Tarnex::SceneServices services;
-            services.isFocused = [] { return true; };
-            Tarnex::InstallScenes(Tarnex::g_SceneManager, services);
-            Tarnex::g_SceneManager.frameStep = [this] { Step(); };
-        };
-        hooks.frameStart = [this] { NextFrame(); };
+        m_Walk.Install([this] { Step(); }, [this] { NextFrame(); });
     }
 
     void Summary() const {
@@ -172,9 +174,9 @@ public:
                      static_cast<long long>(m_Repairs));
         std::vector<std::pair<std::string, std::int64_t>> lines(m_LineCounts.begin(), m_LineCounts.end());
         std::sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
-        std::fprintf(g_Out, "SOAK: %lld console lines in the game scene; the most frequent:\n",
+        std::fprintf(g_Out, "SOAK: %lld console lines in the game scene; the most frequent (a number ending a line as #):\n",
                      static_cast<long long>(m_SceneLines));
-        for (std::size_t i = 0; i < lines.size() && i < 8; ++i)
+        for (std::size_t i = 0; i < lines.size() && i < 12; ++i)
             std::fprintf(g_Out, "  %8lld  %s\n", static_cast<long long>(lines[i].second), lines[i].first.c_str());
         std::fflush(g_Out);
     }
@@ -182,20 +184,15 @@ public:
 private:
     void NextFrame() {
         m_Nanos += kFrameNanos;
-        m_Replay.NextFrame();
+        m_Walk.Replay().NextFrame();
     }
 
     void Step() {
         SceneManager& scenes = Tarnex::g_SceneManager;
-        const std::int32_t scene = scenes.GetCurrent();
-        if (scene != m_Scene) {
-            if (m_InGame)
-                std::fprintf(g_Out, "SOAK: the game scene left for scene %d at game frame %lld\n", scene,
-                             static_cast<long long>(m_GameFrame));
-            m_Scene = scene;
-            m_SceneFrames = 0;
-        }
-        ++m_SceneFrames;
+        const std::int32_t scene = m_Walk.Track();
+        if (m_Walk.Frames() == 1 && m_InGame)
+            std::fprintf(g_Out, "SOAK: the game scene left for scene %d at game frame %lld\n", scene,
+                         static_cast<long long>(m_GameFrame));
         if (scene == SceneManager::GameScene && m_InGame &&
             (m_Options.drawEvery == 0 || m_GameFrame % m_Options.drawEvery != 0)) {
             NextFrame();
@@ -212,7 +209,7 @@ private:
         }
         if (scene == SceneManager::Logo) {
             scenes.SetNextScene(SceneManager::MainMenu);
-        } else if (scene == SceneManager::MainMenu && m_SceneFrames == kMenuFrames) {
+        } else if (scene == SceneManager::MainMenu && m_Walk.Frames() == kMenuFrames) {
             scenes.SetNextScene(SceneManager::GameScene);
         } else if (scene == SceneManager::GameScene) {
             if (!m_InGame)
@@ -229,7 +226,7 @@ private:
                 m_Frame.Restore();
                 scenes.SetNextScene(SceneManager::Quit);
             }
-        } else if (m_InGame || m_SceneFrames > 60 * 60) {
+        } else if (m_InGame || m_Walk.Frames() > 60 * 60) {
             scenes.SetNextScene(SceneManager::Quit);
         }
     }
@@ -239,7 +236,8 @@ private:
         m_Start = std::chrono::steady_clock::now();
         m_Frame.Install(*ecs::g_World.systemMgr);
         const std::int64_t frames = m_Options.minutes * kFramesPerMinute;
-        for (std::int64_t at = m_Replay.Frame() + 1; at < m_Replay.Frame() + frames; at += kCycleFrames)
+        const std::int64_t now = m_Walk.Replay().Frame();
+        for (std::int64_t at = now + 1; at < now + frames; at += kCycleFrames)
             AddCycle(at);
         m_Console.NewLines(); // start-up and the scene load are not counted
         Sample();
@@ -249,24 +247,25 @@ private:
     // button), use (F held 1 s), a quarter turn, strafe right 1 s, E, walk
     // backwards 1 s, a quarter turn back.
     void AddCycle(std::int64_t at) {
+        Tarnex::ReplayInputDevices& replay = m_Walk.Replay();
         const auto hold = [&](std::int64_t from, std::int64_t frames, std::int32_t key) {
-            m_Replay.Add({at + from, Kind::KeyDown, key, 0});
-            m_Replay.Add({at + from + frames, Kind::KeyUp, key, 0});
+            replay.Add({at + from, Kind::KeyDown, key, 0});
+            replay.Add({at + from + frames, Kind::KeyUp, key, 0});
         };
         const auto turn = [&](std::int64_t from, int pixels) {
             const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
             for (int i = 0; i < 6; ++i)
-                m_Replay.MouseTo(at + from + i, cx + pixels / 6, cy);
+                replay.MouseTo(at + from + i, cx + pixels / 6, cy);
         };
         hold(0, 120, Tarnex::KEY_W);
         turn(130, 1800);
         hold(150, 120, Tarnex::KEY_W);
-        m_Replay.Tap(at + 290, Tarnex::LBUTTON);
+        replay.Tap(at + 290, Tarnex::LBUTTON);
         hold(300, 60, Tarnex::KEY_F);
         turn(380, 900);
         hold(400, 60, Tarnex::KEY_D);
-        m_Replay.Tap(at + 470, Tarnex::KEY_E);
-        m_Replay.Tap(at + 500, Tarnex::LBUTTON);
+        replay.Tap(at + 470, Tarnex::KEY_E);
+        replay.Tap(at + 500, Tarnex::LBUTTON);
         hold(520, 60, Tarnex::KEY_S);
         turn(600, -900);
     }
@@ -319,8 +318,9 @@ private:
         const std::vector<std::string> lines = m_Console.NewLines();
         std::map<std::string, std::int64_t> minute;
         for (const std::string& line : lines) {
-            ++minute[line];
-            ++m_LineCounts[line];
+            const std::string folded = Folded(line);
+            ++minute[folded];
+            ++m_LineCounts[folded];
         }
         m_SceneLines += static_cast<std::int64_t>(lines.size());
         std::string top;
@@ -347,11 +347,9 @@ private:
 
     Options m_Options;
     CaughtConsole& m_Console;
-    Tarnex::ReplayInputDevices m_Replay;
+    benchframe::SceneWalk m_Walk;
     benchframe::SystemsFrame m_Frame;
     std::uint64_t m_Nanos = 0;
-    std::int32_t m_Scene = -1;
-    int m_SceneFrames = 0;
     bool m_InGame = false;
     std::int64_t m_GameFrame = 0;
     std::chrono::steady_clock::time_point m_Start;

@@ -1,6 +1,7 @@
 #include "audio/SoundHandlers.h"
 
 #include "ecs/SystemMgr.h"
+#include "resources/HeldSound.h"
 #include "resources/ResourceMgr.h"
 #include "resources/SoundResource.h"
 
@@ -40,6 +41,9 @@ void WithSystem(const SoundHandlerBase& handler, F&& f) {
 } // namespace
 
 audio::Sound* SoundHandlerBase::SoundOf(const std::filesystem::path& path) {
+    if (const SoundResource* held = HeldSound::Find(path.string())) {
+        return held->GetSound();
+    }
     const std::optional<QEL::_GUID> id = g_ResourceMgr.LoadResource<SoundResource>(path.string());
     if (!id) {
         return nullptr;

@@ -8,15 +8,17 @@
 
 // The eighteen sound event handlers: each listens to one sound event channel
 // and turns the request into one SoundSystem operation, at once, inside the
-// emitter's call. A path is looked up (and loaded when needed) through the
-// resource manager; a path that names no sound does nothing and prints
-// nothing. The plays run at volume 1.0, priority 128, pitch 1.0, centred.
+// emitter's call. A path that some system holds (HeldSound) is found by the
+// held sound's id; any other path is looked up (and loaded when needed)
+// through the resource manager, which counts and logs one more reference. A
+// path that names no sound does nothing and prints nothing. The plays run at volume 1.0, priority 128, pitch 1.0, centred.
 
 // The base of the handlers: finding the sound system and a path's sound.
 struct SoundHandlerBase : ecs::SystemBase {
     // The registered sound system, or null.
     SoundSystem* Sounds() const { return GetSystem<SoundSystem>(); }
-    // The sound of the path, loaded when needed; null when there is none.
+    // The sound of the path: the held one, else loaded when needed; null
+    // when there is none.
     static audio::Sound* SoundOf(const std::filesystem::path& path);
 };
 

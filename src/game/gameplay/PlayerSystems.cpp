@@ -83,8 +83,9 @@ void PlayerSystem::Footsteps(const PlayerComponent& player, float dt) {
     if (_footstepTimer < step)
         return;
     _footstepTimer -= step;
-    Emit<Sound2D_PlayOneShot>(std::filesystem::path(boosted ? kFootstepsFasterSound : kFootstepsSound),
-                              SoundType::SFX);
+    HeldSound& sound = boosted ? m_FasterSteps : m_Steps;
+    sound.Resolve();
+    Emit<Sound2D_PlayOneShot>(std::filesystem::path(sound.Path()), SoundType::SFX);
 }
 
 void PlayerSystem::PitchHead(const ChildrenComponent& children, float pitchDegrees) {

@@ -7,6 +7,7 @@
 #include "core/math/Vector2.h"
 #include "core/transform/TransformComponent.h"
 #include "ecs/System.h"
+#include "resources/HeldSound.h"
 
 
 namespace Tarnex {
@@ -27,7 +28,10 @@ inline constexpr const char* kFootstepsFasterSound = "Resources\\Sounds\\Additio
 // the body turns about y by the horizontal look, the child named
 // "PlayerHead" takes the vertical look as its pitch (clamped to +-80
 // degrees, yaw and roll zeroed), the body brakes when there is no movement
-// input, and the footsteps keep their rhythm while there is.
+// input, and the footsteps keep their rhythm while there is. Each footstep
+// is asked for on the sound events; the system holds both footstep sounds
+// from its first step on (HeldSound), so the steps do not load them again
+// and log nothing.
 //
 // Mouse look is per pixel (0.1 degree). Stick look and braking are per unit
 // of time, so that the game turns and stops alike at any frame rate: a full
@@ -62,6 +66,8 @@ private:
     void PitchHead(const ChildrenComponent& children, float pitchDegrees);
 
     ecs::QueryFilter players_;
+    HeldSound m_Steps{kFootstepsSound};
+    HeldSound m_FasterSteps{kFootstepsFasterSound};
 };
 
 // The speed boost that eating grants, and the lock that forbids eating.

@@ -20,6 +20,7 @@
 #include "registration/ComponentRegistration.h"
 #include "registration/EventRegistration.h"
 #include "registration/SystemRegistration.h"
+#include "support/WorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,8 @@ inline const std::set<int> kPlaces = {4, 5, 6, 7, 8, 9, 10, 13, 14, 15, 35, 41, 
 
 inline constexpr float kHalfHeight = 0.9f;
 
-class GameplayWorld : public testing::Test {
+class GameplayWorld : public testsupport::WorldTest {
 protected:
-    ecs::World w;
     std::vector<std::string> sounds;
     std::vector<Objectives::obj_t> interruptions;
     ecs::EntityId player = ecs::kNoEntity;
@@ -73,13 +73,6 @@ protected:
         in.controllerState = {};
         in.leftStick = in.rightStick = Vector2(0.0f, 0.0f);
         in.SetGameplayActionsBlocked(false);
-    }
-
-    template <class T>
-    T& Get(ecs::EntityId id) {
-        T* c = w.GetComponent<T>(id);
-        EXPECT_NE(c, nullptr);
-        return *c;
     }
 
     // The player as the ship's scene makes it: a body with a box collider

@@ -29,6 +29,7 @@
 #include "registration/ComponentRegistration.h"
 #include "registration/EventRegistration.h"
 #include "registration/SystemRegistration.h"
+#include "support/WorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -47,9 +48,8 @@ struct Change {
     ship_t::ShipCondition from, to;
 };
 
-class ShipWorld : public testing::Test {
+class ShipWorld : public testsupport::WorldTest {
 protected:
-    ecs::World w;
     std::unique_ptr<uitest::FixedStep> step;
     std::unique_ptr<SoundEventRecorder> sounds;
     std::vector<Objectives::obj_t> interruptions;
@@ -95,16 +95,6 @@ protected:
         SetGameActive(true);
     }
 
-    template <class... Cs>
-    ecs::EntityId Make() {
-        return w.archetypeMgr->GetOrCreateArchetype<Cs...>()->CreateEntity()->id;
-    }
-    template <class T>
-    T& Get(ecs::EntityId id) {
-        T* c = w.GetComponent<T>(id);
-        EXPECT_NE(c, nullptr);
-        return *c;
-    }
     ShipComponent& Ship() { return Get<ShipComponent>(ship); }
     void Frame() {
         step->Tick();

@@ -26,6 +26,7 @@
 #include "registration/ComponentRegistration.h"
 #include "registration/EventRegistration.h"
 #include "registration/SystemRegistration.h"
+#include "support/WorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +80,8 @@ struct StepEnder : ecs::SystemBase {
     std::function<void()> request;
 };
 
-class StoryWorld : public testing::Test {
+class StoryWorld : public testsupport::WorldTest {
 protected:
-    ecs::World w;
     uitest::FixedStep step{0.1};
     std::unique_ptr<SoundEventRecorder> sounds;
     NarrationSystem* narration = nullptr;
@@ -154,19 +154,6 @@ protected:
         cockpitSwitch = Make<CockpitTag, SwitchComponent, TransformComponent>();
     }
 
-    template <class... Cs>
-    ecs::EntityId Make() {
-        ecs::Archetype* a = w.archetypeMgr->GetOrCreateArchetype<Cs...>();
-        ecs::Entity* e = a->CreateEntity();
-        EXPECT_NE(e, nullptr);
-        return e->id;
-    }
-    template <class T>
-    T& Get(ecs::EntityId id) {
-        T* c = w.GetComponent<T>(id);
-        EXPECT_NE(c, nullptr);
-        return *c;
-    }
     // The display names of the step components the holder carries.
     std::vector<std::string> Steps(ecs::EntityId id) {
         std::vector<std::string> names;

@@ -14,6 +14,7 @@
 #include "core/transform/TransformComponent.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
+#include "support/WorldTest.h"
 
 #include <gtest/gtest.h>
 
@@ -101,9 +102,8 @@ inline void RegisterUiTypes(ecs::World& w) {
 
 // A world with every component and event the interface systems use, and a
 // record of the one-shot sounds they ask for.
-class UiWorld : public testing::Test {
+class UiWorld : public testsupport::WorldTest {
 protected:
-    ecs::World w;
     std::vector<std::string> sounds; // "path|type" of every Sound2D_PlayOneShot
     std::vector<ecs::EntityId> presses;
 
@@ -127,20 +127,6 @@ protected:
         ResetInput();
     }
 
-    // A new entity with default components Cs...
-    template <class... Cs>
-    ecs::EntityId Make() {
-        ecs::Archetype* a = w.archetypeMgr->GetOrCreateArchetype<Cs...>();
-        ecs::Entity* e = a->CreateEntity();
-        EXPECT_NE(e, nullptr);
-        return e->id;
-    }
-    template <class T>
-    T& Get(ecs::EntityId id) {
-        T* c = w.GetComponent<T>(id);
-        EXPECT_NE(c, nullptr);
-        return *c;
-    }
     void Link(ecs::EntityId parent, std::vector<ecs::EntityId> children) {
         Get<ChildrenComponent>(parent).m_ChildrenID = children;
         for (ecs::EntityId c : children)
