@@ -231,7 +231,7 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
         int lights;
         int capacity;
     };
-    for (const Added added : {Added{2, 2}, {3, 4}}) {
+    for (const Added added : {Added{2, 2}, {3, 3}}) {
         lights.push_back(AddLight(LightType::Point, Vector3(static_cast<float>(added.lights), 3, 0)));
         shadowFrame();
         EXPECT_EQ(shadows.GetCapacity(), added.capacity) << added.lights << " lights";
@@ -239,30 +239,33 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
         EXPECT_TRUE(glCheckNamedFramebufferStatus(shadows.GetId(), GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
     }
 
-    // Three lights in storage for four: the fourth cube map's faces and the
-    // storage itself stay as they are over frames; the lights' faces are cleared.
-    setFaces(0, 24, 0.25f);
+    // Three lights in storage for exactly three: the storage stays as it is
+    // over frames (never per frame); the lights' faces are cleared.
+    setFaces(0, 18, 0.25f);
+    const uint64_t storage = shadows.GetStorageId();
     for (int frame = 0; frame < 3; ++frame) {
         for (const ecs::EntityId light : lights) // moved: drawn again
             world.GetComponent<TransformComponent>(light)->Position.z = static_cast<float>(frame + 1);
         shadowFrame();
     }
+    EXPECT_EQ(shadows.GetStorageId(), storage);
+    glGetTextureLevelParameteriv(shadows.GetTexture(), 0, GL_TEXTURE_DEPTH, &layers);
+    EXPECT_EQ(layers, 18) << "storage for three cube maps";
     EXPECT_EQ(depthOfFace(0), 1.0f);
     EXPECT_EQ(depthOfFace(17), 1.0f);
-    // (the array's depth format holds 0.25 to about 1e-7)
-    EXPECT_NEAR(depthOfFace(18), 0.25f, 1e-5f) << "a face of no light is not cleared";
-    EXPECT_NEAR(depthOfFace(23), 0.25f, 1e-5f);
 
     // Fewer lights keep the storage; only the remaining light's faces are cleared.
     world.GetComponent<LightComponent>(lights[1])->Active = false;
     world.GetComponent<LightComponent>(lights[2])->Active = false;
     world.GetComponent<TransformComponent>(lights[0])->Position = Vector3(-3, 2, 0);
-    setFaces(0, 24, 0.25f);
+    setFaces(0, 18, 0.25f);
     shadowFrame();
-    EXPECT_EQ(shadows.GetCapacity(), 4);
+    EXPECT_EQ(shadows.GetCapacity(), 3);
     EXPECT_EQ(shadows.GetLastClearedFaces(), 6);
     EXPECT_EQ(depthOfFace(5), 1.0f);
-    EXPECT_NEAR(depthOfFace(6), 0.25f, 1e-5f);
+    // (the array's depth format holds 0.25 to about 1e-7)
+    EXPECT_NEAR(depthOfFace(6), 0.25f, 1e-5f) << "a face of no light is not cleared";
+    EXPECT_NEAR(depthOfFace(17), 0.25f, 1e-5f);
     EXPECT_TRUE(testsupport::GlErrors().empty());
 }
 
