@@ -242,10 +242,7 @@ DepthFrameBuffer_Sampler_CubemapArray::DepthFrameBuffer_Sampler_CubemapArray(int
 int32_t DepthFrameBuffer_Sampler_CubemapArray::CapacityFor(int32_t cubemaps, int32_t limit) {
     if (cubemaps <= 0 || limit <= 0)
         return 0;
-    int32_t capacity = 1;
-    while (capacity < cubemaps && capacity < limit)
-        capacity *= 2;
-    return std::min(capacity, limit);
+    return std::min(cubemaps, limit);
 }
 
 void DepthFrameBuffer_Sampler_CubemapArray::Reserve(int32_t cubemaps) {

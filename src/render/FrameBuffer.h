@@ -68,17 +68,17 @@ private:
 // A depth cube-map array for point-light shadows: room for `layers` cube maps
 // of six faces, all attached at once. The texture holds storage only for the
 // cube maps in use: none until the first shadow pass with a light, then grown
-// in steps (1, 2, 4, 8, 16, then the limit) when more lights appear, and
+// to the number of lights when more lights appear (at most the limit), and
 // never shrunk. Each cube map of 1024 x 1024 depth faces is 24 MB, which the
-// driver may clear byte by byte, so the set of 30 (most of a gigabyte) is
-// only made for a frame that has 17 lights or more.
+// driver may clear byte by byte, so ten lights hold ten of them and the set
+// of 30 (most of a gigabyte) is only made for a frame with 30 lights.
 class DepthFrameBuffer_Sampler_CubemapArray : public FrameBuffer {
 public:
     DepthFrameBuffer_Sampler_CubemapArray(int32_t width, int32_t height, int32_t layers);
     ~DepthFrameBuffer_Sampler_CubemapArray() override;
 
     // The storage for `cubemaps` cube maps (up to the layer count), grown to
-    // the next step when it holds fewer; the faces' depths are undefined after
+    // that many when it holds fewer; the faces' depths are undefined after
     // a growth until they are cleared. The framebuffer not complete then
     // prints a line and throws the integer 0. Leaves the framebuffer and
     // texture bindings as they were.
@@ -90,8 +90,8 @@ public:
     // The same for the cube maps in `cubemaps` (bit i for cube map i, those
     // in the storage).
     void ClearCubemaps(uint32_t cubemaps);
-    // The storage step that holds `cubemaps` cube maps: the next power of two,
-    // at most `limit`; 0 for none.
+    // The storage that holds `cubemaps` cube maps: exactly that many, at most
+    // `limit`; 0 for none.
     static int32_t CapacityFor(int32_t cubemaps, int32_t limit);
 
     int32_t GetCapacity() const { return m_Capacity; }

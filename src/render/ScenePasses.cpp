@@ -47,6 +47,38 @@ const std::array<std::string, 5>& CascadeUniformNames() {
     return names;
 }
 
+// The fragment stage of the lit program cut down to nothing, for the depth
+// pre-pass (same vertex stage, so the same depths).
+constexpr const char* kDepthOnlyDefines = "#define DEPTH_ONLY\n";
+
+// True when every pixel the lit program draws for the group has alpha exactly
+// 1 (its albedo map, its vertex colours and every instance colour opaque):
+// blended over anything it gives its own colour, so only its nearest pixels
+// count in the picture.
+bool DrawsOpaque(const InstanceGroupKey& key, const std::vector<InstanceRecord>& records,
+                 const Material_Instance* material) {
+    if (key.model == nullptr || (material != nullptr && !material->HasOpaqueAlbedo()) ||
+        !key.model->HasOpaqueVertexColors())
+        return false;
+    return std::all_of(records.begin(), records.end(),
+                       [](const InstanceRecord& record) { return record.color.a == 1.0f; });
+}
+
+// True when the bound draw framebuffer has a stencil buffer.
+bool DrawTargetHasStencil() {
+    GLint drawn = 0;
+    CheckGLError();
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawn);
+    GLint bits = 0;
+    CheckGLError();
+    if (drawn == 0)
+        glGetNamedFramebufferAttachmentParameteriv(0, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
+    else
+        glGetNamedFramebufferAttachmentParameteriv(static_cast<GLuint>(drawn), GL_DEPTH_STENCIL_ATTACHMENT,
+                                                   GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &bits);
+    return bits > 0;
+}
+
 } // namespace
 
 bool ScenePasses::DrawGroup(const InstanceGroupKey& key, const std::vector<InstanceRecord>& records) {
@@ -186,10 +218,31 @@ void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& 
 
     pbr->SetInt("lightMasks", skipLightsOutOfReach ? 1 : 0);
 
-    for (const auto& [key, records] : instanceGroups) {
-        const Material_Instance* material = g_ResourceMgr.FindResource<Material_Instance>(key.materialId);
-        if (material != nullptr && material->useHologram)
-            continue;
+    // The lit groups in drawing order; the opaque ones before the first that
+    // may be see-through get the depth pre-pass.
+    m_LitGroups.clear();
+    for (const auto& group : instanceGroups) {
+        const Material_Instance* material = g_ResourceMgr.FindResource<Material_Instance>(group.first.materialId);
+        if (material == nullptr || !material->useHologram)
+            m_LitGroups.emplace_back(&group, material);
+    }
+    std::size_t prePassed = 0;
+    ShaderResource* depthOnly = depthPrePass ? ShaderMgr::GetVariant(ShaderMgr::kPBR, kDepthOnlyDefines) : nullptr;
+    if (depthOnly != nullptr && DrawTargetHasStencil()) {
+        while (prePassed < m_LitGroups.size() &&
+               DrawsOpaque(m_LitGroups[prePassed].first->first, m_LitGroups[prePassed].first->second,
+                           m_LitGroups[prePassed].second))
+            ++prePassed;
+    }
+    lastDepthPrePassGroups = static_cast<int>(prePassed);
+    if (prePassed > 0)
+        DrawDepthPrePass(*depthOnly, camera, prePassed);
+
+    for (std::size_t g = 0; g < m_LitGroups.size(); ++g) {
+        if (g == prePassed && prePassed > 0)
+            EndDepthPrePass();
+        const auto& [key, records] = *m_LitGroups[g].first;
+        const Material_Instance* material = m_LitGroups[g].second;
         if (!DrawGroup(key, WithLightMasks(key, records)))
             continue;
         pbr->Use();
@@ -204,6 +257,8 @@ void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& 
             material->Unbind(*pbr);
         }
     }
+    if (prePassed > 0 && prePassed == m_LitGroups.size())
+        EndDepthPrePass();
     if (hologram == nullptr)
         return;
     for (const auto& [key, records] : instanceGroups) {
@@ -215,6 +270,53 @@ void ScenePasses::RenderMeshInstances(const PassCamera& camera, FrameBufferMgr& 
         key.model->Draw();
         material->Unbind(*hologram);
     }
+}
+
+void ScenePasses::DrawDepthPrePass(ShaderResource& depthOnly, const PassCamera& camera, std::size_t groups) {
+    // The nearest depth of the opaque groups first, without colour.
+    depthOnly.Use();
+    depthOnly.SetMat4("_V", camera.view);
+    depthOnly.SetMat4("_P", camera.projection);
+    CheckGLError();
+    glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+    for (std::size_t g = 0; g < groups; ++g) {
+        const auto& [key, records] = *m_LitGroups[g].first;
+        if (DrawGroup(key, records))
+            key.model->Draw();
+    }
+    CheckGLError();
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    // Then each pixel is shaded once, by the first fragment drawn at its
+    // nearest depth (the one the less-than test keeps when every fragment is
+    // shaded): the stencil marks a pixel once it is shaded. Both passes run
+    // the same vertex stage, so the nearest depth is met exactly (less-or-
+    // equal rather than equal, so that a driver that rounds a depth of the
+    // second pass lower still draws it).
+    CheckGLError();
+    glDepthFunc(GL_LEQUAL);
+    CheckGLError();
+    glDepthMask(GL_FALSE);
+    CheckGLError();
+    glClearStencil(0);
+    CheckGLError();
+    glStencilMask(0xFF);
+    CheckGLError();
+    glClear(GL_STENCIL_BUFFER_BIT);
+    CheckGLError();
+    glEnable(GL_STENCIL_TEST);
+    CheckGLError();
+    glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+    CheckGLError();
+    glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+}
+
+void ScenePasses::EndDepthPrePass() {
+    CheckGLError();
+    glDisable(GL_STENCIL_TEST);
+    CheckGLError();
+    glDepthMask(GL_TRUE);
+    CheckGLError();
+    glDepthFunc(GL_LESS);
 }
 
 std::uint32_t ScenePasses::ShadowLightsToRedraw(const FrameBufferMgr& frameBuffers,

@@ -17,6 +17,7 @@
 #include "ecs/QueryFilter.h"
 
 class FrameBufferMgr;
+class Material_Instance;
 class ModelResource;
 class ShaderResource;
 struct ParticleSystemComponent;
@@ -109,6 +110,14 @@ public:
     // lights whose range reaches its box (false: for every light; the
     // picture is the same either way).
     bool skipLightsOutOfReach = true;
+    // The opaque lit groups drawn before the first one that may be
+    // see-through get their depth first, and are then shaded only at their
+    // nearest pixels, each pixel once (false: every fragment that passes the
+    // less-than test is shaded; the picture is the same either way). Needs a
+    // stencil buffer in the camera's framebuffer.
+    bool depthPrePass = true;
+    // How many groups the last lit pass drew in the depth pre-pass.
+    int lastDepthPrePassGroups = 0;
     // How many depth passes the last redraw of the shadow faces took.
     int lastShadowDepthPasses = 0;
     // The lights (bit i for light i) whose faces the last shadow pass that
@@ -145,10 +154,17 @@ private:
     // draws the drawn casters into them; leaves the default framebuffer bound.
     void DrawShadowFaces(FrameBufferMgr& frameBuffers, int count, std::uint32_t redraw);
 
+    // The depth of the first `groups` lit groups, then the depth and stencil
+    // state that shades each of their pixels once; EndDepthPrePass puts the
+    // less-than test with depth writes back.
+    void DrawDepthPrePass(ShaderResource& depthOnly, const PassCamera& camera, std::size_t groups);
+    static void EndDepthPrePass();
+
     ShadowInputs m_DrawnShadows;
     ShadowInputs m_NextShadows;
     bool m_ShadowsDrawn = false;
     std::vector<InstanceRecord> m_Lit;
+    std::vector<std::pair<const InstanceGroups::value_type*, const Material_Instance*>> m_LitGroups;
     std::vector<std::pair<float, std::uint32_t>> m_Order;
     std::vector<float> m_Batch;
 };

@@ -184,6 +184,14 @@ void Material_Instance::UnbindTextureMap(ShaderResource& shader, const std::opti
     shader.SetInt(flagUniform, 0);
 }
 
+bool Material_Instance::HasOpaqueAlbedo() const {
+    const std::optional<QEL::_GUID>& albedo = textureIds[Albedo];
+    if (!albedo)
+        return true;
+    const TextureResource* texture = g_ResourceMgr.FindResource<TextureResource>(albedo);
+    return texture == nullptr || texture->IsOpaque();
+}
+
 void Material_Instance::ApplyDefaults(ShaderResource& shader) { UploadConstants(shader, Material_Instance_Data{}); }
 
 void RegisterReflection_Material_Instance() {

@@ -64,6 +64,10 @@ public:
     static void ApplyDefaults(ShaderResource& shader);
 
     const std::string& GetMaterialFilePath() const { return materialFilePath; }
+    // True when the albedo the lit program samples has alpha 1 everywhere: no
+    // albedo map (or none loaded under its id: nothing is sampled then), or
+    // an opaque one.
+    bool HasOpaqueAlbedo() const;
     const std::optional<QEL::_GUID>& GetTextureId(Map map) const { return textureIds[static_cast<std::size_t>(map)]; }
 
     // Reflected.

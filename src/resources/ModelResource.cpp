@@ -82,6 +82,20 @@ bool ModelResource::GetLocalBounds(Vector3& min, Vector3& max) const {
     return true;
 }
 
+bool ModelResource::HasOpaqueVertexColors() const {
+    if (!m_OpaqueKnown) {
+        m_OpaqueKnown = true;
+        const std::size_t count = std::min(m_Meshes.size(), kMaxModelMeshes);
+        for (std::size_t i = 0; i < count && m_Opaque; ++i)
+            for (const Vertex& v : m_Meshes[i]->vertices)
+                if (v.color.a != 1.0f) {
+                    m_Opaque = false;
+                    break;
+                }
+    }
+    return m_Opaque;
+}
+
 void ModelResource::UploadInstances(const InstanceRecord* data, uint32_t byteCount, int32_t count) {
     for (const std::unique_ptr<Mesh>& mesh : m_Meshes) {
         mesh->UploadInstances(data, byteCount, count);

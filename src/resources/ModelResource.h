@@ -36,6 +36,9 @@ public:
     // model's own space; false (and the box untouched) when they have none.
     bool GetLocalBounds(Vector3& min, Vector3& max) const;
 
+    // True when every vertex colour of the meshes that are drawn has alpha 1.
+    bool HasOpaqueVertexColors() const;
+
 private:
     std::vector<std::unique_ptr<Mesh>> m_Meshes;
     // Worked out on first use: the meshes are not changed after loading.
@@ -43,4 +46,6 @@ private:
     mutable bool m_HasBounds = false;
     mutable Vector3 m_BoundsMin;
     mutable Vector3 m_BoundsMax;
+    mutable bool m_OpaqueKnown = false;
+    mutable bool m_Opaque = true;
 };

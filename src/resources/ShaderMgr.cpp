@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -52,14 +53,13 @@ void SetStartupUniforms(int32_t id, ShaderResource& shader) {
         shader.SetInt("_Blur", 1);
         break;
     case ShaderMgr::kPBR:
+        // A variant may use none of them (the depth-only one): no warning then.
         shader.Use();
-        shader.SetInt("albedoMap", 0);
-        shader.SetInt("normalMap", 1);
-        shader.SetInt("metallicMap", 2);
-        shader.SetInt("roughnessMap", 3);
-        shader.SetInt("aoMap", 4);
-        shader.SetInt("emissionMap", 5);
-        shader.SetInt("shadowCubemaps", 6);
+        for (const auto& [name, unit] : {std::pair{"albedoMap", 0}, {"normalMap", 1}, {"metallicMap", 2},
+                                         {"roughnessMap", 3}, {"aoMap", 4}, {"emissionMap", 5},
+                                         {"shadowCubemaps", 6}})
+            if (glGetUniformLocation(shader.GetProgram(), name) != -1)
+                shader.SetInt(name, unit);
         break;
     case ShaderMgr::kHologram:
         shader.Use();

@@ -129,6 +129,14 @@ void TextureResource::CreateTexture() {
     }
     const UploadFormat format = FormatFor(m_ChannelCount);
     m_PixelFormat = format.clientFormat;
+    if (pixels != nullptr) {
+        m_Opaque = true;
+        if (format.channels == 4) {
+            const std::size_t texels = static_cast<std::size_t>(m_Width) * static_cast<std::size_t>(m_Height);
+            for (std::size_t i = 0; i < texels && m_Opaque; ++i)
+                m_Opaque = pixels[i * 4 + 3] == 255;
+        }
+    }
 
     const std::pair<GLenum, GLint> parameters[] = {{GL_TEXTURE_MIN_FILTER, GL_LINEAR},
                                                    {GL_TEXTURE_MAG_FILTER, GL_LINEAR},

@@ -34,6 +34,10 @@ public:
     // Decoded images only: channels in the file and the client format uploaded.
     int GetChannelCount() const { return m_ChannelCount; }
     GLenum GetPixelFormat() const { return m_PixelFormat; }
+    // True when every texel's alpha is 1: a decoded image without an alpha
+    // channel, or one whose alpha bytes are all 255. False for a DDS file
+    // (its blocks are not read for it) and for an image that did not decode.
+    bool IsOpaque() const { return m_Opaque; }
     // The file the texture was made from; empty when it could not be decoded.
     const std::string& GetPath() const { return m_Path; }
 
@@ -47,6 +51,7 @@ private:
     int m_Height = 0;
     int m_ChannelCount = 0;
     GLenum m_PixelFormat = 0;
+    bool m_Opaque = false;
     std::string m_Path;
 };
 

@@ -97,7 +97,7 @@ TEST_F(FrameBufferTest, SetIsCompleteAtItsSizesAndAnnouncesThePointShadows) {
     EXPECT_THAT(GlErrors(), IsEmpty());
 }
 
-// Storage for the cube maps in use, grown in steps and never shrunk; growing
+// Storage for the cube maps in use, grown to them and never shrunk; growing
 // leaves the bindings of the pass that asked as they were, and sampling the
 // array before any light does not make storage.
 TEST_F(FrameBufferTest, PointShadowStorageGrowsInStepsWithTheCubeMapsInUse) {
@@ -105,7 +105,7 @@ TEST_F(FrameBufferTest, PointShadowStorageGrowsInStepsWithTheCubeMapsInUse) {
         int32_t cubemaps;
         int32_t capacity;
     };
-    for (const Step step : {Step{0, 0}, {-1, 0}, {1, 1}, {2, 2}, {3, 4}, {5, 8}, {9, 16}, {16, 16}, {17, 30},
+    for (const Step step : {Step{0, 0}, {-1, 0}, {1, 1}, {2, 2}, {3, 3}, {5, 5}, {10, 10}, {16, 16}, {17, 17},
                             {30, 30}, {31, 30}, {1000, 30}})
         EXPECT_EQ(DepthFrameBuffer_Sampler_CubemapArray::CapacityFor(step.cubemaps, 30), step.capacity)
             << step.cubemaps << " cube maps";
@@ -135,7 +135,7 @@ TEST_F(FrameBufferTest, PointShadowStorageGrowsInStepsWithTheCubeMapsInUse) {
         int cubemaps;
         GLint layers;
     };
-    for (const Grow grow : {Grow{1, 6}, {1, 6}, {3, 24}, {2, 24}, {4, 24}}) {
+    for (const Grow grow : {Grow{1, 6}, {1, 6}, {3, 18}, {2, 18}, {4, 24}}) {
         set.ReserveShadowCubemaps(grow.cubemaps);
         EXPECT_EQ(TextureSize(shadows.GetTexture()), (Size{1024, 1024, grow.layers})) << grow.cubemaps;
         EXPECT_EQ(shadows.GetCapacity() * 6, grow.layers);

@@ -179,6 +179,78 @@ TEST_F(ScenePassesGl, LightsOutOfReachAreLeftOutWithoutChangingAPixel) {
     EXPECT_TRUE(testsupport::GlErrors().empty());
 }
 
+// The opaque groups' depth first, then each of their pixels shaded once: the
+// same picture, pixel for pixel, as shading every fragment that passes the
+// less-than test, with overlapping groups, a coplanar tie between two
+// groups (the one drawn first keeps the pixel) and a see-through group (from
+// it on, the groups are drawn as before).
+TEST_F(ScenePassesGl, DepthPrePassShadesTheNearestPixelsWithoutChangingAPixel) {
+    SetAmbient(0.1f);
+    const char* colours[] = {R"({"x": 0.9, "y": 0.2, "z": 0.2})", R"({"x": 0.2, "y": 0.9, "z": 0.2})",
+                             R"({"x": 0.2, "y": 0.2, "z": 0.9})", R"({"x": 0.9, "y": 0.9, "z": 0.2})"};
+    std::vector<QEL::_GUID> materials;
+    for (int i = 0; i < 4; ++i)
+        materials.push_back(WriteMaterial(20 + i, std::string(R"({"material_data": {"albedo_variable": )") +
+                                                      colours[i] + "}}"));
+    AddPlane(Vector3(0, -1, 0), Vector3(20, 1, 20), materials[0]);
+    AddPlane(Vector3(0, -1, 0), Vector3(6, 1, 6), materials[1]); // the tie: same plane, two groups
+    for (int i = 0; i < 6; ++i)
+        AddMesh(Vector3(static_cast<float>(i) - 2.5f, 0, static_cast<float>(-i)), Vector3(1.5f, 1.5f, 1.5f),
+                materials[static_cast<std::size_t>(i % 4)]);
+    world.GetComponent<LightComponent>(AddLight(LightType::Point, Vector3(-2, 3, 2)))->Range = 20.0f;
+    const PassCamera camera = LookingAt(Vector3(0, 4, 8), Vector3(0, -1, -2));
+    const auto differing = [](const FrameResult& a, const FrameResult& b) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < a.rgba.size(); ++i)
+            n += a.rgba[i] != b.rgba[i] ? 1 : 0;
+        return n;
+    };
+    const auto compare = [&](const char* what) {
+        passes.depthPrePass = false;
+        const FrameResult shadedAll = Frame(camera);
+        EXPECT_EQ(passes.lastDepthPrePassGroups, 0) << what;
+        passes.depthPrePass = true;
+        const FrameResult prePassed = Frame(camera);
+        EXPECT_EQ(differing(shadedAll, prePassed), 0u) << what;
+        EXPECT_GT(prePassed.At(camera, Vector3(0, -1, 1))[1], 40) << what << ": the floor is drawn";
+        return passes.lastDepthPrePassGroups;
+    };
+    const int allOpaque = compare("opaque groups");
+    EXPECT_EQ(allOpaque, static_cast<int>(Groups().instance.size())) << "every group is opaque";
+
+    // A half see-through albedo map: its group and the ones after it are
+    // drawn as before; opaque maps and maps without alpha do not stop it.
+    struct Map {
+        int channels;
+        std::uint8_t alpha;
+        bool opaque;
+    };
+    for (const Map map : {Map{3, 255, true}, Map{4, 255, true}, Map{4, 128, false}}) {
+        const std::string path = TexturePath(30 + map.channels + map.alpha);
+        std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+        std::vector<std::uint8_t> texels(4 * 4 * static_cast<std::size_t>(map.channels), 200);
+        for (std::size_t i = 3; map.channels == 4 && i < texels.size(); i += 4)
+            texels[i] = i == 7 ? map.alpha : 255; // one texel carries the alpha
+        stbi_write_png(path.c_str(), 4, 4, map.channels, texels.data(), 4 * map.channels);
+        const QEL::_GUID material = WriteMaterial(40 + map.channels + map.alpha,
+                                                  R"({"albedo_map": ")" + path + R"("})");
+        const Material_Instance* loaded = g_ResourceMgr.FindResource<Material_Instance>(material);
+        ASSERT_NE(loaded, nullptr);
+        const TextureResource* texture =
+            g_ResourceMgr.FindResource<TextureResource>(loaded->GetTextureId(Material_Instance::Albedo));
+        ASSERT_NE(texture, nullptr) << path;
+        EXPECT_EQ(texture->IsOpaque(), map.opaque) << map.channels << " channels, alpha " << int{map.alpha};
+        const ecs::EntityId cube = AddMesh(Vector3(1, 0.5f, 1), Vector3(1, 1, 1), material);
+        const int prePassed = compare(map.opaque ? "an opaque map" : "a see-through map");
+        if (map.opaque)
+            EXPECT_EQ(prePassed, static_cast<int>(Groups().instance.size()));
+        else
+            EXPECT_LT(prePassed, static_cast<int>(Groups().instance.size()));
+        world.GetComponent<MeshComponent>(cube)->Active = false;
+    }
+    EXPECT_TRUE(testsupport::GlErrors().empty());
+}
+
 // The shadow pass makes storage for one cube map per gathered light, growing
 // it when lights are added, and clears (and draws) only their faces: a face
 // beyond them keeps what it held, frame after frame.
@@ -231,7 +303,7 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
         int lights;
         int capacity;
     };
-    for (const Added added : {Added{2, 2}, {3, 4}}) {
+    for (const Added added : {Added{2, 2}, {3, 3}}) {
         lights.push_back(AddLight(LightType::Point, Vector3(static_cast<float>(added.lights), 3, 0)));
         shadowFrame();
         EXPECT_EQ(shadows.GetCapacity(), added.capacity) << added.lights << " lights";
@@ -239,30 +311,33 @@ TEST_F(ScenePassesGl, ShadowStorageFollowsTheLightsAndOnlyTheirFacesAreCleared) 
         EXPECT_TRUE(glCheckNamedFramebufferStatus(shadows.GetId(), GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE);
     }
 
-    // Three lights in storage for four: the fourth cube map's faces and the
-    // storage itself stay as they are over frames; the lights' faces are cleared.
-    setFaces(0, 24, 0.25f);
+    // Three lights in storage for exactly three: the storage stays as it is
+    // over frames (never per frame); the lights' faces are cleared.
+    setFaces(0, 18, 0.25f);
+    const uint64_t storage = shadows.GetStorageId();
     for (int frame = 0; frame < 3; ++frame) {
         for (const ecs::EntityId light : lights) // moved: drawn again
             world.GetComponent<TransformComponent>(light)->Position.z = static_cast<float>(frame + 1);
         shadowFrame();
     }
+    EXPECT_EQ(shadows.GetStorageId(), storage);
+    glGetTextureLevelParameteriv(shadows.GetTexture(), 0, GL_TEXTURE_DEPTH, &layers);
+    EXPECT_EQ(layers, 18) << "storage for three cube maps";
     EXPECT_EQ(depthOfFace(0), 1.0f);
     EXPECT_EQ(depthOfFace(17), 1.0f);
-    // (the array's depth format holds 0.25 to about 1e-7)
-    EXPECT_NEAR(depthOfFace(18), 0.25f, 1e-5f) << "a face of no light is not cleared";
-    EXPECT_NEAR(depthOfFace(23), 0.25f, 1e-5f);
 
     // Fewer lights keep the storage; only the remaining light's faces are cleared.
     world.GetComponent<LightComponent>(lights[1])->Active = false;
     world.GetComponent<LightComponent>(lights[2])->Active = false;
     world.GetComponent<TransformComponent>(lights[0])->Position = Vector3(-3, 2, 0);
-    setFaces(0, 24, 0.25f);
+    setFaces(0, 18, 0.25f);
     shadowFrame();
-    EXPECT_EQ(shadows.GetCapacity(), 4);
+    EXPECT_EQ(shadows.GetCapacity(), 3);
     EXPECT_EQ(shadows.GetLastClearedFaces(), 6);
     EXPECT_EQ(depthOfFace(5), 1.0f);
-    EXPECT_NEAR(depthOfFace(6), 0.25f, 1e-5f);
+    // (the array's depth format holds 0.25 to about 1e-7)
+    EXPECT_NEAR(depthOfFace(6), 0.25f, 1e-5f) << "a face of no light is not cleared";
+    EXPECT_NEAR(depthOfFace(17), 0.25f, 1e-5f);
     EXPECT_TRUE(testsupport::GlErrors().empty());
 }
 

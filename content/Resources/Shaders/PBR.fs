@@ -141,6 +141,12 @@ vec3 Fresnel(float cosTheta, vec3 f0)
     return f0 + (1.0 - f0) * pow(clamp(1.0 - cosTheta, 0.0, 1.0), 5.0);
 }
 
+#ifdef DEPTH_ONLY
+// The depth pre-pass: no colour, the depth alone.
+void main()
+{
+}
+#else
 void main()
 {
     if (overdraw != 0) {
@@ -233,3 +239,4 @@ void main()
     float g = gamma > 0.0 ? gamma : 2.2;
     FragColor = vec4(pow(max(color, vec3(0.0)), vec3(1.0 / g)), albedo.a);
 }
+#endif

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <utility>
 
-ParticleSystemComponent::ParticleSystemComponent() { ResetPool(); }
+ParticleSystemComponent::ParticleSystemComponent() = default;
 
 ParticleSystemComponent::ParticleSystemComponent(const ParticleSystemComponent& other)
     : ParticleSystemComponent() {
@@ -81,9 +81,16 @@ void ParticleSystemComponent::CopySettings(const ParticleSystemComponent& o) {
 }
 
 void ParticleSystemComponent::ResetPool() {
+    if (particles.empty())
+        return;
     if (particles.size() == maxParticles)
         std::fill(particles.begin(), particles.end(), Particle{});
     else
+        particles.assign(maxParticles, Particle{}); // one allocation at most
+}
+
+void ParticleSystemComponent::MakePool() {
+    if (particles.empty())
         particles.assign(maxParticles, Particle{}); // one allocation at most
 }
 
@@ -96,6 +103,7 @@ void ParticleSystemComponent::UpdateParticles(const Vector3& emitterPosition) {
 }
 
 void ParticleSystemComponent::UpdateParticles(const Vector3& emitterPosition, float dt) {
+    MakePool();
     const std::size_t pool = ActiveCount();
     // No frame spawns more particles than the pool holds: more would only
     // overwrite record 0 again and again.
@@ -165,6 +173,7 @@ std::int32_t ParticleSystemComponent::SpawnParticle(const Vector3& emitterPositi
                   RandomFloat(MinParticleColor.b, MaxParticleColor.b), RandomFloat(MinParticleColor.a, MaxParticleColor.a)};
     const float life = lifetime + RandomFloat(Minlifetime, Maxlifetime);
 
+    MakePool();
     const std::size_t pool = ActiveCount();
     if (pool == 0)
         return -1;

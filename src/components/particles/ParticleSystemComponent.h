@@ -26,9 +26,11 @@ struct Particle {
 // A particle emitter: its settings (in files, under keys that mostly end in
 // blanks, which belong to the key) and its pool of maxParticles records.
 //
-// The pool is allocated once, when the row is built, and never grows; a copy
-// or a move takes the source's settings but no particle: the destination's
-// records are all reset to free, so a copied emitter starts with no live
+// The pool is allocated once, at the emitter's first update or spawn (rows
+// are built 128 at a time by the archetype storage, and one that never runs
+// holds no pool), and never grows; a copy or a move takes the source's
+// settings but no particle: the destination's records (if it has a pool
+// yet) are all reset to free, so a copied emitter starts with no live
 // particles. maxParticles, the two timers and nextParticle stay the
 // destination's own.
 struct ParticleSystemComponent {
@@ -93,14 +95,18 @@ struct ParticleSystemComponent {
     // Fills one free record (or record 0 when none is free) with a new
     // particle; returns its index.
     std::int32_t SpawnParticle(const Vector3& emitterPosition);
-    // The records the update walks: maxParticles, at most the pool's size.
+    // The records the update walks: maxParticles, at most the pool's size
+    // (0 before the first update or spawn).
     std::size_t ActiveCount() const;
 
 private:
     // Copies every setting but the two texts.
     void CopySettings(const ParticleSystemComponent& other);
-    // Makes the pool exactly maxParticles free records, reusing its storage.
+    // Makes the pool exactly maxParticles free records, reusing its storage;
+    // an emitter without a pool keeps none.
     void ResetPool();
+    // The pool of maxParticles free records, when there is none yet.
+    void MakePool();
 };
 
 VEL_COMPONENT(ParticleSystemComponent, ecs::ComponentKind::Engine, 0x4A1F110468ADEB9Bull, "ParticleSystemComponent",

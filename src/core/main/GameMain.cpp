@@ -88,6 +88,9 @@ void SetUpImGui() {
 
 void BeginImGuiFrame() {
     ImGui_ImplOpenGL3_NewFrame();
+    // The back-end makes the font texture at its first frame; the atlas's
+    // pixels (8 MB at these fonts) are not needed on the CPU after that.
+    ImGui::GetIO().Fonts->ClearTexData();
     ImGui_ImplSDL2_NewFrame();
     // The SDL back-end shows or hides SDL's cursor; the display counter decides.
     platform::ApplyCursorVisibility();

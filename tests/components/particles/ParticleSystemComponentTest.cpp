@@ -64,8 +64,17 @@ TEST(ParticleSystemComponent, KeysMustMatchWithTheirBlanks) {
     EXPECT_TRUE(p.active);
 }
 
-TEST(ParticleSystemComponent, DefaultRowOwnsItsWholePool) {
-    const ParticleSystemComponent p;
+// A row that is only built (the archetype storage builds 128 at a time)
+// holds no pool; its first update makes the whole pool at once.
+TEST(ParticleSystemComponent, DefaultRowMakesItsWholePoolAtItsFirstUpdate) {
+    ParticleSystemComponent p;
+    EXPECT_TRUE(p.particles.empty());
+    EXPECT_EQ(p.particles.capacity(), 0u) << "nothing allocated for a row that never runs";
+    EXPECT_EQ(p.ActiveCount(), 0u);
+    ParticleSystemComponent copied = p;
+    EXPECT_TRUE(copied.particles.empty()) << "a copy of an emitter without a pool makes none";
+    p.active = false;
+    p.UpdateParticles(Vector3(0, 0, 0), 0.0f);
     ASSERT_EQ(p.particles.size(), 4000u);
     EXPECT_EQ(p.particles.capacity(), 4000u) << "reserved once, at its final size";
     EXPECT_EQ(p.particles[0].color, Color(1, false));
@@ -79,6 +88,7 @@ TEST(ParticleSystemComponent, DefaultRowOwnsItsWholePool) {
 // destination's pool storage instead of allocating again.
 TEST(ParticleSystemComponent, CopyAndMoveResetThePoolInPlace) {
     ParticleSystemComponent source;
+    source.UpdateParticles(Vector3(0, 0, 0), 0.0f);
     source.particles[3].life = 2.0f;
     source.renderMode = 1;
     source.mesh_file = "Resources/Models/Rock.obj";
@@ -91,6 +101,7 @@ TEST(ParticleSystemComponent, CopyAndMoveResetThePoolInPlace) {
     source.nextParticle = 7;
 
     ParticleSystemComponent row;
+    row.UpdateParticles(Vector3(0, 0, 0), 0.0f);
     row.particles[5].life = 1.0f;
     const Particle* storage = row.particles.data();
     row = source;
@@ -109,6 +120,7 @@ TEST(ParticleSystemComponent, CopyAndMoveResetThePoolInPlace) {
     EXPECT_EQ(source.mesh_file, "Resources/Models/Rock.obj") << "a copy leaves the source's texts";
 
     ParticleSystemComponent moved;
+    moved.SpawnParticle(Vector3(0, 0, 0)); // a spawn makes the pool too
     moved = std::move(source);
     EXPECT_EQ(moved.mesh_file, "Resources/Models/Rock.obj");
     EXPECT_EQ(moved.material_file, "Resources/Materials/Rock.mat");
