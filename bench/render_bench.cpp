@@ -211,7 +211,7 @@ void BM_FrameOf200MeshesAnd8LightsAt1280x720(benchmark::State& state) {
         instance.clear();
         shadow.clear();
         overdraw.clear();
-        passes.RenderBloom(*scene.frameBuffers, scene.cameraFb, 1.0f);
+        passes.RenderBloom(*scene.frameBuffers, scene.cameraFb);
         glFinish();
     }
     state.counters["lights"] = passes.activeLightCount;

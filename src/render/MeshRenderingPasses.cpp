@@ -5,7 +5,6 @@
 #include "components/engine/MeshComponent.h"
 #include "components/engine/OverdrawComponent.h"
 #include "components/particles/ParticleSystemComponent.h"
-#include "components/settings/Settings.h"
 #include "ecs/EntityLoop.h"
 #include "render/CameraFramebuffers.h"
 
@@ -68,7 +67,6 @@ void MeshRenderingSystem::ApplyBloomPerCamera() {
     if (frameBuffers == nullptr)
         return;
     ForEachActiveCamera([&](ecs::EntityId, CameraComponent& camera) {
-        passes.RenderBloom(*frameBuffers, static_cast<int>(camera.GetFramebufferId()),
-                           Tarnex::g_Settings.GetExposure());
+        passes.RenderBloom(*frameBuffers, static_cast<int>(camera.GetFramebufferId()));
     });
 }

@@ -76,12 +76,16 @@ void MeshRenderingSystem::Update() {
     glEnable(GL_CULL_FACE);
     CheckGLError();
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    CheckGLError();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    FindActiveCamera();
+    // An active camera's picture goes over the whole window at the end of
+    // the frame (the user interface's composite).
+    if (activeCamera == nullptr || clearCoveredWindow) {
+        CheckGLError();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     CheckGLError();
     glViewport(0, 0, WindowClientWidth(), WindowClientHeight());
 
-    FindActiveCamera();
     GatherMeshInstances();
     UpdateParticleEmitters();
     RenderCameras();

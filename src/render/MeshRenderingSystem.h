@@ -96,6 +96,10 @@ struct MeshRenderingSystem : ecs::SystemBase {
 
     // True once Init has made the GL objects.
     bool initialised = false;
+    // The window is cleared at the frame's start only when no active camera
+    // will cover it with its picture (true: every frame; the pixels are the
+    // same).
+    bool clearCoveredWindow = false;
 
 private:
     ecs::QueryFilter& CameraQuery();

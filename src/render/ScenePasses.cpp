@@ -566,7 +566,7 @@ void ScenePasses::DrawParticleEmitter(const ParticleSystemComponent& emitter, co
     m_Batch.clear();
 }
 
-void ScenePasses::RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebufferId, float exposure) {
+void ScenePasses::RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebufferId) {
     const ColorDepthFrameBuffer* camera = frameBuffers.GetCamera(cameraFramebufferId);
     if (camera == nullptr || ScreenQuadMesh == nullptr)
         return;
@@ -584,14 +584,24 @@ void ScenePasses::RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebuffe
     ShaderResource* composite = ShaderMgr::GetShader(ShaderMgr::kDefaultScreen);
     if (prefilter == nullptr || down == nullptr || up == nullptr || composite == nullptr)
         return;
+    // The prefilter and down steps write opaque pixels over their whole
+    // level: a blend would only read the target to weigh it by 0.
+    const auto opaque = [this] {
+        if (!leanBloom)
+            return;
+        CheckGLError();
+        glDisable(GL_BLEND);
+    };
 
     frameBuffers.BindBloom(0);
     prefilter->Use();
+    opaque();
     prefilter->SetInt("image", 0);
     frameBuffers.BindTextureById(cameraFramebufferId, 0);
     ScreenQuadMesh->Draw();
 
     down->Use();
+    opaque();
     down->SetInt("image", 0);
     for (int i = 1; i < FrameBufferMgr::kBloomLevels; ++i) {
         frameBuffers.BindBloom(i);
@@ -610,24 +620,41 @@ void ScenePasses::RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebuffe
     }
     frameBuffers.UnbindBloom(0);
 
-    // The composite draws into the camera's framebuffer, so it reads the
-    // picture from a copy in the main colour buffer.
-    const ColorFrameBuffer& main = frameBuffers.GetMain();
-    CheckGLError();
-    glBlitNamedFramebuffer(camera->GetId(), main.GetId(), 0, 0, camera->GetWidth(), camera->GetHeight(), 0, 0,
-                           main.GetWidth(), main.GetHeight(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
-    CheckGLError();
-    glActiveTexture(GL_TEXTURE0);
-    CheckGLError();
-    glBindTexture(GL_TEXTURE_2D, main.GetColorTexture());
-    frameBuffers.BindBloomTexture(0, 1);
-    frameBuffers.BindById(cameraFramebufferId);
+    // The composite adds bloom level 0 to the camera's picture. The exposure
+    // is not applied here: the copy to the window applies it, once, to the
+    // picture and the user interface over it.
     composite->Use();
-    composite->SetFloat("exposure", exposure);
+    composite->SetFloat("exposure", 1.0f);
     composite->SetInt("_MainTex", 0);
     composite->SetInt("_Bloom", 1);
-    composite->SetInt("_Blur", 1); // the camera's composite adds its bloom
     composite->SetVec2("_ScreenAspect", Vector2(1.0f, 1.0f));
-    ScreenQuadMesh->Draw();
+    if (leanBloom) {
+        // The blend adds the bloom term to the picture in the target (and
+        // makes it opaque), so the picture is not copied to be read.
+        frameBuffers.BindBloomTexture(0, 0);
+        frameBuffers.BindBloomTexture(0, 1);
+        frameBuffers.BindById(cameraFramebufferId);
+        composite->SetInt("_Blur", 0);
+        CheckGLError();
+        glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ONE, GL_ZERO);
+        ScreenQuadMesh->Draw();
+        CheckGLError();
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        // The composite draws into the camera's framebuffer, so it reads the
+        // picture from a copy in the main colour buffer.
+        const ColorFrameBuffer& main = frameBuffers.GetMain();
+        CheckGLError();
+        glBlitNamedFramebuffer(camera->GetId(), main.GetId(), 0, 0, camera->GetWidth(), camera->GetHeight(), 0, 0,
+                               main.GetWidth(), main.GetHeight(), GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        CheckGLError();
+        glActiveTexture(GL_TEXTURE0);
+        CheckGLError();
+        glBindTexture(GL_TEXTURE_2D, main.GetColorTexture());
+        frameBuffers.BindBloomTexture(0, 1);
+        frameBuffers.BindById(cameraFramebufferId);
+        composite->SetInt("_Blur", 1); // the camera's composite adds its bloom
+        ScreenQuadMesh->Draw();
+    }
     frameBuffers.UnbindById(cameraFramebufferId);
 }

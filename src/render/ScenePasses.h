@@ -89,8 +89,9 @@ public:
     // Billboard emitters, each pool sorted far to near.
     void RenderParticles(ecs::ArchetypeMgr& archetypes, const PassCamera& camera);
     void DrawParticleEmitter(const ParticleSystemComponent& emitter, const PassCamera& camera);
-    // The camera's picture through the bloom chain and composited back.
-    void RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebufferId, float exposure);
+    // The camera's picture through the bloom chain, and bloom level 0 added
+    // to it (the exposure is the window copy's).
+    void RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebufferId);
 
     // One emitter's frame: spawn and advance, and its mesh particles into
     // the instance groups.
@@ -118,6 +119,11 @@ public:
     bool depthPrePass = true;
     // How many groups the last lit pass drew in the depth pre-pass.
     int lastDepthPrePassGroups = 0;
+    // The bloom's opaque steps are drawn without blending and its sum is made
+    // by the blend in the camera's framebuffer (false: every step blended and
+    // the picture read from a copy in the main colour buffer; the values are
+    // the same where that copy is exact).
+    bool leanBloom = true;
     // How many depth passes the last redraw of the shadow faces took.
     int lastShadowDepthPasses = 0;
     // The lights (bit i for light i) whose faces the last shadow pass that

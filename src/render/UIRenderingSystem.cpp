@@ -52,7 +52,7 @@ void ClearAndBindCameraFramebuffers(ecs::ArchetypeMgr& archetypes) {
     });
 }
 
-void CompositeCamera(CameraComponent& camera) {
+void CompositeCamera(CameraComponent& camera, bool lean) {
     if (!camera.active)
         return;
     FrameBufferMgr* framebuffers = render::GetFrameBufferMgr();
@@ -66,19 +66,37 @@ void CompositeCamera(CameraComponent& camera) {
     framebuffers->UnbindBloom(0);
     CheckGLError();
     glViewport(0, 0, WindowClientWidth(), WindowClientHeight());
+    const int id = static_cast<int>(camera.GetFramebufferId());
+    const ColorDepthFrameBuffer* picture = framebuffers->GetCamera(id);
+    const float exposure = Tarnex::g_Settings.GetExposure();
+    if (lean && picture != nullptr && exposure == 1.0f && picture->GetWidth() == WindowClientWidth() &&
+        picture->GetHeight() == WindowClientHeight()) {
+        // The screen program would give each pixel its texel times 1.
+        CheckGLError();
+        glBlitNamedFramebuffer(picture->GetId(), 0, 0, 0, picture->GetWidth(), picture->GetHeight(), 0, 0,
+                               picture->GetWidth(), picture->GetHeight(), GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        return;
+    }
     ShaderResource* screen = ShaderMgr::GetShader(ShaderMgr::kDefaultScreen);
     if (screen == nullptr)
         return;
     screen->Use();
-    framebuffers->BindTextureById(static_cast<int>(camera.GetFramebufferId()), 0);
+    if (lean) {
+        // Opaque over the whole window: nothing of the target is read.
+        CheckGLError();
+        glDisable(GL_BLEND);
+    }
+    framebuffers->BindTextureById(id, 0);
     framebuffers->BindBloomTexture(0, 1);
-    screen->SetFloat("exposure", Tarnex::g_Settings.GetExposure());
+    screen->SetFloat("exposure", exposure);
     screen->SetInt("_MainTex", 0);
     screen->SetInt("_Bloom", 1);
     screen->SetInt("_Blur", 0);
     screen->SetVec2("_ScreenAspect", Vector2(1.0f, 1.0f));
     ScreenQuadMesh->instanced = false;
     ScreenQuadMesh->Draw();
+    CheckGLError();
+    glEnable(GL_BLEND);
 }
 
 void CollectActiveUIEntities(ecs::ArchetypeMgr& archetypes, ecs::QueryFilter& uiQuery,
@@ -159,7 +177,7 @@ void UIRenderingSystem::Update() {
     }
     batch.Flush();
 
-    ForEachCamera(archetypes, [](CameraComponent& camera) { CompositeCamera(camera); });
+    ForEachCamera(archetypes, [this](CameraComponent& camera) { CompositeCamera(camera, leanComposite); });
 }
 
 void UIRenderingSystem::RebuildDirtyTexts() {

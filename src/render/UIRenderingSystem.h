@@ -20,8 +20,12 @@ void UnbindCameraFramebuffers(ecs::ArchetypeMgr& archetypes);
 void ClearAndBindCameraFramebuffers(ecs::ArchetypeMgr& archetypes);
 // Copies the camera's picture to the window (a camera whose `active` is off
 // is skipped): the screen program (0) with the exposure, over the whole
-// client area, with a black bloom term.
-void CompositeCamera(CameraComponent& camera);
+// client area, with a black bloom term. When `lean` is set, the draw does not
+// blend (it covers the window opaquely), and at an exposure of 1 a picture
+// of the client area's size is copied as it is instead: each pixel is its
+// texel, where the draw's filtered read of it can be a step off at a rare
+// pixel, and no shader runs for each.
+void CompositeCamera(CameraComponent& camera, bool lean = true);
 
 // The active UI elements of the UI query's archetypes (entity active and the
 // UIComponent's `active` set), in archetype and row order.
@@ -49,6 +53,9 @@ struct UIRenderingSystem : ecs::SystemBase {
 
     std::vector<ecs::EntityId> entityList;
     Vector2 lastWindowSize{0.0f, 0.0f};
+    // Passed to CompositeCamera (false: every picture drawn by the screen
+    // program, blended).
+    bool leanComposite = true;
 
 private:
     std::vector<std::pair<float, ecs::EntityId>> m_Order; // (SortOrder, entity), reused every frame

@@ -416,7 +416,7 @@ TEST_F(ScenePassesGl, OverdrawSkyParticlesAndBloom) {
     const FrameResult plain = Frame(near);
     const Vector3 around(0.53f, 0.0f, 0.5f); // a few pixels past the right edge
     const Pixel before = plain.At(near, around);
-    passes.RenderBloom(*frameBuffers, cameraFb, 1.0f);
+    passes.RenderBloom(*frameBuffers, cameraFb);
     const FrameResult bloomed = Read();
     const Pixel after = bloomed.At(near, around);
     EXPECT_GT(after[0], before[0] + 10) << "bloom spreads the glow past the cube's edge";
@@ -424,6 +424,78 @@ TEST_F(ScenePassesGl, OverdrawSkyParticlesAndBloom) {
         EXPECT_NEAR(bloomed.Corner()[static_cast<std::size_t>(c)], plain.Corner()[static_cast<std::size_t>(c)], 3)
             << "a dark corner stays dark";
     EXPECT_EQ(bloomed.Centre()[3], 255);
+    EXPECT_TRUE(testsupport::GlErrors().empty());
+}
+
+// A framebuffer's colours as it holds them (half floats, read exactly).
+std::vector<float> Values(GLuint framebuffer, int width, int height) {
+    std::vector<float> values(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_FLOAT, values.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return values;
+}
+
+std::size_t Differing(const std::vector<float>& a, const std::vector<float>& b) {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        n += a[i] != b[i] ? 1 : 0;
+    return n;
+}
+
+// The bloom's opaque steps drawn unblended, and its sum made by the blend in
+// the camera's framebuffer, give the picture, value for value, that every
+// step blended and the picture read back from an exact copy give. The copy
+// as it was read (filtered) moved a value by a half-float step here and there;
+// a copy of another size (the main buffer before it follows the window)
+// stretched the picture there and back.
+TEST_F(ScenePassesGl, BloomWithoutACopyOfThePictureChangesNoValue) {
+    SetAmbient(0.2f);
+    const QEL::_GUID grey = WriteMaterial(8, R"({"material_data": {"albedo_variable": {"x": 0.6, "y": 0.6, "z": 0.6}}})");
+    WriteWhiteTexture(4);
+    const QEL::_GUID glow = WriteMaterial(9, R"({"emission_map": ")" + TexturePath(4) +
+                                                 R"(", "material_data": {"emission_variable": 3.0}})");
+    AddPlane(Vector3(0, -1, 0), Vector3(20, 1, 20), grey);
+    AddMesh(Vector3(-1.5f, 0, 0), Vector3(1, 1, 1), grey);
+    AddMesh(Vector3(1.0f, 0, -1), Vector3(1, 1, 1), glow);
+    AddLight(LightType::Point, Vector3(0, 2, 2));
+    const PassCamera camera = LookingAt(Vector3(0, 2, 6), Vector3(0, 0, 0));
+
+    struct Bloomed {
+        std::vector<float> picture;
+        std::vector<float> level0;
+    };
+    const auto bloomed = [&](bool lean) {
+        Frame(camera);
+        passes.leanBloom = lean;
+        passes.RenderBloom(*frameBuffers, cameraFb);
+        passes.leanBloom = true;
+        return Bloomed{Values(frameBuffers->GetCamera(cameraFb)->GetId(), kWidth, kHeight),
+                       Values(frameBuffers->GetBloom(0)->GetId(), 960, 540)};
+    };
+    const auto filterOfTheCopy = [&](GLint filter) {
+        const GLuint copy = frameBuffers->GetMain().GetColorTexture();
+        glTextureParameteri(copy, GL_TEXTURE_MIN_FILTER, filter);
+        glTextureParameteri(copy, GL_TEXTURE_MAG_FILTER, filter);
+    };
+    Frame(camera);
+    const std::vector<float> plain = Values(frameBuffers->GetCamera(cameraFb)->GetId(), kWidth, kHeight);
+    frameBuffers->ResizeMain(kWidth, kHeight);
+    const Bloomed lean = bloomed(true);
+    filterOfTheCopy(GL_NEAREST);
+    const Bloomed copied = bloomed(false);
+    filterOfTheCopy(GL_LINEAR);
+    EXPECT_EQ(Differing(lean.level0, copied.level0), 0u) << "the bloom chain";
+    EXPECT_EQ(Differing(lean.picture, copied.picture), 0u) << "the picture with its bloom";
+    EXPECT_GT(Differing(lean.picture, plain), 10000u) << "the bloom brightens the picture around the glowing cube";
+    for (std::size_t i = 3; i < lean.picture.size(); i += 4)
+        ASSERT_EQ(lean.picture[i], 1.0f) << "opaque";
+
+    const Bloomed filtered = bloomed(false);
+    EXPECT_LT(Differing(filtered.picture, lean.picture), lean.picture.size() / 100) << "a step here and there";
+    frameBuffers->ResizeMain(FrameBufferMgr::kMainSize, FrameBufferMgr::kMainSize);
+    EXPECT_GT(Differing(bloomed(false).picture, lean.picture), lean.picture.size() / 10) << "stretched";
     EXPECT_TRUE(testsupport::GlErrors().empty());
 }
 

@@ -2,6 +2,8 @@
 // sliders, aspect fits, and the composite of the camera picture to the window.
 #include "UITestSupport.h"
 
+#include "components/settings/Settings.h"
+
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -207,6 +209,85 @@ TEST_F(UIFrameTest, CameraWithActiveOffIsNotCompositedThoughUIGoesIntoItsFramebu
     // The mesh renderer cleared the window to black; nothing was copied over it.
     EXPECT_THAT(At(0, 0), ElementsAre(0, 0, 0, 255));
     EXPECT_THAT(CameraPixel(Get<CameraComponent>(camera).GetFramebufferId(), 320, 180), ElementsAre(255, 0, 0, 255));
+}
+
+// A w x 2 texture whose grey rises from 0 to 255 left to right.
+QEL::_GUID Ramp(const testsupport::TempDir& dir, int w) {
+    std::vector<std::uint8_t> pixels;
+    for (int row = 0; row < 2; ++row)
+        for (int x = 0; x < w; ++x) {
+            const auto v = static_cast<std::uint8_t>(x * 255 / (w - 1));
+            pixels.insert(pixels.end(), {v, v, v, 255});
+        }
+    const std::string path = (dir.Path() / "CompiledResources/Textures/0000ffff-0000-0000-0000-000000000017.png").string();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    EXPECT_NE(stbi_write_png(path.c_str(), w, 2, 4, pixels.data(), w * 4), 0);
+    ::testing::internal::CaptureStdout();
+    const auto id = g_ResourceMgr.LoadResource<TextureResource>(path);
+    ::testing::internal::GetCapturedStdout();
+    return id.value_or(QEL::_GUID{});
+}
+
+// The exposure scales the camera's picture (3-D and user interface alike)
+// once, in the copy to the window; the bloom's composite leaves it out.
+TEST_F(UIFrameTest, ExposureScalesThePictureOnce) {
+    // Orthographic: no sky over the clear colour, which is below the bloom's knee.
+    Get<CameraComponent>(camera).perspective = false;
+    Get<CameraComponent>(camera).clearColor = Color(0.4f, 0.4f, 0.4f, 1.0f);
+    const QEL::_GUID red = Texture(255, 0, 0);
+    Sprite(red, 0, 0, 300, 300, 0);
+    for (const bool lean : {true, false}) {
+        frame->passes.leanBloom = lean;
+        Tarnex::g_Settings.SetExposure(0.5f);
+        RunFrame();
+        RunFrame();
+        Tarnex::g_Settings.SetExposure(1.0f);
+        const auto background = At(-700, -400);
+        const auto sprite = At(0, 0);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(background[static_cast<std::size_t>(c)], 51, 1) << "0.4 x 0.5, not 0.4 x 0.5 x 0.5";
+        EXPECT_NEAR(sprite[0], 128, 1);
+        EXPECT_EQ(sprite[1], 0);
+    }
+    frame->passes.leanBloom = true;
+    RunFrame();
+    EXPECT_NEAR(At(-700, -400)[0], 102, 1) << "0.4 at an exposure of 1";
+}
+
+// The window is not cleared under an active camera, and the picture goes to
+// it unblended or, at an exposure of 1, by a copy: the window's pixels are
+// the ones the cleared window and the blended draw give, whatever it held.
+TEST_F(UIFrameTest, AnUnclearedWindowAndAnUnblendedOrCopiedPictureChangeNoPixel) {
+    Get<CameraComponent>(camera).perspective = false;
+    Get<CameraComponent>(camera).clearColor = Color(0.1f, 0.2f, 0.3f, 1.0f);
+    Sprite(Ramp(dir, 256), 0, 0, 1500, 900, 0);
+    Sprite(Texture(255, 0, 0), 500, 300, 400, 300, 1);
+    RunFrame();
+    const auto window = [&](bool lean) {
+        frame->clearCoveredWindow = !lean;
+        ui->leanComposite = lean;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        RunFrame();
+        frame->clearCoveredWindow = false;
+        ui->leanComposite = true;
+        return WindowImage();
+    };
+    const auto blue = [](const std::vector<std::uint8_t>& image) {
+        std::size_t n = 0;
+        for (std::size_t i = 0; i < image.size(); i += 4)
+            n += image[i] == 0 && image[i + 1] == 0 && image[i + 2] == 255 ? 1 : 0;
+        return n;
+    };
+    for (const float exposure : {1.0f, 0.7f}) {
+        Tarnex::g_Settings.SetExposure(exposure);
+        const auto drawn = window(false);
+        const auto lean = window(true);
+        EXPECT_EQ(blue(lean), 0u) << "nothing of what the window held";
+        EXPECT_TRUE(drawn == lean) << "exposure " << exposure;
+    }
+    Tarnex::g_Settings.SetExposure(1.0f);
 }
 
 } // namespace
