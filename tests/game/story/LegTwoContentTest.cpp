@@ -89,6 +89,29 @@ TEST_F(LegTwoContent, TheShipHoldsWhatTheSecondLegNeeds) {
     EXPECT_GE(pictures, 1);
 }
 
+// The topmost element under the cursor takes it, clear or not: whatever the
+// game scene shows from its start (the closing picture, clear until the game
+// is completed, and the game-over veil) lies under the pause page, or the
+// page's buttons would never hear the mouse.
+TEST_F(LegTwoContent, WhatShowsFromTheStartLiesUnderThePausePage) {
+    Load(Tarnex::kGameSceneFile);
+    std::optional<float> pause;
+    Tarnex::ForEachActive<UIComponent, PageComponent>(w, [&](ecs::EntityId, UIComponent& ui, PageComponent& page) {
+        if (page.page == page_details::PAUSE)
+            pause = ui.SortOrder;
+    });
+    ASSERT_TRUE(pause.has_value());
+    int shown = 0;
+    Tarnex::ForEachActive<UIComponent>(w, [&](ecs::EntityId id, UIComponent& ui) {
+        if (!ui.active)
+            return;
+        ++shown;
+        const Name* name = w.GetComponent<Name>(id);
+        EXPECT_LT(ui.SortOrder, *pause) << "element " << id << (name ? " " + name->EntityName : "");
+    });
+    EXPECT_GT(shown, 5);
+}
+
 // The ending scene: the player holding ENDING, the picture that fades out
 // (a child), the one that fades in, the ship's lamps that dim, the HUD record
 // for the subtitles.
