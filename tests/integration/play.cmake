@@ -33,6 +33,17 @@ if(NOT VEL_BUILD_FUZZ)
     set_tests_properties(scripted_play_hud_720 PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 300
                          RUN_SERIAL ON)
   endif()
+  # The shorter form, run in the sanitizer build only (the whole walk covers
+  # it in the normal one): the opening, the first pipe repaired by hand and
+  # out through the pause page.
+  if(VEL_SANITIZE)
+    add_test(NAME scripted_play_short
+             COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+                     $<TARGET_FILE:velmorane_play> ${CMAKE_BINARY_DIR}/play-shots-short
+                     ${CMAKE_CURRENT_LIST_DIR}/play/reference --short)
+    set_tests_properties(scripted_play_short PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 900
+                         RUN_SERIAL ON LABELS sanitizer_play)
+  endif()
   endif()
   add_test(NAME startup_timing
            COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy

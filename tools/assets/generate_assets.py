@@ -594,6 +594,20 @@ def write_story_sounds(res):
     rate = 11025
     write(os.path.join(m3, "Destruction_Panned.wav"), wav(render(3.0, rumble(3.0), rate), rate))
     write(os.path.join(m3, "NextLevel.wav"), wav(render(0.5, click(784, 0.25, second=1046), rate), rate))
+    write(os.path.join(m3, "GameOver.wav"), wav(render(6.0, game_over_chord(6.0), rate), rate))
+
+
+def game_over_chord(length):
+    """The game over's lament (faded in by the game): a low minor chord that sags
+    a semitone as it swells and dies away."""
+    notes = [note(45), note(48), note(52), note(57)]  # A minor, low
+
+    def voice(t):
+        bend = 2.0 ** (-t / length / 12.0)
+        swell = math.sin(math.pi * min(t / length, 1.0)) ** 0.7
+        x = sum(math.sin(2 * math.pi * f * bend * t) + 0.25 * math.sin(4 * math.pi * f * bend * t) for f in notes)
+        return 0.18 * swell * (0.85 + 0.15 * math.sin(2 * math.pi * 3.0 * t)) * x
+    return voice
 
 
 def slider_bar(width, height, light):

@@ -135,9 +135,11 @@ def add_leg_two(s, switch_mesh):
                                 ("Switch", {"switchState": False, "enabled": False, "name": label,
                                             "action": "Reset"}),
                                 ("BlackoutResetTag", None)])
-    # The journey's end: faded in over everything when the game is completed;
-    # once it is in, the ending scene follows.
-    s.add("Game Complete Picture", [s.ui(0.0, 0.0, 0.0, 0.0, 80.0, "StretchStretch"),
+    # The journey's end: faded in over the HUD and the game-over page when the
+    # game is completed; once it is in, the ending scene follows. It is there
+    # (clear) all along, so it lies under the pause page (60), whose buttons
+    # it would otherwise keep from the mouse.
+    s.add("Game Complete Picture", [s.ui(0.0, 0.0, 0.0, 0.0, 58.0, "StretchStretch"),
                                     s.sprite(UI + JOURNEY_COMPLETE, (1.0, 1.0, 1.0, 0.0)),
                                     ("SpriteFadeIn", {"Fade In Duration": 3.0, "Hold": True, "Hold Duration": 0.5,
                                                       "Starting Alpha": 0.0, "Ending Alpha": 1.0}),

@@ -6,7 +6,9 @@ joined into one clip with a short pause between them, and each line's end time
 in the clip becomes its breakpoint. The clips are small mono files (11025 Hz,
 8-bit WAV) under content/Resources/Sounds/Voice lines/, and the script
 content/Resources/Sounds/narration.json lists them with their subtitles and
-breakpoints. A clip longer than the time its step leaves it fails the run.
+breakpoints. The ending record's two clips (Sounds/Milestone3/ZRVoiceClip/)
+are spoken the same way and left out of the script. A clip longer than the
+time its step leaves it fails the run.
 
     python3 tools/assets/voice_lines.py [content folder]
 
@@ -97,6 +99,16 @@ Extras/EasterEggFound 6.0
 """
 
 
+# Clips spoken the same way but kept out of the narration script: the ending's
+# record carries these two as data. "PATH LIMIT" with PATH under Sounds/.
+OTHER_CLIPS = """
+Milestone3/ZRVoiceClip/11-AICongratulatesPlayer 5.5
+    Well done, crew member. You brought us through.
+Milestone3/ZRVoiceClip/14-FinalCutscene 4.0
+    Sleep well. We are home.
+"""
+
+
 def read_clips(text):
     """id -> (file name under "Voice lines", longest the clip may last in seconds, subtitle lines)."""
     clips = {}
@@ -111,6 +123,7 @@ def read_clips(text):
 
 
 NARRATION = read_clips(CLIPS)
+OTHER_CLIPS_READ = read_clips(OTHER_CLIPS)
 
 
 def read_samples(path):
@@ -172,6 +185,11 @@ def main():
                 "breakpoints": [round(t, 2) for t in ends],
             }
             print("%-40s %5.2f s (limit %4.1f s)" % (narration_id, length, limit))
+        for clip_id, (filename, limit, lines) in OTHER_CLIPS_READ.items():
+            _, length = build_clip(lines, os.path.join(sounds, *filename.split("/")), tmp)
+            if length > limit:
+                too_long.append("%s: %.2f s, more than its %.1f s" % (clip_id, length, limit))
+            print("%-40s %5.2f s (limit %4.1f s)" % (clip_id, length, limit))
     with open(os.path.join(sounds, "narration.json"), "w") as f:
         json.dump(script, f, indent=2, ensure_ascii=False)
         f.write("\n")

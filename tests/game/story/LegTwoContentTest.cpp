@@ -89,6 +89,29 @@ TEST_F(LegTwoContent, TheShipHoldsWhatTheSecondLegNeeds) {
     EXPECT_GE(pictures, 1);
 }
 
+// The topmost element under the cursor takes it, clear or not: whatever the
+// game scene shows from its start (the closing picture, clear until the game
+// is completed, and the game-over veil) lies under the pause page, or the
+// page's buttons would never hear the mouse.
+TEST_F(LegTwoContent, WhatShowsFromTheStartLiesUnderThePausePage) {
+    Load(Tarnex::kGameSceneFile);
+    std::optional<float> pause;
+    Tarnex::ForEachActive<UIComponent, PageComponent>(w, [&](ecs::EntityId, UIComponent& ui, PageComponent& page) {
+        if (page.page == page_details::PAUSE)
+            pause = ui.SortOrder;
+    });
+    ASSERT_TRUE(pause.has_value());
+    int shown = 0;
+    Tarnex::ForEachActive<UIComponent>(w, [&](ecs::EntityId id, UIComponent& ui) {
+        if (!ui.active)
+            return;
+        ++shown;
+        const Name* name = w.GetComponent<Name>(id);
+        EXPECT_LT(ui.SortOrder, *pause) << "element " << id << (name ? " " + name->EntityName : "");
+    });
+    EXPECT_GT(shown, 5);
+}
+
 // The ending scene: the player holding ENDING, the picture that fades out
 // (a child), the one that fades in, the ship's lamps that dim, the HUD record
 // for the subtitles.
@@ -138,12 +161,28 @@ TEST(LegTwoSounds, EverySoundTheLegAsksForLoads) {
         {"EngineLoop.ogg", 2.0f},    {"EngineStop.wav", 2.5f}, {"EngineStop.ogg", 2.5f},
         {"BlackoutTrip.wav", 1.2f},  {"BlackoutReset.wav", 1.5f}, {"AsteroidHit.wav", 1.6f},
         {"Hyperdrive.wav", 2.5f},    {"Cryopod.wav", 2.0f},    {"CryoPod_Close_SFX.wav", 1.4f},
+        {"GameOver.wav", 6.0f}, // the game over's, faded in over 5 s
     };
     for (const auto& [file, seconds] : files) {
         testing::internal::CaptureStderr();
         const float length = sound.sound->GetSoundLength(std::string("Resources\\Sounds\\Milestone3\\") + file);
         EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << file;
         EXPECT_NEAR(length, seconds, 0.05f) << file;
+    }
+}
+
+// The game-completed record's two voice clips exist and fit the times it
+// carries for them.
+TEST(LegTwoSounds, TheCompletionsVoiceClipsLoadAndFitTheirTimes) {
+    soundtest::SoundTestWorld sound;
+    const GameCompletedComponent completed;
+    ASSERT_EQ(completed.voiceClips.size(), completed.clipDurations.size());
+    for (std::size_t i = 0; i < completed.voiceClips.size(); ++i) {
+        testing::internal::CaptureStderr();
+        const float length = sound.sound->GetSoundLength(completed.voiceClips[i]);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << completed.voiceClips[i];
+        EXPECT_GT(length, 1.0f) << completed.voiceClips[i];
+        EXPECT_LE(length, completed.clipDurations[i]) << completed.voiceClips[i];
     }
 }
 

@@ -1,20 +1,24 @@
 // Scripted play of the game: the program's own start-up, scene loop and
 // shut-down (GameMain), driven through its seams instead of a person: a
 // fixed 60 Hz clock, the input-replay devices, and a look at every frame
-// before it is shown. The script walks logo -> main menu -> game (pause,
-// resume) -> main menu -> credit roll -> main menu -> quit, checks what each
-// step must show, stores screenshots and compares them with the references.
-//
-//   velmorane_play <screenshot folder> <reference folder> [--update] [--timing]
+// before it is shown. The script walks logo -> main menu (settings, credits,
+// how to play) -> the game's first leg to its game over -> Retry -> the
+// second leg -> the ending -> the credit roll -> a new game -> the pause
+// page's Main Menu -> the credit roll -> main menu -> quit, checks what each
+// step must show and the console's objective lines, stores screenshots and
+// compares them with the references. From start to end the game must print
+// no missing-file line and ask no sound of a file that is not there.
 //
 // --update writes the references instead of comparing; --timing only skips
 // the logo, prints the CPU time from start-up to the first main-menu frame
 // (drawn, before its swap), step by step, and quits; --hud-only starts the
 // game from the menu with the keyboard and stores the HUD as
-// hud_<width>x<height> (ctest runs it on a 1280 x 720 screen). The exit code
-// is 0 when every check passed.
+// hud_<width>x<height> (ctest runs it on a 1280 x 720 screen); --short plays
+// the opening and the first pipe repair and leaves through the pause page
+// (the form run under the sanitizers). The exit code is 0 when every check
+// passed.
 //
-//   velmorane_play <screenshot folder> <reference folder> [--update] [--timing] [--hud-only]
+//   velmorane_play <screenshot folder> <reference folder> [--update] [--timing] [--hud-only] [--short]
 
 #include "core/main/GameMain.h"
 
@@ -60,20 +64,33 @@
 #include "game/ui/scenes/Scenes.h"
 
 #include <GL/glew.h>
+#ifdef VEL_SANITIZED
+#include <sanitizer/common_interface_defs.h>
+#endif
+#include <fcntl.h>
+#include <unistd.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,6 +107,7 @@ struct Options {
     bool update = false;
     bool timing = false;
     bool hudOnly = false; // the HUD alone, for a run at another screen size
+    bool shortPlay = false; // the opening and one repair (the form run under the sanitizers)
 };
 
 // CPU seconds of the whole process (Mesa's worker threads included), or of
@@ -117,6 +135,141 @@ private:
     double m_Process = 0.0;
     double m_Thread = 0.0;
 };
+
+// ---- the console ----
+
+// Everything the program prints on stdout and stderr, from start-up to the
+// end of the loop, line by line: a pipe takes the place of both streams, and a
+// thread passes each line on to the real stdout and keeps it. Lines() first
+// sends a mark through the pipe and waits for the thread to read it, so it
+// holds every line printed before the call, whatever the thread's speed.
+class ConsoleWatch {
+public:
+    ConsoleWatch() {
+        std::setvbuf(stdout, nullptr, _IOLBF, 0); // a line at a time, in order with stderr's
+        int ends[2] = {-1, -1};
+        if (pipe(ends) != 0)
+            return;
+        fcntl(ends[0], F_SETPIPE_SZ, 1 << 20);
+        m_Out = dup(1);
+        m_Err = dup(2);
+        dup2(ends[1], 1);
+        dup2(ends[1], 2);
+        close(ends[1]);
+        m_Read = ends[0];
+        ReportTo(m_Err);
+        m_Thread = std::thread([this] { Pump(); });
+    }
+    ~ConsoleWatch() { Stop(); }
+    ConsoleWatch(const ConsoleWatch&) = delete;
+    ConsoleWatch& operator=(const ConsoleWatch&) = delete;
+
+    // Gives the streams back (what is still buffered is read first).
+    void Stop() {
+        if (!m_Thread.joinable())
+            return;
+        Flush();
+        dup2(m_Out, 1);
+        dup2(m_Err, 2);
+        ReportTo(2);
+        m_Thread.join();
+        close(m_Read);
+        close(m_Out);
+        close(m_Err);
+    }
+    // Every whole line printed so far.
+    std::vector<std::string> Lines() {
+        std::unique_lock<std::mutex> lock(m_Mutex);
+        if (m_Thread.joinable()) {
+            const long mark = ++m_MarksSent;
+            lock.unlock();
+            Flush();
+            const std::string text = kMark + std::to_string(mark) + "\n";
+            if (write(1, text.data(), text.size()) == static_cast<ssize_t>(text.size())) {
+                lock.lock();
+                m_Seen.wait_for(lock, std::chrono::seconds(10), [&] { return m_MarksSeen >= mark; });
+            } else {
+                lock.lock();
+            }
+        }
+        return m_Lines;
+    }
+
+private:
+    static constexpr const char* kMark = "\x1b[play-mark ";
+
+    // A sanitizer's report goes straight to the real stderr: the program
+    // ends right after it, before the thread could pass it on.
+    static void ReportTo([[maybe_unused]] int fd) {
+#ifdef VEL_SANITIZED
+        __sanitizer_set_report_fd(reinterpret_cast<void*>(static_cast<std::intptr_t>(fd)));
+#endif
+    }
+    static void Flush() {
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(stdout);
+        std::fflush(stderr);
+    }
+    void Take(std::string line) {
+        const std::size_t at = line.find(kMark);
+        if (at != std::string::npos) {
+            const std::lock_guard<std::mutex> lock(m_Mutex);
+            m_MarksSeen = std::max(m_MarksSeen, std::atol(line.c_str() + at + std::strlen(kMark)));
+            m_Seen.notify_all();
+            return;
+        }
+        line += '\n';
+        for (std::size_t written = 0; written < line.size();) {
+            const ssize_t w = write(m_Out, line.data() + written, line.size() - written);
+            if (w <= 0)
+                break;
+            written += static_cast<std::size_t>(w);
+        }
+        line.pop_back();
+        const std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Lines.push_back(std::move(line));
+    }
+    void Pump() {
+        char buffer[4096];
+        std::string line;
+        for (;;) {
+            const ssize_t n = read(m_Read, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            for (ssize_t i = 0; i < n; ++i) {
+                if (buffer[i] != '\n') {
+                    line += buffer[i];
+                    continue;
+                }
+                Take(std::move(line));
+                line.clear();
+            }
+        }
+        if (!line.empty())
+            Take(std::move(line));
+    }
+
+    int m_Read = -1, m_Out = -1, m_Err = -1;
+    std::thread m_Thread;
+    std::mutex m_Mutex;
+    std::condition_variable m_Seen;
+    long m_MarksSent = 0, m_MarksSeen = 0;
+    std::vector<std::string> m_Lines;
+};
+
+// The lines the resources and the sound layer print when a file asked for is
+// missing or unreadable (models, textures, sounds, fonts, shaders, cube maps,
+// records), by their words.
+bool IsMissingFileLine(std::string line) {
+    std::transform(line.begin(), line.end(), line.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* words : {"not found", "cannot open", "could not be read", "couldn't create texture",
+                              "failed to load", "unable to load", "sound file \"", "font layout \"", "corrupt model",
+                              "error occurred at reading time", "is not loaded", "does not exist"})
+        if (line.find(words) != std::string::npos)
+            return true;
+    return false;
+}
 
 // ---- pictures ----
 
@@ -171,7 +324,8 @@ double ShareNotLikeTheCorner(const Picture& p) {
 
 class Play {
 public:
-    explicit Play(Options options) : m_Options(std::move(options)), m_Replay(Tarnex::PlatformInputDevices()) {}
+    Play(Options options, ConsoleWatch& console)
+        : m_Options(std::move(options)), m_Console(console), m_Replay(Tarnex::PlatformInputDevices()) {}
 
     void Install() {
         GetFrameTimer() = FrameTimer(platform::Clock([this] { return m_Nanos; }, 1000000000ull));
@@ -186,6 +340,9 @@ public:
     int ExitCode() const { return m_Failures == 0 && m_Finished ? 0 : 1; }
     void Report() {
         m_Finished = m_Finished || (m_StepName == "quit" && Tarnex::g_SceneManager.GetCurrent() == SceneManager::Quit);
+        m_Console.Stop();
+        std::printf("PLAY: %lld frames\n", static_cast<long long>(m_Replay.Frame()));
+        CheckNoMissingFiles();
         if (!m_Finished)
             Fail("the script did not reach its end (stopped at step \"" + m_StepName + "\")");
         std::cout << "PLAY: " << (m_Failures == 0 && m_Finished ? "all checks passed" : "FAILED") << std::endl;
@@ -220,6 +377,7 @@ private:
             m_Cpu.Mark("loading picture, logo scene load");
         m_Nanos += m_FrameNanos;
         m_Replay.NextFrame();
+        NoteUnresolvedSounds();
         ++m_SceneFrame;
         const std::int32_t scene = Tarnex::g_SceneManager.GetCurrent();
         if (scene != m_Scene) {
@@ -326,6 +484,54 @@ private:
         const bool read = std::fgets(line, sizeof line, f) != nullptr;
         std::fclose(f);
         return read && std::string(line) == current + "\n";
+    }
+
+    // The sound handlers drop a path without a record silently: every path the
+    // game asked a sound for must resolve to a compiled file.
+    void NoteUnresolvedSounds() {
+        if (!m_Sounds)
+            return;
+        const std::vector<SoundRequest>& requests = m_Sounds->Requests();
+        for (; m_SoundsSeen < requests.size(); ++m_SoundsSeen) {
+            const std::string& path = requests[m_SoundsSeen].path;
+            if (path.empty() || !m_SoundPathsSeen.insert(path).second)
+                continue;
+            const std::optional<std::string> compiled = g_ResourceMgr.ResolveCompiledPath(path);
+            if (!compiled || !fs::is_regular_file(*compiled))
+                m_UnresolvedSounds.push_back(requests[m_SoundsSeen].event + " \"" + path + "\"");
+        }
+    }
+    // No missing-file line from start to end, and no sound asked for a file
+    // that is not there.
+    void CheckNoMissingFiles() {
+        std::vector<std::string> missing;
+        for (const std::string& line : m_Console.Lines())
+            if (IsMissingFileLine(line))
+                missing.push_back(line);
+        for (const std::string& line : missing)
+            std::cout << "PLAY: missing file: " << line << std::endl;
+        Check(missing.empty(), std::to_string(missing.size()) + " missing-file lines were printed (listed above)");
+        for (const std::string& sound : m_UnresolvedSounds)
+            std::cout << "PLAY: sound without a file: " << sound << std::endl;
+        Check(m_UnresolvedSounds.empty(),
+              std::to_string(m_UnresolvedSounds.size()) + " sounds were asked for files that are not there (listed above)");
+    }
+    // The console holds these lines in this order (others between them).
+    void PrintedInOrder(const std::string& name, std::vector<std::string> expected) {
+        Wait(name, [this, name, expected, frames = std::make_shared<int>(0)] {
+            const std::vector<std::string> lines = m_Console.Lines();
+            std::size_t next = 0;
+            for (const std::string& line : lines)
+                if (next < expected.size() && line == expected[next])
+                    ++next;
+            if (next == expected.size())
+                return true;
+            if (++*frames > 600) {
+                Fail(name + ": the console did not print \"" + expected[next] + "\" in its place");
+                return true;
+            }
+            return false;
+        });
     }
 
     void Fail(const std::string& what) const {
@@ -470,7 +676,7 @@ private:
     // asleep (a black overlay) and locked while the first voice line plays,
     // wakes after 6 s, is free again after 15 s, and at 30 s the AI brief
     // begins with its own line, whose subtitle shows over the lit room.
-    void StorySteps() {
+    void StorySteps(bool shots = true) {
         Do("first step checks", [this] {
             bool holding = false, shown = false;
             Tarnex::ForEachActive<ObjectiveTag, StartOfLeg1Component>(
@@ -494,12 +700,21 @@ private:
             const double at = GetFrameTimer().GetTotalTime() - m_GameEnteredAt;
             Check(at > 15.0 && at < 17.0, "the player was not free 15 s into the game");
         });
-        Shot("hud");
+        if (shots)
+            Shot("hud");
         Do("quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
         Wait("the AI brief asks for the cockpit", [] { return SubtitleStarts("You are up"); });
         Do("60 Hz clock", [this] { m_FrameNanos = kFrameNanos; });
         WaitFrames("the subtitle settles", 10);
-        Shot("subtitle");
+        if (shots)
+            Shot("subtitle");
+    }
+    // The opening's lines on the console, once the brief shows its objective.
+    void OpeningLinesPrinted() {
+        PrintedInOrder("the opening's objective lines",
+                       {"StartOfLeg1ObjectiveStart OBJECTIVE START", "OBJECTIVE 1 ENDED",
+                        "StartOfLeg1ObjectiveEnd OBJECTIVE END", "AiBriefObjectiveStart OBJECTIVE START",
+                        "OBJECTIVE: Respond to K.E.S.T.Accept the task in the Cockpit."});
     }
 
     // The opening's long waits run with the clock at the game's largest step
@@ -692,7 +907,12 @@ private:
     // Turns the view (0.1 degree a mouse pixel, over six frames) to look at a
     // point of the ship.
     void LookAt(const std::string& name, Vector3 target) {
-        Do(name, [this, target] {
+        LookAtPoint(name, [target] { return target; });
+    }
+    // The same, at a point known once the step runs.
+    void LookAtPoint(const std::string& name, std::function<Vector3()> point) {
+        Do(name, [this, point] {
+            const Vector3 target = point();
             Vector3 eye, forward;
             if (!cubes::FindGameplayView(ecs::g_World, eye, forward)) {
                 Fail("no gameplay view to turn");
@@ -713,13 +933,21 @@ private:
     }
     // Holds W until the player is within `near` of the point (on the deck), then stops.
     void WalkTo(const std::string& name, float x, float z, float near = 0.4f) {
-        LookAt("face " + name, Vector3(x, 1.67f, z));
+        WalkToPoint(name, [x, z] { return Vector3(x, 0.0f, z); }, near);
+    }
+    // The same, to a point (its x and z) known once the step runs.
+    void WalkToPoint(const std::string& name, std::function<Vector3()> point, float near = 0.4f) {
+        LookAtPoint("face " + name, [point] {
+            const Vector3 p = point();
+            return Vector3(p.x, 1.67f, p.z);
+        });
         Do("hold W to " + name, [this] {
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_W, 0});
         });
-        QuickWalk("walk to " + name, [this, x, z, near] {
+        QuickWalk("walk to " + name, [this, point, near] {
             const auto at = PlayerAt();
-            return at ? std::hypot(at->x - x, at->z - z) - near : 1e9f;
+            const Vector3 p = point();
+            return at ? std::hypot(at->x - p.x, at->z - p.z) - near : 1e9f;
         });
         Do("let go of W at " + name, [this] {
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
@@ -940,29 +1168,31 @@ private:
         WaitFrames("the " + name + " turns", 4);
     }
 
-    // From the fresh game after Retry through the second leg: the blackout
+    // From the fresh game after Retry, the first leg once more on the
+    // developer keys, then the second leg: the blackout
     // with both cortex switches reset by hand (office, then lounge), the
     // cockpit's switch, the asteroid field with three fuel cells from the
     // developer key 5, the call back to the cockpit, the ending scene, the
-    // credit roll and the menu.
+    // credit roll and the menu; then a new game from the menu.
     void PlayLegTwo() {
-        WaitAwake();
-        // Seam: the leg-1 tutorial has no scripted play yet, so the story is
-        // brought to the second leg through the master AI, by ending the
-        // running objectives in their order (each end moves the player's
-        // current objective on; the holder's steps change at the next flush).
-        Do("end the first leg's objectives", [] {
-            for (int guard = 0; guard < 16; ++guard) {
-                Objectives::obj_t current = Objectives::NONE;
-                Tarnex::ForEachActive<PlayerComponent, ObjectiveComponent>(
-                    ecs::g_World,
-                    [&](ecs::EntityId, PlayerComponent&, ObjectiveComponent& o) { current = o.currentObjective; });
-                if (current == Objectives::NONE || current >= Objectives::L2_START)
-                    break;
-                ecs::g_World.Emit<SignalObjectiveEnd>(current);
-            }
-        });
         Do("developer test keys on", [] { Tarnex::g_Settings.SetDeveloperTestKeys(true); });
+        WaitAwake();
+        // The first leg again, on the developer keys: the opening runs out on
+        // the quick clock, the player walks to the cockpit switch and answers
+        // the brief, keys 1, 2 and 4 repair the pipes, and Shift+4 ends the
+        // cube tutorial, which ends the leg.
+        QuickClock(true);
+        Wait("the AI brief again", [] { return Holding<AiBriefComponent>(); });
+        QuickClock(false);
+        AcceptTheTaskAtTheConsole();
+        RepairThePipesWithTheKeys();
+        Do("Shift+4: the tutorial ends", [this] {
+            const std::int64_t f = m_Replay.Frame();
+            m_Replay.Add({f + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::LSHIFT, 0});
+            m_Replay.Tap(f + 2, Tarnex::KEY_4);
+            m_Replay.Add({f + 5, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::LSHIFT, 0});
+        });
+        QuickClock(false);
         Wait("the second leg starts", [] { return Running<L2StartComponent>(); });
         WaitFrames("the start's first frame", 2);
         Do("check the start", [this] {
@@ -1040,6 +1270,8 @@ private:
         Do("check the completion", [this] {
             Check(Running<GameCompletedComponent>(), "the cockpit switch did not complete the game");
         });
+        PrintedInOrder("the second leg's lines", {"GameOver OBJECTIVE START", "StartOfLeg1ObjectiveStart OBJECTIVE START",
+                                                  "L2 Start", "L2 Blackout", "L2 Interlude", "L2 Asteroid", "L2 End"});
         InScene("the ending scene", SceneManager::Ending);
         QuickClock(true);
         Wait("the closing words fade in", [] {
@@ -1063,6 +1295,9 @@ private:
         InScene("back in the menu after the roll", SceneManager::MainMenu);
         QuickClock(false);
         WaitFrames("menu settles", 30);
+        Click("click Start again", SceneButton(SceneManager::GameScene));
+        InScene("a new game", SceneManager::GameScene);
+        WaitFrames("game settles", 30);
     }
 
     // The ship, or none.
@@ -1182,6 +1417,76 @@ private:
     }
 
 
+    // The shorter form: the logo skipped, Start clicked, the opening to its
+    // end with its objective lines, the walk to the cockpit switch that ends
+    // the brief, and the first pipe step's repair by walking to the pipe that
+    // bursts and holding F on it; then out through the pause page's Main
+    // Menu and Quit. Waits on timers alone run on the quick clock.
+    void ShortPlay() {
+        Tap("skip the logo", Tarnex::KEY_A);
+        InScene("main menu", SceneManager::MainMenu);
+        WaitFrames("menu settles", 30);
+        Click("click Start", SceneButton(SceneManager::GameScene));
+        InScene("game scene", SceneManager::GameScene);
+        Do("note the game's start", [this] { m_GameEnteredAt = GetFrameTimer().GetTotalTime(); });
+        WaitFrames("game settles", 30);
+        StorySteps(false);
+        OpeningLinesPrinted();
+        AcceptTheTaskAtTheConsole();
+        QuickClock(true);
+        Wait("a pipe bursts", [] { return BrokenPipes() > 0; });
+        QuickClock(false);
+        // Its sparks come from the shared random engine: seeded as they
+        // begin, they fly the same way on every run.
+        Do("seed the random engine for the sparks", [] { SeedRandomEngine(7); });
+        auto pipe = std::make_shared<Vector3>();
+        Do("the burst pipe", [this, pipe] {
+            Tarnex::ForEachActive<FixableObjComponent, TransformComponent>(
+                ecs::g_World, [&](ecs::EntityId, FixableObjComponent& f, TransformComponent& t) {
+                    if (f.broken)
+                        *pipe = t.Position;
+                });
+            Check(BrokenPipes() == 1 && pipe->Length() > 0.0f, "the first pipe step did not burst one pipe");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\PipeBurstOneShot.wav"),
+                  "no burst sound");
+        });
+        PrintedInOrder("the pipe step's objective lines",
+                       {"AiBriefObjectiveStart OBJECTIVE START", "FixPipe1ObjectiveStart OBJECTIVE START"});
+        WalkTo("the cockpit door", 0.0f, -17.5f);
+        // Beside the pipe, on the corridor's middle line, then face it.
+        WalkToPoint("the burst pipe", [pipe] { return Vector3(0.3f * pipe->x, 0.0f, pipe->z); });
+        LookAtPoint("look at the burst pipe", [pipe] { return Vector3(pipe->x, 1.3f, pipe->z); });
+        Shot("short_pipe_burst");
+        auto frames = std::make_shared<int>(0);
+        Do("hold F on the pipe", [this] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_F, 0});
+        });
+        Wait("the pipe is repaired", [this, frames] {
+            if (++*frames > 600) {
+                Fail("holding F for 10 s did not repair the pipe");
+                return true;
+            }
+            return BrokenPipes() == 0;
+        });
+        Do("let go of F", [this, frames] {
+            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_F, 0});
+            Check(*frames > 100 && *frames < 160, "the repair did not take about 2 s of holding F");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\FixPipe.wav"),
+                  "the repair tool made no sound");
+        });
+        Wait("the next pipe step", [] { return Holding<FixPipe2Component>(); });
+        PrintedInOrder("the next step's objective lines",
+                       {"FixPipe1ObjectiveStart OBJECTIVE START", "FixPipe2ObjectiveStart OBJECTIVE START"});
+        // Out through the pause page.
+        Tap("Escape: pause", Tarnex::ESCAPE);
+        WaitFrames("pause shows", 3);
+        Click("click Main Menu", SceneButton(SceneManager::MainMenu));
+        InScene("back in the menu", SceneManager::MainMenu);
+        WaitFrames("menu settles", 30);
+        Click("click Quit", SceneButton(SceneManager::Quit));
+        Wait("quit", [] { return false; });
+    }
+
     void BuildScript() {
         if (m_Options.timing) {
             Tap("skip the logo", Tarnex::KEY_A);
@@ -1191,6 +1496,10 @@ private:
                 m_TimeThisFrame = true; // marked again once the frame is drawn
             });
             Do("quit", [] { Tarnex::g_SceneManager.SetNextScene(SceneManager::Quit); });
+            return;
+        }
+        if (m_Options.shortPlay) {
+            ShortPlay();
             return;
         }
         if (m_Options.hudOnly) {
@@ -1329,6 +1638,7 @@ private:
         StorySteps();
         TakeACube();
         WalkTheShip();
+        OpeningLinesPrinted();
         SeatTheCubeInTheFarm();
         WalkTo("the corridor by the farm", 0.0f, 9.0f);
         VisitTheMachineRoom();
@@ -1347,7 +1657,20 @@ private:
             Check(Tarnex::g_InputSystem.IsActionDown(25) == 0.0f, "paused: the use action still acts");
             m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_F, 0});
         });
+        // The pointer on Resume (it shows its hover picture), and back to
+        // the window's centre before the game takes the cursor again.
+        Do("pointer on Resume", [this] {
+            const auto at = ButtonCentre(Has<ResumeButtonTag>());
+            Check(at.has_value(), "the pause page shows no Resume button");
+            if (at)
+                m_Replay.MouseTo(m_Replay.Frame() + 1, at->first, at->second);
+        });
+        WaitFrames("hover", 2);
         Shot("pause");
+        Do("pointer to the centre", [this] {
+            m_Replay.MouseTo(m_Replay.Frame() + 1, g_Window->GetWidth() / 2, g_Window->GetHeight() / 2);
+        });
+        WaitFrames("pointer moved", 2);
         Tap("Escape again", Tarnex::ESCAPE);
         WaitFrames("resume", 3);
         Do("check resume", [this] {
@@ -1403,6 +1726,12 @@ private:
             Check(hidden, "Retry: the game-over buttons show in the new game");
         });
         PlayLegTwo();
+        // The pause page's Main Menu button, with the mouse.
+        Tap("pause for the menu", Tarnex::ESCAPE);
+        WaitFrames("pause shows", 3);
+        Click("click Main Menu", SceneButton(SceneManager::MainMenu));
+        InScene("back in the menu", SceneManager::MainMenu);
+        WaitFrames("menu settles", 30);
         // The credit roll, from the credits page.
         Keys("Down x3, Enter: Credits", {Tarnex::DOWN, Tarnex::DOWN, Tarnex::DOWN, Tarnex::ENTER});
         WaitFrames("credits page shows", 30);
@@ -1456,10 +1785,26 @@ private:
         });
         WalkTo("back to the machine room door", -5.5f, -6.0f); // from the gauge
         WalkTo("the corridor by the machine room", 0.0f, -6.0f);
+        AcceptTheTaskAtTheConsole();
+        RepairThePipesWithTheKeys();
+        Do("the tutorial begins", [this] {
+            Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
+                  "the gameplay music did not come in after the pipes");
+        });
+        StandStillInTheChoiceWindow();
+    }
+
+    // To the cockpit console and F on its switch, which answers the AI brief.
+    void AcceptTheTaskAtTheConsole() {
         WalkTo("the cockpit console", 0.5f, -21.5f);
         LookAt("look at the cockpit switch", Vector3(0.9f, 1.15f, -22.3f));
         Tap("F: accept the task", Tarnex::KEY_F);
         Wait("the brief ends at the switch", [] { return Holding<FixPipe1Component>(); });
+    }
+
+    // The pipe steps burst their pipes and the developer keys 1, 2 and 4
+    // repair them, on the quick clock, until the cube tutorial begins.
+    void RepairThePipesWithTheKeys() {
         Do("quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
         KeyWhen("key 1 repairs", Tarnex::KEY_1, [] { return BrokenPipes() > 0; },
                 [] { return Holding<FixPipe2Component>(); });
@@ -1473,10 +1818,9 @@ private:
                     return broken;
                 },
                 [] { return TutorialStage().has_value(); });
-        Do("the tutorial begins", [this] {
-            Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
-                  "the gameplay music did not come in after the pipes");
-        });
+    }
+
+    void StandStillInTheChoiceWindow() {
         // Key 4 once in each stage that waits on the player's work (stage 1
         // waits on a growing soil cube: by now the farm's may be grown or
         // used by the machines).
@@ -1509,9 +1853,21 @@ private:
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Voice lines\\Tutorial\\7y-Escape.wav"),
                   "the escape line was not played");
         });
+        PrintedInOrder("the first leg's objective lines",
+                       {"AiBriefObjectiveStart OBJECTIVE START", "AiBriefObjectiveEnd OBJECTIVE END",
+                        "FixPipe1ObjectiveStart OBJECTIVE START", "FixPipeObjectiveEnd OBJECTIVE END",
+                        "FixPipe2ObjectiveStart OBJECTIVE START", "FixPipe2ObjectiveEnd OBJECTIVE END",
+                        "FixPipe3ObjectiveStart OBJECTIVE START", "FixPipe3ObjectiveEnd OBJECTIVE END",
+                        "FixPipe4ObjectiveStart OBJECTIVE START", "FixPipe4ObjectiveEnd OBJECTIVE END",
+                        "CreateFuelCubeForHyperDriveComponent OBJECTIVE START",
+                        "CreateFuelCubeForHyperDriveObjectiveEnd OBJECTIVE END", "GameOver OBJECTIVE START"});
     }
 
     Options m_Options;
+    ConsoleWatch& m_Console;
+    std::size_t m_SoundsSeen = 0;          // sound requests looked at
+    std::set<std::string> m_SoundPathsSeen;
+    std::vector<std::string> m_UnresolvedSounds;
     fs::path m_SettingsFile;
     Tarnex::ReplayInputDevices m_Replay;
     std::unique_ptr<SoundEventRecorder> m_Sounds;
@@ -1537,7 +1893,8 @@ private:
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::cerr << "usage: velmorane_play <screenshot folder> <reference folder> [--update] [--timing] [--hud-only]"
+        std::cerr << "usage: velmorane_play <screenshot folder> <reference folder> [--update] [--timing] [--hud-only] "
+                     "[--short]"
                   << std::endl;
         return 2;
     }
@@ -1547,8 +1904,10 @@ int main(int argc, char** argv) {
         options.update = options.update || arg == "--update";
         options.timing = options.timing || arg == "--timing";
         options.hudOnly = options.hudOnly || arg == "--hud-only";
+        options.shortPlay = options.shortPlay || arg == "--short";
     }
-    Play play(options);
+    ConsoleWatch console;
+    Play play(options, console);
     play.Install();
     const int code = GameMain();
     play.Report();
