@@ -28,8 +28,9 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/test
   "${XVFB[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^scripted_play$' \
   --repeat until-pass:2
 # (Under the sanitizers the whole scripted walk through the ship takes far
-# longer than CI allows; there the 1280x720 play, logo to the game scene's
-# HUD, is the shorter form that runs the game's own loop. A test is run a
+# longer than CI allows; there the short play, scripted_play_short (the
+# opening and the first pipe repaired by hand, out through the pause page),
+# is the shorter form of it, besides the 1280x720 HUD play. A test is run a
 # second time only when its first run failed: under heavy parallel load
 # LeakSanitizer's own tracer can crash at exit ("Tracer caught signal 11")
 # after the test has passed; a real fault fails both runs.)

@@ -804,7 +804,8 @@ private:
                       Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\AdditionalSounds1\\Footsteps.mp3"),
                   "no footsteps on the way");
         });
-        Shot("cockpit");
+        // (The cockpit's picture is taken on the second walk here, with empty
+        // hands: the carried cube would fill it.)
     }
 
     // The picked cube and the farm's receptacle by the door, found by place.
@@ -1184,6 +1185,10 @@ private:
         QuickClock(true);
         Wait("the AI brief again", [] { return Holding<AiBriefComponent>(); });
         QuickClock(false);
+        WalkTo("the cockpit", 0.0f, -17.5f);
+        LookAt("look out of the bow", Vector3(0.0f, 1.5f, -30.0f));
+        WaitFrames("the cockpit shows", 10);
+        Shot("cockpit");
         AcceptTheTaskAtTheConsole();
         RepairThePipesWithTheKeys();
         Do("Shift+4: the tutorial ends", [this] {
