@@ -36,13 +36,15 @@ if(NOT VEL_BUILD_FUZZ)
   # The shorter form, run in the sanitizer build only (the whole walk covers
   # it in the normal one): the opening, the first pipe repaired by hand and
   # out through the pause page.
-  if(VEL_SANITIZE)
+  # On an X server of its own it need not wait for the other tests: it is the
+  # longest of the sanitizer build's, so it starts first (COST) beside them.
+  if(VEL_SANITIZE AND VEL_XVFB_RUN)
     add_test(NAME scripted_play_short
-             COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+             COMMAND ${VEL_XVFB_RUN} -a -s "-screen 0 640x360x24" ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
                      $<TARGET_FILE:velmorane_play> ${CMAKE_BINARY_DIR}/play-shots-short
                      ${CMAKE_CURRENT_LIST_DIR}/play/reference --short)
     set_tests_properties(scripted_play_short PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 900
-                         RUN_SERIAL ON LABELS sanitizer_play)
+                         COST 100000 LABELS sanitizer_play)
   endif()
   endif()
   add_test(NAME startup_timing
