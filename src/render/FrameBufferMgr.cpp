@@ -1,29 +1,64 @@
 #include "render/FrameBufferMgr.h"
 
+#include "render/OpenGLContext.h"
+
+namespace {
+
+// Runs `make` and then puts back what a framebuffer's construction changes:
+// the bound draw and read framebuffers, the viewport and the active unit's
+// 2-D texture, so that a buffer made in the middle of a pass does not
+// redirect it.
+template <typename Fn>
+void KeepingBindings(Fn make) {
+    GLint draw = 0, read = 0, texture = 0;
+    GLint viewport[4] = {0, 0, 0, 0};
+    glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &draw);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &read);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &texture);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    make();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(draw));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(read));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(texture));
+    glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+    CheckGLError();
+}
+
+} // namespace
+
 FrameBufferMgr::FrameBufferMgr() {
-    m_Main = std::make_unique<ColorFrameBuffer>(kMainSize, kMainSize);
-
-    // Each even level halves the size for the next two: 960x540, 480x270 (1, 2),
-    // 240x135 (3, 4), 120x67 (5, 6), 60x33 (7, 8), 30x16 (9, 10).
-    float width = 960.0f;
-    float height = 540.0f;
-    for (int i = 0; i < kBloomLevels; ++i) {
-        m_Bloom[i] = std::make_unique<ColorFrameBuffer>(static_cast<int32_t>(width), static_cast<int32_t>(height));
-        if (i % 2 == 0) {
-            width = static_cast<float>(static_cast<int32_t>(width * 0.5f));
-            height = static_cast<float>(static_cast<int32_t>(height * 0.5f));
-        }
-    }
-
     m_PointShadows =
         std::make_unique<DepthFrameBuffer_Sampler_CubemapArray>(kShadowSize, kShadowSize, kShadowCubemaps);
 }
 
 FrameBufferMgr::~FrameBufferMgr() = default;
 
+ColorFrameBuffer& FrameBufferMgr::Main() const {
+    if (!m_Main) {
+        KeepingBindings([this] { m_Main = std::make_unique<ColorFrameBuffer>(m_MainWidth, m_MainHeight); });
+    }
+    return *m_Main;
+}
+
 ColorFrameBuffer* FrameBufferMgr::Bloom(int index) const {
     if (index < 0 || index >= kBloomLevels) {
         return nullptr;
+    }
+    if (!HasBloom()) {
+        // Each even level halves the size for the next two: 960x540, 480x270 (1, 2),
+        // 240x135 (3, 4), 120x67 (5, 6), 60x33 (7, 8), 30x16 (9, 10).
+        KeepingBindings([this] {
+            float width = 960.0f;
+            float height = 540.0f;
+            for (int i = 0; i < kBloomLevels; ++i) {
+                m_Bloom[static_cast<std::size_t>(i)] =
+                    std::make_unique<ColorFrameBuffer>(static_cast<int32_t>(width), static_cast<int32_t>(height));
+                if (i % 2 == 0) {
+                    width = static_cast<float>(static_cast<int32_t>(width * 0.5f));
+                    height = static_cast<float>(static_cast<int32_t>(height * 0.5f));
+                }
+            }
+        });
     }
     return m_Bloom[static_cast<std::size_t>(index)].get();
 }
@@ -94,4 +129,10 @@ void FrameBufferMgr::UnbindShadowCubemaps() { m_PointShadows->Unbind(); }
 
 void FrameBufferMgr::BindShadowCubemapTexture(int unit) { m_PointShadows->BindTexture(unit); }
 
-void FrameBufferMgr::ResizeMain(int32_t width, int32_t height) { m_Main->Resize(width, height); }
+void FrameBufferMgr::ResizeMain(int32_t width, int32_t height) {
+    m_MainWidth = width;
+    m_MainHeight = height;
+    if (m_Main) {
+        m_Main->Resize(width, height);
+    }
+}

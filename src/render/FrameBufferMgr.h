@@ -11,6 +11,9 @@
 // (kept at the window's size), the bloom chain, the point-shadow cube-map
 // array and one colour-and-depth framebuffer per camera, found by its GL id.
 // Made by the OpenGL context while it is current, destroyed before it goes.
+// The main colour buffer and the bloom chain are made when they are first
+// used (a frame with nothing 3-D, as in the menus, never uses them), with the
+// GL bindings and the viewport of the pass that asks put back afterwards.
 class FrameBufferMgr {
 public:
     static constexpr int kBloomLevels = 11;
@@ -49,7 +52,7 @@ public:
 
     void ResizeMain(int32_t width, int32_t height);
 
-    const ColorFrameBuffer& GetMain() const { return *m_Main; }
+    const ColorFrameBuffer& GetMain() const { return Main(); }
     // Null for an index outside 0 to 10.
     const ColorFrameBuffer* GetBloom(int index) const;
     const DepthFrameBuffer_Sampler_CubemapArray& GetShadowCubemaps() const { return *m_PointShadows; }
@@ -57,14 +60,22 @@ public:
     const ColorDepthFrameBuffer* GetCamera(int id) const;
     std::size_t GetCameraCount() const { return m_Cameras.size(); }
 
+    // Whether the main colour buffer and the bloom chain have been made.
+    bool HasMain() const { return m_Main != nullptr; }
+    bool HasBloom() const { return m_Bloom[0] != nullptr; }
+
 private:
+    ColorFrameBuffer& Main() const;
     ColorFrameBuffer* Bloom(int index) const;
     ColorDepthFrameBuffer* Camera(int id) const;
 
-    // Declared in creation order; members go in reverse: cameras, point
-    // shadows, bloom 10 down to 0, main.
-    std::unique_ptr<ColorFrameBuffer> m_Main;
-    std::array<std::unique_ptr<ColorFrameBuffer>, kBloomLevels> m_Bloom;
+    // Members go in reverse of their declaration: cameras, point shadows,
+    // bloom 10 down to 0, main.
+    mutable std::unique_ptr<ColorFrameBuffer> m_Main;
+    mutable std::array<std::unique_ptr<ColorFrameBuffer>, kBloomLevels> m_Bloom;
+    // The size the main colour buffer is made at (the last one asked for).
+    int32_t m_MainWidth = kMainSize;
+    int32_t m_MainHeight = kMainSize;
     std::unique_ptr<DepthFrameBuffer_Sampler_CubemapArray> m_PointShadows;
     std::unordered_map<int, std::unique_ptr<ColorDepthFrameBuffer>> m_Cameras;
 };

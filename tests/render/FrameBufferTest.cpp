@@ -240,6 +240,39 @@ TEST_F(FrameBufferTest, MainFollowsTheWindowSizeAndNothingElseResizes) {
     SDL_SetWindowSize(s_Gl->Window(), 640, 360);
 }
 
+// The main colour buffer and the bloom chain cost nothing until a pass uses
+// them (the menus never do), and one made in the middle of a pass leaves the
+// pass's framebuffer, viewport and texture as they were.
+TEST_F(FrameBufferTest, MainAndBloomAreMadeAtTheirFirstUseWithoutDisturbingThePass) {
+    testing::internal::CaptureStdout();
+    FrameBufferMgr set;
+    const int camera = set.CreateCameraFrameBuffer(200, 100);
+    testing::internal::GetCapturedStdout();
+    set.ResizeMain(640, 360);
+    EXPECT_FALSE(set.HasMain());
+    EXPECT_FALSE(set.HasBloom());
+
+    set.BindById(camera);
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    ASSERT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 200, 100}));
+    const ColorFrameBuffer* level = set.GetBloom(3);
+    ASSERT_NE(level, nullptr);
+    EXPECT_TRUE(set.HasBloom());
+    EXPECT_FALSE(set.HasMain());
+    EXPECT_EQ(TextureSize(level->GetColorTexture()), (Size{240, 135, 1}));
+    EXPECT_EQ(TextureSize(set.GetMain().GetColorTexture()), (Size{640, 360, 1}));
+    EXPECT_EQ(BoundFramebuffer(), camera);
+    EXPECT_EQ(Viewport(), (std::array<GLint, 4>{0, 0, 200, 100}));
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    EXPECT_EQ(bound, static_cast<GLint>(texture));
+    set.UnbindById(camera);
+    glDeleteTextures(1, &texture);
+    EXPECT_THAT(GlErrors(), IsEmpty());
+}
+
 TEST_F(FrameBufferTest, CameraFramebufferResizesBothTextures) {
     ColorDepthFrameBuffer camera(64, 64);
     camera.Resize(100, 50);
