@@ -77,6 +77,11 @@ DOORWAYS = [
 ]
 DOOR_CENTRE_Y = 1.15
 
+# Where a machine's input and output stands lie along z, from its centre. The
+# soil processor's stand clear of the light puzzle's slots on its front: a
+# cube on a stand before a slot would take the use key's aim (and be drunk).
+STAND_OFFSETS = {"Soil Processor": (0.8, 2.3)}
+
 
 def machine(s, label, model, centre, half, inputs, output, seconds, front):
     x, y, z = centre
@@ -84,7 +89,8 @@ def machine(s, label, model, centre, half, inputs, output, seconds, front):
     receptacle, out, lamp = base + 1, base + 2, base + 3
     s.next_id = base + 4
     side = 1.0 if front > x else -1.0
-    rz, oz = z - 0.8, z + 0.8
+    input_dz, output_dz = STAND_OFFSETS.get(label, (-0.8, 0.8))
+    rz, oz = z + input_dz, z + output_dz
     s.add("Machine Receptacle", [place((front, STAND_TOP + 0.5, rz)), name(label + " Input"),
                                  ("ResourceCubeReceptacle", {}), ("Parent", {"m_ParentID": base})], receptacle)
     s.add("Machine Output", [place((front, STAND_TOP + 0.6, oz)), name(label + " Output"),

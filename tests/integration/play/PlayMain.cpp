@@ -995,13 +995,24 @@ private:
         Shot("machine_room");
     }
 
-    // The ion converter, the battery machine: its input holds a soil cube.
-    static ResCubeMachineComponent* BatteryMachine() {
+    // The machine that makes cubes of a type: the ion converter makes
+    // batteries (its input holds a soil cube), the soil processor soil.
+    static ResCubeMachineComponent* MachineMaking(ResourseCubeComponent::Cubetype type) {
         ResCubeMachineComponent* found = nullptr;
         Tarnex::ForEachActive<ResCubeMachineComponent>(ecs::g_World, [&](ecs::EntityId, ResCubeMachineComponent& m) {
-            if (m.outputCubeType == ResourseCubeComponent::Battery)
+            if (m.outputCubeType == type)
                 found = &m;
         });
+        return found;
+    }
+    static ResCubeMachineComponent* BatteryMachine() { return MachineMaking(ResourseCubeComponent::Battery); }
+    // A cube of the type lies within 0.6 of the point (a machine's input or output).
+    static bool CubeNear(ResourseCubeComponent::Cubetype type, const Vector3& at) {
+        bool found = false;
+        Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, ResourseCubeComponent& c, TransformComponent& t) {
+                found = found || (c.Type == type && (t.Position - at).Length() < 0.6f);
+            });
         return found;
     }
     // The X angle (degrees) of the gauge's first part of a type: the needle or the hotspot.
@@ -1022,9 +1033,11 @@ private:
         return gauge != nullptr ? gauge->_hits : -1;
     }
     // The mini-games' sounds asked so far, in order (BlinkSound2 is "2", MinigameLose "lose").
-    std::string GaugeSounds() const {
+    std::string GaugeSounds(std::size_t from = 0) const {
         std::string heard;
-        for (const std::string& p : m_Sounds->Paths("Sound3D_PlayOneShot")) {
+        const std::vector<std::string> paths = m_Sounds->Paths("Sound3D_PlayOneShot");
+        for (std::size_t i = from; i < paths.size(); ++i) {
+            const std::string& p = paths[i];
             const std::string folder = "Resources\\Sounds\\Milestone3\\MiniGames\\";
             if (p.rfind(folder + "BlinkSound", 0) == 0)
                 heard += p.substr(folder.size() + 10, 1);
@@ -1121,16 +1134,149 @@ private:
         Do("60 Hz clock after the converter", [this] { m_FrameNanos = kFrameNanos; });
         WaitFrames("the battery settles", 10);
         Do("check the battery", [this, input, output] {
-            bool battery = false, soil = false;
-            Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
-                ecs::g_World, [&](ecs::EntityId, ResourseCubeComponent& c, TransformComponent& t) {
-                    battery = battery || (c.Type == ResourseCubeComponent::Battery && (t.Position - output).Length() < 0.6f);
-                    soil = soil || (c.Type == ResourseCubeComponent::Soil && (t.Position - input).Length() < 0.6f);
-                });
-            Check(battery, "no battery cube at the ion converter's output");
-            Check(!soil, "the ion converter did not use up its soil cube");
+            Check(CubeNear(ResourseCubeComponent::Battery, output), "no battery cube at the ion converter's output");
+            Check(!CubeNear(ResourseCubeComponent::Soil, input), "the ion converter did not use up its soil cube");
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\MachineDone.wav"),
                   "the converter did not play MachineDone.wav");
+        });
+    }
+
+
+    // The light puzzle's slots (a lamp over a lever each), with their place
+    // in the hidden order and where they stand.
+    struct Slot {
+        std::int32_t index;
+        Vector3 at;
+    };
+    static std::vector<Slot> LightSlots() {
+        std::vector<Slot> slots;
+        Tarnex::ForEachActive<LightPuzzleComponent, ChildrenComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, LightPuzzleComponent& slot, ChildrenComponent&, TransformComponent& t) {
+                slots.push_back({slot._sequenceIndex, t.GetWorldPosition()});
+            });
+        std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.index < b.index; });
+        return slots;
+    }
+    // The light puzzle's lamps and levers: none has a step left, and how many lamps are lit.
+    static bool LightPuzzleQuiet(bool leversOnly = false) {
+        bool quiet = true;
+        Tarnex::ForEachActive<LightPuzzleComponent, ParentComponent>(
+            ecs::g_World, [&](ecs::EntityId, LightPuzzleComponent& part, ParentComponent&) {
+                if (!leversOnly || part.Type == LightPuzzleComponent::Lever)
+                    quiet = quiet && part._blinkSteps.empty();
+            });
+        return quiet;
+    }
+    static int LitLamps() {
+        int lit = 0;
+        Tarnex::ForEachActive<LightPuzzleComponent, ParentComponent>(
+            ecs::g_World, [&](ecs::EntityId, LightPuzzleComponent& part, ParentComponent&) {
+                lit += part.Type == LightPuzzleComponent::Light && part._isOn ? 1 : 0;
+            });
+        return lit;
+    }
+    static bool HintShows(const std::string& hint) {
+        bool shown = false;
+        Tarnex::ForEachActive<UIComponent, TextComponent, TooltipHintTag>(
+            ecs::g_World, [&](ecs::EntityId, UIComponent& ui, TextComponent& text, TooltipHintTag&) {
+                shown = shown || (ui.active && text.text == hint);
+            });
+        return shown;
+    }
+
+    // At the soil processor: water in its input, F on the light puzzle's
+    // button, the lamps blink and light one by one in the hidden order, and
+    // the levers pulled with F in that order start the processor, which puts
+    // out a soil cube. The order is drawn anew each game; the play reads each
+    // slot's place in it from the scene, as the player reads the lamps.
+    void PlayTheLightPuzzle() {
+        const Vector3 input(-8.3f, 1.6f, -9.2f), output(-8.3f, 1.7f, -7.7f);
+        const Vector3 farmWater(-4.0f, 0.5f, 5.2f);
+        // The processor takes water, and the only loose water lies on the
+        // farm's floor at the corridor's far end: carried here it would fill
+        // every picture on the way, and fetched after the gauge it would add a
+        // walk of some 50 m. The play seats the farm's water cube in the
+        // processor's input instead (the farm step shows a cube carried and seated).
+        Do("water in the processor's input", [this, farmWater, input] {
+            ecs::EntityId water = ecs::kNoEntity;
+            Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
+                ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c, TransformComponent& t) {
+                    if (water == ecs::kNoEntity && c.Type == ResourseCubeComponent::Water && !c.IsPicked &&
+                        (t.Position - farmWater).Length() < 0.5f)
+                        water = id;
+                });
+            Check(water != ecs::kNoEntity, "no water cube on the farm's floor");
+            if (water != ecs::kNoEntity)
+                ecs::g_World.GetComponent<TransformComponent>(water)->SetPosition(input);
+        });
+        WalkTo("the light puzzle", -7.0f, -11.6f);
+        Do("the processor waits for the light puzzle", [this] {
+            const ResCubeMachineComponent* machine = MachineMaking(ResourseCubeComponent::Soil);
+            Check(machine != nullptr && machine->_requirementsFulfilled && !machine->_isRunning,
+                  "the soil processor does not wait with its water in");
+        });
+        // The button stands beyond the slots: looked at past their end.
+        LookAt("look at the light puzzle's button", Vector3(-8.45f, 1.3f, -12.5f));
+        Do("note the sounds before the button", [this] { m_SoundsBefore = m_Sounds->Paths("Sound3D_PlayOneShot").size(); });
+        Tap("F: the light puzzle's button", Tarnex::KEY_F);
+        WaitFrames("the lamps start", 3);
+        Do("the lamps show the order", [this] {
+            Check(!LightPuzzleQuiet(), "F on the light puzzle's button did not start the lamps");
+            m_LightOrder = LightSlots();
+            bool ordered = m_LightOrder.size() == 3;
+            for (std::size_t i = 0; ordered && i < m_LightOrder.size(); ++i)
+                ordered = m_LightOrder[i].index == static_cast<std::int32_t>(i + 1);
+            Check(ordered, "the light puzzle's slots do not hold the places 1 to 3");
+        });
+        // Three blinks and the lamps one by one take 2.7 s: on the quick clock.
+        QuickClock(true);
+        Wait("the lamps finish", [] { return LightPuzzleQuiet(); });
+        QuickClock(false);
+        for (std::size_t k = 0; k < 3; ++k) {
+            const std::string label = "lever " + std::to_string(k + 1) + " of the order";
+            // Aimed at the slot's front face straight across, so that the
+            // neighbouring slots are not in the way.
+            LookAtPoint("look at " + label, [this, k] {
+                const Vector3 at = k < m_LightOrder.size() ? m_LightOrder[k].at : Vector3(-8.97f, 1.6f, -10.9f);
+                return Vector3(at.x + 0.45f, at.y, at.z);
+            });
+            if (k == 0)
+                Do("the tooltip asks for a pull", [this] {
+                    Check(HintShows("[F] Pull Lever"), "the armed slot's tooltip does not show [F] Pull Lever");
+                });
+            Tap("F: pull " + label, Tarnex::KEY_F);
+            WaitFrames(label + " is pulled", 3);
+            QuickClock(true);
+            Wait(label + " comes back", [] { return LightPuzzleQuiet(true); });
+            QuickClock(false);
+            WaitFrames(label + " settles", 2);
+        }
+        Do("check the light puzzle", [this] {
+            const ResCubeMachineComponent* machine = MachineMaking(ResourseCubeComponent::Soil);
+            const std::string heard = GaugeSounds(m_SoundsBefore);
+            // Each lamp's tone at each of the three blinks, then in the order
+            // while shown and again as pulled: BlinkSound2, 3, 1 twice.
+            Check(heard.size() == 15 && heard.substr(9) == "231231",
+                  "the light puzzle played " + heard + ", not the blinks and BlinkSound2, 3, 1 twice");
+            Check(heard.find("lose") == std::string::npos, "a pull in the order played MinigameLose.wav");
+            Check(LitLamps() == 3, "the solved puzzle does not keep its lamps lit");
+            Check(machine != nullptr && machine->_isRunning, "the light puzzle did not start the soil processor");
+            Check(Asked("Sound3D_PlayOneShot", "Resources\\Sounds\\Milestone3\\MiniGames\\LeverSound.wav"),
+                  "the levers did not click");
+        });
+        LookAt("look at the lamps", Vector3(-8.94f, 1.7f, -10.9f));
+        Shot("light_puzzle");
+        // The running time passes on the quick clock.
+        QuickClock(true);
+        Wait("the processor puts out soil", [] {
+            const ResCubeMachineComponent* machine = MachineMaking(ResourseCubeComponent::Soil);
+            return machine != nullptr && !machine->_isRunning;
+        });
+        QuickClock(false);
+        WaitFrames("the soil settles", 10);
+        Do("check the soil", [this, input, output] {
+            Check(CubeNear(ResourseCubeComponent::Soil, output), "no soil cube at the soil processor's output");
+            Check(!CubeNear(ResourseCubeComponent::Water, input), "the soil processor did not use up its water cube");
         });
     }
 
@@ -1648,6 +1794,7 @@ private:
         WalkTo("the corridor by the farm", 0.0f, 9.0f);
         VisitTheMachineRoom();
         PlayTheGauge();
+        PlayTheLightPuzzle();
         Tap("Escape", Tarnex::ESCAPE);
         WaitFrames("pause shows", 3);
         Do("check pause", [this] {
@@ -1888,6 +2035,8 @@ private:
     int m_SceneFrame = 0;
     std::string m_Shot;
     ecs::EntityId m_Cube = ecs::kNoEntity; // the cube the script carries
+    std::vector<Slot> m_LightOrder;        // the light puzzle's slots in their hidden order
+    std::size_t m_SoundsBefore = 0;        // 3D sounds asked before the light puzzle's button
     CpuSteps m_Cpu;
     bool m_TimeThisFrame = false;
     mutable int m_Failures = 0;
