@@ -1217,6 +1217,21 @@ private:
         });
         // The button stands beyond the slots: looked at past their end.
         LookAt("look at the light puzzle's button", Vector3(-8.45f, 1.3f, -12.5f));
+        // The game draws the order from a nondeterministic source when it
+        // begins; the play sets it (the slots in their query order take the
+        // places 2, 3, 1) so that the run and its pictures repeat. It is read
+        // back from the slots below, as a player reads it from the lamps.
+        Do("the light puzzle's order set", [this] {
+            const std::int32_t places[] = {2, 3, 1};
+            std::size_t i = 0;
+            Tarnex::ForEachActive<LightPuzzleComponent, ChildrenComponent>(
+                ecs::g_World, [&](ecs::EntityId, LightPuzzleComponent& slot, ChildrenComponent&) {
+                    if (i < std::size(places))
+                        slot._sequenceIndex = places[i];
+                    ++i;
+                });
+            Check(i == std::size(places), "the light puzzle does not have three slots");
+        });
         Do("note the sounds before the button", [this] { m_SoundsBefore = m_Sounds->Paths("Sound3D_PlayOneShot").size(); });
         Tap("F: the light puzzle's button", Tarnex::KEY_F);
         WaitFrames("the lamps start", 3);
