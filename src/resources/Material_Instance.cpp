@@ -62,15 +62,18 @@ const char* const kColorSpaceKeys[] = {"colorSpace_albedoMap",    "colorSpace_no
                                        "colorSpace_roughnessMap", "colorSpace_aoMap",     "colorSpace_emissionMap"};
 const char* const kMapKeys[] = {"albedo_map", "normal_map", "metallic_map", "roughness_map", "ao_map", "emission_map"};
 
-// Removes `key` from `object` when it is there and `fits` refuses its value,
-// saying so: the property then keeps its default.
+// Removes `key` from `object` while it is there and `fits` refuses its value,
+// saying so each time: the property then keeps its default. The reader takes
+// a key's first occurrence, so a file naming the key twice has the next one
+// looked at in its turn, in the file's order.
 template <class Fits>
 void DropUnless(rapidjson::Value& object, const char* key, const char* need, Fits fits, platform::RepeatedLines& lines) {
-    const auto it = object.FindMember(key);
-    if (it == object.MemberEnd() || fits(it->value))
+    if (!object.IsObject())
         return;
-    lines.Say("keys kept at their defaults", std::string("\"") + key + "\" is not " + need + "; kept the default");
-    object.RemoveMember(it);
+    for (auto it = object.FindMember(key); it != object.MemberEnd() && !fits(it->value); it = object.FindMember(key)) {
+        lines.Say("keys kept at their defaults", std::string("\"") + key + "\" is not " + need + "; kept the default");
+        object.EraseMember(it);
+    }
 }
 
 // Every key the material reads whose value is of the wrong type, or a number

@@ -111,6 +111,19 @@ TEST(MaterialInstanceRead, KeysOfTheWrongTypeKeepTheirDefaultsWithALineEach) {
         EXPECT_TRUE(m->albedo_map.empty()) << c.json;
     }
 
+    // A key named twice is read at its first occurrence that fits: each one
+    // refused before it has its line, in the file's order.
+    {
+        CapturedOutput output;
+        auto m = Read(dir, R"([{"material_data": [1], "useHologram": 1, "material_data": 3,)"
+                           R"( "material_data": {"roughness_variable": 0.5}, "material_data": {"ao_variable": 0.25}}])");
+        EXPECT_EQ(output.Take().second, prefix + "\"material_data\" is not an object; kept the default\n" + prefix +
+                                            "\"material_data\" is not an object; kept the default\n" + prefix +
+                                            "\"useHologram\" is not true or false; kept the default\n");
+        EXPECT_EQ(m->material_data.roughness_variable, 0.5f);
+        EXPECT_EQ(m->material_data.ao_variable, 1.0f);
+    }
+
     std::string many = "[";
     for (int i = 0; i < 30; ++i)
         many += std::string(i ? ", " : "") + R"({"material_data": {"metallic_variable": "NaN"}})";
