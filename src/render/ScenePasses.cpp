@@ -585,7 +585,8 @@ void ScenePasses::RenderBloom(FrameBufferMgr& frameBuffers, int cameraFramebuffe
     if (prefilter == nullptr || down == nullptr || up == nullptr || composite == nullptr)
         return;
     // The prefilter and down steps write opaque pixels over their whole
-    // level: a blend would only read the target to weigh it by 0.
+    // level: a blend would only read the target to weigh it by 0. (Called
+    // after each Use, which turns blending on.)
     const auto opaque = [this] {
         if (!leanBloom)
             return;

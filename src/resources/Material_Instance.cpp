@@ -65,11 +65,10 @@ const char* const kMapKeys[] = {"albedo_map", "normal_map", "metallic_map", "rou
 // Removes `key` from `object` while it is there and `fits` refuses its value,
 // saying so each time: the property then keeps its default. The reader takes
 // a key's first occurrence, so a file naming the key twice has the next one
-// looked at in its turn, in the file's order.
+// looked at in its turn, in the file's order. `object` is an object (the
+// caller's check, or an earlier DropUnless that kept only objects).
 template <class Fits>
 void DropUnless(rapidjson::Value& object, const char* key, const char* need, Fits fits, platform::RepeatedLines& lines) {
-    if (!object.IsObject())
-        return;
     for (auto it = object.FindMember(key); it != object.MemberEnd() && !fits(it->value); it = object.FindMember(key)) {
         lines.Say("keys kept at their defaults", std::string("\"") + key + "\" is not " + need + "; kept the default");
         object.EraseMember(it);
