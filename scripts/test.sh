@@ -23,17 +23,21 @@ trap 'kill -- -"$play_pid" 2>/dev/null || true' EXIT
 scripts/build.sh build-asan -DVEL_WERROR=$werror -DVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVEL_BUILD_BENCH=OFF
 # Leaks are found too; those of libraries outside our code (the system's
 # message bus under SDL's video start, Mesa's GL modules) are suppressed.
+# The software renderer draws on the calling thread here (LP_NUM_THREADS=0;
+# the same pixels; the short play keeps its threads): under load its worker
+# threads, going as a test exits, crashed LeakSanitizer's tracer in about one
+# GL test run in ten, after the test had passed ("Tracer caught signal 11"),
+# twice in a row at times.
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 LP_NUM_THREADS=0 \
   "${XVFB[@]}" ctest --test-dir build-asan --output-on-failure -j "$jobs" -E '^scripted_play$' \
   --repeat until-pass:2
 # (Under the sanitizers the whole scripted walk through the ship takes far
 # longer than CI allows; there the short play, scripted_play_short (the
 # opening and the first pipe repaired by hand, out through the pause page),
 # is the shorter form of it, besides the 1280x720 HUD play. A test is run a
-# second time only when its first run failed: under heavy parallel load
-# LeakSanitizer's own tracer can crash at exit ("Tracer caught signal 11")
-# after the test has passed; a real fault fails both runs.)
+# second time only when its first run failed, in case the tracer still
+# crashes at exit after a pass; a real fault fails both runs.)
 
 if compgen -G "fuzz/*.cpp" >/dev/null; then
   scripts/build.sh build-fuzz -DVEL_BUILD_FUZZ=ON -DVEL_BUILD_TESTS=OFF -DVEL_BUILD_BENCH=OFF \

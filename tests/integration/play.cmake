@@ -38,9 +38,13 @@ if(NOT VEL_BUILD_FUZZ)
   # out through the pause page.
   # On an X server of its own it need not wait for the other tests: it is the
   # longest of the sanitizer build's, so it starts first (COST) beside them.
+  # It keeps the software renderer's worker threads, which the test command
+  # turns off for the sanitizer build's other tests: on the calling thread
+  # alone its 1075 drawn frames take three times as long.
   if(VEL_SANITIZE AND VEL_XVFB_RUN)
     add_test(NAME scripted_play_short
-             COMMAND ${VEL_XVFB_RUN} -a -s "-screen 0 640x360x24" ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
+             COMMAND ${VEL_XVFB_RUN} -a -s "-screen 0 640x360x24" ${CMAKE_COMMAND} -E env --unset=LP_NUM_THREADS
+                     SDL_AUDIODRIVER=dummy
                      $<TARGET_FILE:velmorane_play> ${CMAKE_BINARY_DIR}/play-shots-short
                      ${CMAKE_CURRENT_LIST_DIR}/play/reference --short)
     set_tests_properties(scripted_play_short PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 900
