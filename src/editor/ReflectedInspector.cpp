@@ -27,6 +27,11 @@ rttr::type ValueType(const rttr::variant& value) {
     return type.is_wrapper() ? type.get_wrapped_type() : type;
 }
 
+// The value itself: the one a wrapper holds, for a wrapper.
+rttr::variant Unwrapped(const rttr::variant& value) {
+    return value.get_type().is_wrapper() ? value.extract_wrapped_value() : value;
+}
+
 bool HasProperties(const rttr::type& type) { return !type.get_properties().empty(); }
 
 std::string NameOf(const rttr::property& property) { return property.get_name().to_string(); }
@@ -35,6 +40,21 @@ std::string NameOf(const rttr::property& property) { return property.get_name().
 std::string HiddenLabel(const rttr::property& property) { return "###" + NameOf(property); }
 
 void ReportEmptyValue() { std::cerr << "Property does not have any value!" << std::endl; }
+
+// Sets `property` of `target` to `value`; a wrapper (a reference, say) is
+// written through: the value it holds is set and the wrapper stays.
+template <class T>
+bool SetProperty(rttr::instance target, const rttr::property& property, const T& value) {
+    if (!property.get_type().is_wrapper())
+        return property.set_value(target, value);
+    if (property.is_readonly())
+        return false;
+    const rttr::variant wrapper = property.get_value(target);
+    if (!wrapper.is_valid() || ValueType(wrapper) != rttr::type::get<T>())
+        return false;
+    const_cast<T&>(wrapper.get_wrapped_value<T>()) = value;
+    return true;
+}
 
 template <class Setter>
 bool SetAlong(rttr::instance target, const PropertyPath& path, std::size_t step, const Setter& setLast) {
@@ -68,7 +88,7 @@ template <int Depth, class T>
 bool DrawNumber(const PropertyPath& path, rttr::instance component, const rttr::variant& value) {
     if (ValueType(value) != rttr::type::get<T>())
         return false;
-    T number = value.get_value<T>();
+    T number = Unwrapped(value).get_value<T>();
     const rttr::property& property = path.back();
     bool changed = false;
     ImGui::PushItemWidth(kNumberWidth);
@@ -119,13 +139,14 @@ bool DrawTextField(const PropertyPath& path, rttr::instance component, const rtt
     const std::string label = Depth == 1 ? std::string() : HiddenLabel(path.back());
     ImGui::PushItemWidth(kTextWidth);
     if (isString) {
-        std::string text = value.get_value<std::string>();
+        std::string text = Unwrapped(value).get_value<std::string>();
         if (ImGui::InputText(label.c_str(), &text))
             WriteBackNestedProperty<std::string>(path, component, text);
     } else {
         // Text held by pointer belongs to someone else: shown, never written.
+        const rttr::variant pointer = Unwrapped(value);
         const char* held =
-            type == rttr::type::get<char*>() ? value.get_value<char*>() : value.get_value<const char*>();
+            type == rttr::type::get<char*>() ? pointer.get_value<char*>() : pointer.get_value<const char*>();
         std::string text = held != nullptr ? held : "";
         ImGui::InputText(label.c_str(), &text, ImGuiInputTextFlags_ReadOnly);
     }
@@ -232,7 +253,7 @@ bool WriteBackNestedProperty(const PropertyPath& path, rttr::instance component,
     if (path.empty())
         return false;
     return SetAlong(component, path, 0, [&value](rttr::instance target, const rttr::property& property) {
-        return property.set_value(target, value);
+        return SetProperty(target, property, value);
     });
 }
 

@@ -11,6 +11,8 @@
 #include <rttr/registration>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -56,6 +58,12 @@ struct InspectorFixture {
     std::vector<int> list{1, 2, 3};
     bool hiddenFlag = false; // NO_DRAW
     int percent = 0;         // named with a '%'
+    // Values held through wrappers: the panel edits what they refer to.
+    int countHeld = 4242;
+    std::string nameHeld = "wrapped name";
+    std::reference_wrapper<int> count{countHeld};
+    std::reference_wrapper<std::string> name{nameHeld};
+    std::shared_ptr<Vector3> shared = std::make_shared<Vector3>(4.5f, 5.5f, 6.5f);
 };
 
 struct FixtureTag {};
@@ -93,7 +101,10 @@ RTTR_REGISTRATION {
         .property("mode", &InspectorFixture::mode)
         .property("list", &InspectorFixture::list)
         .property("hiddenFlag", &InspectorFixture::hiddenFlag)(components::NoDraw())
-        .property("100% sure", &InspectorFixture::percent);
+        .property("100% sure", &InspectorFixture::percent)
+        .property("count", &InspectorFixture::count)
+        .property("name", &InspectorFixture::name)
+        .property("shared", &InspectorFixture::shared);
     registration::class_<FixtureTag>("Fixture Tag");
 }
 
@@ -202,12 +213,38 @@ TEST_F(ReflectedInspectorTest, TextFieldsWriteStringsAndLeaveBorrowedTextAlone) 
     EXPECT_EQ(fixture.fixed, before);
 }
 
+TEST_F(ReflectedInspectorTest, WrappedValuesAreShownAndEditedThroughTheirWrappers) {
+    const std::string shown = Draw();
+    for (const char* text : {"4242", "wrapped name", "4.500", "5.500", "6.500"})
+        EXPECT_THAT(shown, HasSubstr(text));
+
+    imgui.ActivateAsText(imgui.IdIn({"Inspector Fixture", "count"}, ""));
+    Draw();
+    imgui.Type("77");
+    Draw();
+    EXPECT_EQ(fixture.countHeld, 77);
+
+    imgui.ActivateAsText(imgui.IdIn({"Inspector Fixture", "name"}, ""));
+    Draw();
+    imgui.Type("renamed");
+    Draw();
+    EXPECT_EQ(fixture.nameHeld, "renamed");
+
+    imgui.ActivateAsText(imgui.IdIn({"Inspector Fixture", "shared"}, "###y"));
+    Draw();
+    imgui.Type("8.5");
+    Draw();
+    EXPECT_EQ(*fixture.shared, Vector3(4.5f, 8.5f, 6.5f));
+    EXPECT_THAT(Draw(), HasSubstr("77"));
+}
+
 TEST(ReflectedInspectorTagTest, ATagShowsOnlyItsOpenNodeAndTheSeparator) {
     editortest::HeadlessImGui imgui;
     FixtureTag tag;
     const std::string shown = imgui.Frame([&] { editor::DrawReflectedComponent(rttr::instance(tag)); });
-    EXPECT_THAT(shown, HasSubstr("Fixture Tag"));
-    EXPECT_THAT(shown, HasSubstr("---")) << "the separator, as the log writes it";
+    // The whole log: the open node ("> "), the separator (as the log writes
+    // it) inside it, and nothing else.
+    EXPECT_EQ(shown, "> Fixture Tag\n    --------------------------------\n");
 }
 
 } // namespace
