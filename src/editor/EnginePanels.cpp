@@ -22,6 +22,8 @@
 #include <imgui_stdlib.h>
 
 #include <filesystem>
+#include <initializer_list>
+#include <utility>
 
 namespace editor {
 
@@ -38,6 +40,23 @@ constexpr const char* kFontAtlasFolder = "Resources/FontsAtlas/";
 constexpr unsigned kLongestEffectMs = 45000;
 
 unsigned long long Whole(std::uint64_t id) { return static_cast<unsigned long long>(id); }
+
+void DragField(const char* label, float& value, float speed) { Drag(label, value, speed); }
+void DragField(const char* label, Vector3& value, float speed) { Drag3(label, value, speed); }
+
+// Groups of the particle panel's fields (a value and its random range):
+// a drag for each field, a separator after each group.
+template <class T>
+using ParticleFields = std::initializer_list<std::pair<const char*, T ParticleSystemComponent::*>>;
+
+template <class T>
+void DragGroups(ParticleSystemComponent& c, float speed, std::initializer_list<ParticleFields<T>> groups) {
+    for (const ParticleFields<T>& fields : groups) {
+        for (const auto& [label, field] : fields)
+            DragField(label, c.*field, speed);
+        ImGui::Separator();
+    }
+}
 
 } // namespace
 
@@ -168,27 +187,25 @@ void InspectParticleSystemComponent(ParticleSystemComponent* c) {
     Drag("middleAlpha", c->middleAlpha, 0.05f, 0.0f, 1.0f);
     Drag("endAlpha", c->endAlpha, 0.05f, 0.0f, 1.0f);
     ImGui::Separator();
-    Drag3("Velocity", c->velocity, 0.05f);
-    Drag3("Min_velocityRandomLimit", c->Min_velocityRandomLimit, 0.05f);
-    Drag3("Max_velocityRandomLimit", c->Max_velocityRandomLimit, 0.05f);
-    Drag3("EndingVelocity", c->EndingVel, 0.05f);
-    ImGui::Separator();
-    Drag3("Offset Position", c->Offset, 0.05f);
-    Drag3("Min_OffsetRandomLimit", c->Min_OffsetRandomLimit, 0.05f);
-    Drag3("Max_OffsetRandomLimit", c->Max_OffsetRandomLimit, 0.05f);
-    ImGui::Separator();
-    Drag3("ParticleRotation", c->ParticleRotation, 0.05f);
-    Drag3("MinParticleRotation", c->MinParticleRotation, 0.05f);
-    Drag3("MaxParticleRotation", c->MaxParticleRotation, 0.05f);
-    ImGui::Separator();
-    Drag("lifetime##particle", c->lifetime, 1.0f);
-    Drag("Minlifetime##particle", c->Minlifetime, 1.0f);
-    Drag("Maxlifetime##particle", c->Maxlifetime, 1.0f);
-    ImGui::Separator();
-    Drag("emissionPerMinute", c->emissionPerMinute, 1.0f);
-    Drag("MinEmissionPerMinute", c->MinEmissionPerMinute, 1.0f);
-    Drag("MaxEmissionPerMinute", c->MaxEmissionPerMinute, 1.0f);
-    ImGui::Separator();
+    using P = ParticleSystemComponent;
+    DragGroups<Vector3>(*c, 0.05f,
+                        {{{"Velocity", &P::velocity},
+                          {"Min_velocityRandomLimit", &P::Min_velocityRandomLimit},
+                          {"Max_velocityRandomLimit", &P::Max_velocityRandomLimit},
+                          {"EndingVelocity", &P::EndingVel}},
+                         {{"Offset Position", &P::Offset},
+                          {"Min_OffsetRandomLimit", &P::Min_OffsetRandomLimit},
+                          {"Max_OffsetRandomLimit", &P::Max_OffsetRandomLimit}},
+                         {{"ParticleRotation", &P::ParticleRotation},
+                          {"MinParticleRotation", &P::MinParticleRotation},
+                          {"MaxParticleRotation", &P::MaxParticleRotation}}});
+    DragGroups<float>(*c, 1.0f,
+                      {{{"lifetime##particle", &P::lifetime},
+                        {"Minlifetime##particle", &P::Minlifetime},
+                        {"Maxlifetime##particle", &P::Maxlifetime}},
+                       {{"emissionPerMinute", &P::emissionPerMinute},
+                        {"MinEmissionPerMinute", &P::MinEmissionPerMinute},
+                        {"MaxEmissionPerMinute", &P::MaxEmissionPerMinute}}});
     ImGui::Checkbox("gravity", &c->gravity);
     Drag("gravityMass", c->gravityMass, 1.0f);
     ImGui::Separator();

@@ -9,6 +9,7 @@
 #include "components/gameplay/RepairComponents.h"
 #include "components/gameplay/ResourceCubeComponents.h"
 #include "components/gameplay/ShipComponents.h"
+#include "components/particles/ParticleSystemComponent.h"
 #include "components/physics/CollisionObjectComponent.h"
 #include "components/sound/SoundComponent.h"
 #include "components/story/ObjectiveComponent.h"
@@ -96,6 +97,9 @@ TEST(InspectorPanelsTest, EachPanelShowsWhatItsComponentCallsFor) {
          {"Sound Filename:", "None", "SoundType", "SFX", "Priority", "Loop", "Play OnAwake", "Play OneShot"}, {"3D Sound Settings"}},
         {"3-D sound", Panel<SoundComponent>(&InspectSoundComponent, [](auto& c) { c.Is3D = true; }),
          {"3D Sound Settings", "Doppler Level", "Spread", "Volume RollOff", "Min Distance", "Max Distance"}, {}},
+        {"billboard particles", Panel<ParticleSystemComponent>(&InspectParticleSystemComponent),
+         {"TextureResource:", "Velocity", "Min_velocityRandomLimit", "EndingVelocity", "Offset Position",
+          "MaxParticleRotation", "Maxlifetime", "MaxEmissionPerMinute", "burstAmount"}, {"Model Filename:"}},
         {"mesh with a path and no loaded model", Panel<MeshComponent>(&InspectMeshComponent, [](auto& c) { c.mesh_file = "Resources/Models/Crate.fbx"; }),
          {"Model Filename:", "(?)", "None", "Model Filepath: Resources/Models/Crate.fbx", "Browse", "Material Filename:"}, {}},
         {"machine while the game is paused", [] {
@@ -136,10 +140,11 @@ TEST(InspectorPanelsTest, EachPanelShowsWhatItsComponentCallsFor) {
          }),
          {"Object State: Broken", "Remaining Fix Time: 1.500000", "Player Looking: False", "Fix Time (sec)",
           "Broken State Model Filename:", "Broken State Material Filename:"}, {"Object State: Normal"}},
-        {"light-type output light", Panel<CubeOutputLight>(&InspectCubeOutputLight), {"Cube Output Light", "Light"},
-         {"lighted Material Filename:"}},
+        // A combo logs its shown entry in braces before its label.
+        {"light-type output light", Panel<CubeOutputLight>(&InspectCubeOutputLight),
+         {"Cube Output Light", "{ Light } Button Type"}, {"lighted Material Filename:", "Texture"}},
         {"texture-type output light", Panel<CubeOutputLight>(&InspectCubeOutputLight, [](auto& c) { c.Type = CubeOutputLight::Texture; }),
-         {"lighted Material Filename:"}, {}},
+         {"{ Texture } Button Type", "lighted Material Filename:"}, {"{ Light }"}},
         {"lever", Panel<LightPuzzleComponent>(&InspectLightPuzzleComponent, [](auto& c) { c.Type = LightPuzzleComponent::Lever; }),
          {"StartRotation", "EndRotation", "lever Number"}, {"lighted Material Filename:"}},
         {"objective", Panel<ObjectiveComponent>(&InspectObjectiveComponent), {"Objective Type", "START_OF_LEG_1"}, {}},
