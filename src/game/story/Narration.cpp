@@ -11,6 +11,18 @@
 #include <filesystem>
 #include <iostream>
 
+namespace {
+
+// Stops the player's clip and forgets it; with no clip playing nothing is asked.
+void StopClip(const ecs::SystemBase& system, PlayerComponent& player) {
+    if (player._currentClipPath.empty())
+        return;
+    system.Emit<Sound_StopSound>(std::filesystem::path(player._currentClipPath));
+    player._currentClipPath.clear();
+}
+
+} // namespace
+
 NarrationSystem::NarrationSystem() { LoadNarrationData(); }
 
 void NarrationSystem::LoadNarrationData() {
@@ -42,9 +54,8 @@ void NarrationSystem::UpdatePlayerNarration(PlayerComponent& player, float dt) {
             lines.pop_front();
     }
     if (lines.empty()) {
-        // The last line has gone: so has its clip (nothing when none plays).
-        Emit<Sound_StopSound>(std::filesystem::path(player._currentClipPath));
-        player._currentClipPath.clear();
+        // The last line has gone: so has its clip.
+        StopClip(*this, player);
         if (!player._narrationQueue.empty()) {
             const std::string id = player._narrationQueue.front();
             player._narrationQueue.pop_front();
@@ -73,8 +84,7 @@ void NarrationSystem::UpdatePlayerNarration(PlayerComponent& player, float dt) {
 void NarrationTriggerHandler::OnNarrationTriggerEvent(std::string id, bool interrupt) {
     Tarnex::ForEachActive<PlayerComponent>(*world, [&](ecs::EntityId, PlayerComponent& player) {
         if (interrupt) {
-            Emit<Sound_StopSound>(std::filesystem::path(player._currentClipPath));
-            player._currentClipPath.clear();
+            StopClip(*this, player);
             player._narrationQueue.clear();
             player._subtitleQueue.clear();
         }

@@ -187,6 +187,18 @@ TEST_F(NarrationFrames, QueueingInterruptingAndUnknownIds) {
     EXPECT_EQ(sounds->Count("Sound2D_PlayOneShot"), 2u);
 }
 
+// A stop is asked for a clip that plays, never for none: not on the idle
+// frames before and after a line, nor by an interruption while none plays.
+TEST_F(NarrationFrames, StopsAreAskedOnlyForAPlayingClip) {
+    Shown(10);
+    Ask("even");
+    Shown(90); // the line, its stop and idle frames after it
+    Ask("no-such-line");
+    Shown(5);
+    EXPECT_EQ(sounds->Paths("Sound_StopSound"),
+              std::vector<std::string>{"Resources\\Sounds\\Voice lines\\Fixture/even.wav"});
+}
+
 TEST_F(NarrationFrames, NothingAdvancesWhileTheGameIsInactive) {
     Ask("even");
     Frame();
