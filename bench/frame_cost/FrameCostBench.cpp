@@ -30,11 +30,10 @@
 
 #include "../SceneWalk.h"
 #include "../SystemsFrame.h"
+#include "../WalkBenchmarks.h"
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
-#include <iostream>
 
 namespace {
 
@@ -115,10 +114,7 @@ void RunBenchmarks() {
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(20);
-    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
-    reporter.SetOutputStream(&std::cout);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchframe::RunRegisteredBenchmarks();
 }
 
 // The walk: logo (left at once) -> main menu -> game scene, each drawn as
@@ -163,14 +159,4 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::filesystem::current_path(VEL_CONTENT_DIR);
-    Walk walk;
-    walk.Install();
-    const int code = GameMain();
-    benchmark::Shutdown();
-    return code;
-}
+int main(int argc, char** argv) { return benchframe::WalkMain<Walk>(argc, argv); }

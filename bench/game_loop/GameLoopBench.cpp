@@ -22,12 +22,11 @@
 
 #include "../PeakMemory.h"
 #include "../SceneWalk.h"
+#include "../WalkBenchmarks.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
-#include <iostream>
 #include <string>
 
 namespace {
@@ -63,12 +62,7 @@ void RunSceneBenchmarks(const char* name) {
         ->MinTime(3.0)
         ->UseRealTime()
         ->MeasureProcessCPUTime();
-    // The reporter is named with its streams: the library's default one
-    // finds no error stream when it is made this late.
-    benchmark::ConsoleReporter reporter(benchmark::ConsoleReporter::OO_Tabular);
-    reporter.SetOutputStream(&std::cout);
-    reporter.SetErrorStream(&std::cerr);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchframe::RunRegisteredBenchmarks();
 }
 
 // The walk: logo (left at once) -> main menu (settled, timed) -> game scene
@@ -106,14 +100,4 @@ private:
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    std::filesystem::current_path(VEL_CONTENT_DIR);
-    Walk walk;
-    walk.Install();
-    const int code = GameMain();
-    benchmark::Shutdown();
-    return code;
-}
+int main(int argc, char** argv) { return benchframe::WalkMain<Walk>(argc, argv); }
