@@ -175,21 +175,20 @@ def main():
     script = {}
     too_long = []
     with tempfile.TemporaryDirectory() as tmp:
-        for narration_id, (filename, limit, lines) in NARRATION.items():
-            ends, length = build_clip(lines, os.path.join(voice_folder, *filename.split("/")), tmp)
-            if length > limit:
-                too_long.append("%s: %.2f s, more than the %.1f s its step leaves" % (narration_id, length, limit))
-            script[narration_id] = {
-                "filename": filename.replace("/", "\\"),
-                "subtitles": lines,
-                "breakpoints": [round(t, 2) for t in ends],
-            }
-            print("%-40s %5.2f s (limit %4.1f s)" % (narration_id, length, limit))
-        for clip_id, (filename, limit, lines) in OTHER_CLIPS_READ.items():
-            _, length = build_clip(lines, os.path.join(sounds, *filename.split("/")), tmp)
-            if length > limit:
-                too_long.append("%s: %.2f s, more than its %.1f s" % (clip_id, length, limit))
-            print("%-40s %5.2f s (limit %4.1f s)" % (clip_id, length, limit))
+        # The script's clips under "Voice lines", then the others under Sounds/.
+        for clips, folder, limit_text in ((NARRATION, voice_folder, "the %.1f s its step leaves"),
+                                          (OTHER_CLIPS_READ, sounds, "its %.1f s")):
+            for clip_id, (filename, limit, lines) in clips.items():
+                ends, length = build_clip(lines, os.path.join(folder, *filename.split("/")), tmp)
+                if length > limit:
+                    too_long.append(("%s: %.2f s, more than " + limit_text) % (clip_id, length, limit))
+                if clips is NARRATION:
+                    script[clip_id] = {
+                        "filename": filename.replace("/", "\\"),
+                        "subtitles": lines,
+                        "breakpoints": [round(t, 2) for t in ends],
+                    }
+                print("%-40s %5.2f s (limit %4.1f s)" % (clip_id, length, limit))
     with open(os.path.join(sounds, "narration.json"), "w") as f:
         json.dump(script, f, indent=2, ensure_ascii=False)
         f.write("\n")
