@@ -8,6 +8,8 @@ its own:
 import os
 import sys
 
+from asset_files import png, write
+
 SIZE = 32
 FRAME = (150, 150, 150, 255)
 BOX = (255, 100, 0, 255)
@@ -37,14 +39,12 @@ def anchor_icon(horizontal, vertical):
     return pixel
 
 
-def write_editor_icons(res, png, write):
+def write_editor_icons(res):
     for index, (horizontal, vertical) in enumerate(PRESETS):
         write(os.path.join(res, "Textures", "EditorIcons", "anchor%d.png" % index),
               png(SIZE, SIZE, 4, anchor_icon(horizontal, vertical)))
 
 
 if __name__ == "__main__":
-    sys.path.insert(0, os.path.dirname(__file__))
-    from generate_assets import png, write
     content = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..", "content")
-    write_editor_icons(os.path.join(content, "Resources"), png, write)
+    write_editor_icons(os.path.join(content, "Resources"))

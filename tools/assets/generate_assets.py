@@ -15,38 +15,14 @@ import subprocess
 import sys
 import tempfile
 import wave
-import zlib
 
+from asset_files import png, write
 from editor_icons import write_editor_icons
 from leg_two import write_leg_two_sounds
 from cube_models import write_cube_models, write_cube_sounds
 from machine_assets import write_machine_models, write_machine_sounds
 from ship_condition import write_condition_assets
 from ui_assets import write_ui_assets
-
-
-def write(path, data):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    mode = "wb" if isinstance(data, bytes) else "w"
-    with open(path, mode) as f:
-        f.write(data)
-
-
-def png(width, height, channels, pixel):
-    """A PNG of 8-bit channels (3 RGB, 4 RGBA); pixel(x, y) gives a tuple."""
-    colour_type = {1: 0, 2: 4, 3: 2, 4: 6}[channels]
-    rows = bytearray()
-    for y in range(height):
-        rows.append(0)  # no filter
-        for x in range(width):
-            rows.extend(max(0, min(255, int(round(c)))) for c in pixel(x, y))
-
-    def chunk(tag, body):
-        return struct.pack(">I", len(body)) + tag + body + struct.pack(">I", zlib.crc32(tag + body) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, colour_type, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) +
-            chunk(b"IEND", b""))
 
 
 class Lcg:
@@ -659,7 +635,7 @@ def main():
     for name in ("Cube", "Plane", "Sphere", "Quad"):
         write(os.path.join(res, "Models", "Primitives", name + ".mesh"), '{\n    "Primitive": "%s"\n}\n' % name)
     write_ui_assets(res, png, write, GLYPHS_5X7)
-    write_editor_icons(res, png, write)
+    write_editor_icons(res)
     write_sounds(res)
     write_story_sounds(res)
     write_cube_models(res, write)
