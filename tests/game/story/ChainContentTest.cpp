@@ -588,4 +588,25 @@ TEST(ChainContent, NoSwitchBoxReachesIntoAPipe) {
     EXPECT_GE(switches, 4);
 }
 
+// The lamp that blinks while a product waits is a grandchild of its machine
+// (a child of the first output), drawn beside the machine's face.
+TEST(ChainContent, EachOutputLampShinesBesideItsMachine) {
+    Ship ship;
+    int lamps = 0;
+    for (ecs::EntityId machine : ship.Machines())
+        for (std::uint64_t out : ship.w.GetComponent<ChildrenComponent>(machine)->m_ChildrenID) {
+            const ChildrenComponent* children = ship.w.GetComponent<ChildrenComponent>(out);
+            if (children == nullptr)
+                continue;
+            for (std::uint64_t lamp : children->m_ChildrenID) {
+                ++lamps;
+                const Vector3 d = ship.At(lamp) - ship.At(machine);
+                EXPECT_LT(Vector3(d.x, 0.0f, d.z).Length(), 3.0f) << ship.NameOf(lamp);
+                EXPECT_GT(ship.At(lamp).y, 0.5f) << ship.NameOf(lamp);
+                EXPECT_LT(ship.At(lamp).y, 2.5f) << ship.NameOf(lamp);
+            }
+        }
+    EXPECT_EQ(lamps, 3);
+}
+
 } // namespace
