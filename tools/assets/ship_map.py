@@ -124,7 +124,7 @@ def write_map_textures(res, folder, png, write, text_mask):
                     pixels[(x2, y)] = fill
     # The machines: a square each, named below it.
     machine_labels = []
-    for name, _, (mx, _, mz), _, _, _, _, _ in ship_machines.MACHINES:
+    for name, _, (mx, _, mz), *_ in ship_machines.MACHINES:
         px, pz = _to_pixel(mx, mz)
         for y in range(int(pz) - 12, int(pz) + 12):
             for x in range(int(px) - 12, int(px) + 12):
