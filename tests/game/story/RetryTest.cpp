@@ -37,8 +37,7 @@ protected:
     Tarnex::InputSystem input;
     std::unique_ptr<SceneManager> scenes;
     Tarnex::SceneServices services;
-    int run = 0;   // the visit of the ship, from 1
-    int frame = 0; // the frame of this visit, from 1
+    int run = 0; // the visit of the ship, from 1; `frame` counts the frames of a visit
     std::function<void()> act;
 
     void SetUp() override {
@@ -70,12 +69,7 @@ protected:
         scenes->drainMessages = nullptr;
         scenes->windowRunning = [] { return true; };
         scenes->frameStep = [this] {
-            ++frame;
-            step.Tick();
-            w.systemMgr->OnPreUpdate.Emit();
-            w.systemMgr->OnUpdate.Emit();
-            w.systemMgr->OnPostUpdate.Emit();
-            w.Flush();
+            Frame();
             scenes->GetCurrentScene()->Update(0.1f);
             if (scenes->GetCurrent() == SceneManager::GameScene && act)
                 act();
