@@ -6,6 +6,8 @@
 #include "game/ui/UiQuery.h"
 #include "game/ui/scenes/Scenes.h"
 #include "platform/Path.h"
+#include "resources/ResourceMgr.h"
+#include "support/GlTestContext.h"
 
 #include "components/gameplay/PuzzleComponents.h"
 #include "components/gameplay/RepairComponents.h"
@@ -21,6 +23,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 namespace {
 
 // The ship's scene with the player's systems and the physics running on it.
@@ -31,6 +35,64 @@ protected:
         testing::internal::CaptureStdout();
         LoadSceneFile(w, platform::NormalisePath(Tarnex::kGameSceneFile), nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        player = 0;
+        head = 2;
+        camera = 1;
+    }
+
+    // Walking into a prop moves the body, never its facing: strafing into
+    // the cockpit's pilot seat, square on or at its corners, from either
+    // side, leaves the yaw where the mouse left it (as the walls do).
+    void StrafeIntoThePilotSeat() {
+        uitest::FixedStep step(1.0 / 30.0);
+        struct Case {
+            float x, z;  // where the body starts, beside the seat at (-1.5, -20.5)
+            int key;     // the strafe towards it
+            float yaw;   // facing, degrees
+        };
+        const Case cases[] = {{-0.4f, -20.5f, 'A', 0.0f},  {-0.4f, -20.0f, 'A', 0.0f}, {-0.4f, -21.0f, 'A', 0.0f},
+                              {-2.6f, -20.5f, 'D', 0.0f},  {-0.4f, -20.1f, 'A', 15.0f}, {-1.5f, -19.3f, 'D', 90.0f},
+                              {-1.2f, -19.3f, 'D', 90.0f}, {-1.5f, -21.7f, 'A', 90.0f}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.z) + " " + std::to_string(c.yaw));
+            TransformComponent& body = Get<TransformComponent>(player);
+            body.SetPosition(Vector3(c.x, gameplaytest::kHalfHeight + 0.02f, c.z));
+            body.SetRotation(Quaternion::FromAxisAngle(c.yaw, Vector3(0.0f, 1.0f, 0.0f)));
+            Get<RigidBodyComponent>(player).Velocity = Vector3(0.0f, 0.0f, 0.0f);
+            Run(step, 5);
+            const float before = Yaw();
+            const Vector3 start = Position();
+            const auto view = [&] { return Get<TransformComponent>(camera).Rotation.Rotate(Vector3(0.0f, 0.0f, -1.0f)); };
+            const Vector3 looking = view();
+            Hold(c.key);
+            Run(step, 30 * 3);
+            Hold(c.key, false);
+            Run(step, 10);
+            EXPECT_NEAR(Yaw(), before, 1e-3f);
+            EXPECT_GT(Vector3::Dot(view(), looking), 0.99999f) << "nor the view";
+            EXPECT_GT((Position() - start).Length(), 0.2f) << "it walked up to the seat";
+            EXPECT_GT(std::fabs(Position().x + 1.5f) + std::fabs(Position().z + 20.5f), 0.6f) << "and not into it";
+        }
+    }
+};
+
+// The scene with its models and materials resident, as the game loads it
+// (the props' colliders then take their meshes' vertices).
+class ShipHullWithModels : public ShipHull {
+protected:
+    std::unique_ptr<testsupport::GlTestContext> gl;
+    void SetUp() override {
+        GameplayWorld::SetUp();
+        gl = std::make_unique<testsupport::GlTestContext>();
+        if (!gl->Ok())
+            GTEST_SKIP() << gl->Error();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        g_ResourceMgr.InitResourceDatabase();
+        LoadSceneFile(w, platform::NormalisePath(Tarnex::kGameSceneFile),
+                      [](const rapidjson::Value& element) { g_ResourceMgr.PreloadNonSoundResources(element); });
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
         player = 0;
         head = 2;
         camera = 1;
@@ -61,6 +123,10 @@ TEST_F(ShipHull, HoldsThePlayerItsHeadAndOneCamera) {
     EXPECT_GE(lights, 8) << "every room is lit";
     EXPECT_GE(solids, 60) << "floors, walls and props are solid";
 }
+
+TEST_F(ShipHull, StrafingIntoThePilotSeatNeverTurnsThePlayer) { StrafeIntoThePilotSeat(); }
+
+TEST_F(ShipHullWithModels, StrafingIntoThePilotSeatNeverTurnsThePlayer) { StrafeIntoThePilotSeat(); }
 
 // From the cryo bay the player walks the corridor into the cockpit; in every
 // direction the hull stops it: it never leaves the ship or falls through
@@ -103,38 +169,6 @@ TEST_F(ShipHull, TheGaugeNeedleCarriesItsSparksOff) {
             EXPECT_GT(sparks->EndingSize.x * sparks->EndingSize.y * sparks->EndingSize.z, 0.0f);
         });
     EXPECT_EQ(needles, 1);
-}
-
-// Walking into a prop moves the body, never its facing: strafing into the
-// cockpit's pilot seat, square on or at its corners, from either side, leaves
-// the yaw where the mouse left it (as the walls do).
-TEST_F(ShipHull, StrafingIntoThePilotSeatNeverTurnsThePlayer) {
-    uitest::FixedStep step(1.0 / 30.0);
-    struct Case {
-        float x, z;  // where the body starts, beside the seat at (-1.5, -20.5)
-        int key;     // the strafe towards it
-        float yaw;   // facing, degrees
-    };
-    const Case cases[] = {{-0.4f, -20.5f, 'A', 0.0f},  {-0.4f, -20.0f, 'A', 0.0f}, {-0.4f, -21.0f, 'A', 0.0f},
-                          {-2.6f, -20.5f, 'D', 0.0f},  {-0.4f, -20.1f, 'A', 15.0f}, {-1.5f, -19.3f, 'D', 90.0f},
-                          {-1.2f, -19.3f, 'D', 90.0f}, {-1.5f, -21.7f, 'A', 90.0f}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.z) + " " + std::to_string(c.yaw));
-        TransformComponent& body = Get<TransformComponent>(player);
-        body.SetPosition(Vector3(c.x, gameplaytest::kHalfHeight + 0.02f, c.z));
-        body.SetRotation(Quaternion::FromAxisAngle(c.yaw, Vector3(0.0f, 1.0f, 0.0f)));
-        Get<RigidBodyComponent>(player).Velocity = Vector3(0.0f, 0.0f, 0.0f);
-        Run(step, 5);
-        const float before = Yaw();
-        const Vector3 start = Position();
-        Hold(c.key);
-        Run(step, 30 * 3);
-        Hold(c.key, false);
-        Run(step, 10);
-        EXPECT_NEAR(Yaw(), before, 1e-3f);
-        EXPECT_GT((Position() - start).Length(), 0.2f) << "it walked up to the seat";
-        EXPECT_GT(std::fabs(Position().x + 1.5f) + std::fabs(Position().z + 20.5f), 0.6f) << "and not into it";
-    }
 }
 
 // The player's view in the shipped scene: the renderer, the tooltip and the
