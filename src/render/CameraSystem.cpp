@@ -1,5 +1,6 @@
 #include "render/CameraSystem.h"
 
+#include "ecs/EntityLoop.h"
 #include "resources/ShaderMgr.h"
 
 void CameraSystem::Update() {
@@ -16,3 +17,18 @@ void CameraSystem::Update() {
             }
         });
 }
+
+namespace render {
+
+ecs::EntityId FindGameplayCamera(ecs::ArchetypeMgr& archetypes) {
+    ecs::QueryFilter cameras;
+    ecs::SetSignatureBits<CameraComponent>(cameras.required);
+    ecs::EntityId found = ecs::kNoEntity;
+    ecs::ForEachEntity<CameraComponent>(archetypes, cameras, [&](ecs::EntityId id, CameraComponent& camera) {
+        if (camera.active)
+            found = id;
+    });
+    return found;
+}
+
+} // namespace render

@@ -15,3 +15,14 @@ struct CameraSystem : ecs::SystemBase {
     void Update();
     void Exit() {}
 };
+
+namespace render {
+
+// The camera the player looks through: the last active camera visited (the
+// one whose picture goes over the window last and that the renderer gathers
+// and culls the scene for). The renderer, the crosshair's tooltip and the
+// use, pick and release actions all take their view from here. kNoEntity
+// when no camera is active.
+ecs::EntityId FindGameplayCamera(ecs::ArchetypeMgr& archetypes);
+
+} // namespace render

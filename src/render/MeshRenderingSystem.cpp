@@ -3,6 +3,7 @@
 #include "core/Window.h"
 #include "platform/GLError.h"
 #include "render/CameraFramebuffers.h"
+#include "render/CameraSystem.h"
 #include "resources/PrimitiveMeshes.h"
 
 int WindowClientWidth() { return g_Window ? g_Window->GetWidth() : 0; }
@@ -58,12 +59,9 @@ ecs::QueryFilter& MeshRenderingSystem::CameraQuery() {
 }
 
 void MeshRenderingSystem::FindActiveCamera() {
-    activeCamera = nullptr;
-    activeCameraTransform = nullptr;
-    ForEachActiveCamera([this](ecs::EntityId id, CameraComponent& camera) {
-        activeCamera = &camera;
-        activeCameraTransform = GetComponent<TransformComponent>(id);
-    });
+    const ecs::EntityId id = render::FindGameplayCamera(*archetypeMgr);
+    activeCamera = id != ecs::kNoEntity ? GetComponent<CameraComponent>(id) : nullptr;
+    activeCameraTransform = id != ecs::kNoEntity ? GetComponent<TransformComponent>(id) : nullptr;
     camPos = activeCameraTransform != nullptr ? activeCameraTransform->Position : Vector3(0.0f, 0.0f, 0.0f);
 }
 

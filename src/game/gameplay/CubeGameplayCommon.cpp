@@ -1,10 +1,10 @@
 #include "game/gameplay/CubeGameplayCommon.h"
 
 #include "components/engine/CameraComponent.h"
-#include "components/tags/Tags.h"
 #include "core/FrameTimer.h"
 #include "core/transform/TransformComponent.h"
 #include "game/ui/UiQuery.h"
+#include "render/CameraSystem.h"
 
 namespace cubes {
 
@@ -13,19 +13,13 @@ bool GameplayRunning() { return IsGameActive() && GetFrameTimer().GetTimeScale()
 float FrameSeconds() { return static_cast<float>(GetFrameTimer().GetScaledDelta()); }
 
 bool FindGameplayView(ecs::World& world, Vector3& origin, Vector3& direction) {
-    bool found = false;
-    const auto take = [&](ecs::EntityId, TransformComponent&, CameraComponent& camera) {
-        if (found)
-            return;
-        found = true;
-        origin = camera.GetPosition();
-        direction = camera.GetForward();
-    };
-    Tarnex::ForEachActive<TransformComponent, CameraComponent>(
-        world, Tarnex::RequireFilter<TransformComponent, CameraComponent, GameplayCameraTag>(), take);
-    if (!found)
-        Tarnex::ForEachActive<TransformComponent, CameraComponent>(world, take);
-    return found;
+    const ecs::EntityId id = render::FindGameplayCamera(*world.archetypeMgr);
+    const CameraComponent* camera = id != ecs::kNoEntity ? world.GetComponent<CameraComponent>(id) : nullptr;
+    if (camera == nullptr)
+        return false;
+    origin = camera->GetPosition();
+    direction = camera->GetForward();
+    return true;
 }
 
 void PlaceAt(TransformComponent& transform, const Vector3& position) {

@@ -27,8 +27,9 @@ bool GameplayRunning();
 // Game seconds of this frame (the scaled delta).
 float FrameSeconds();
 
-// The view the player acts through: the first camera tagged
-// GameplayCameraTag, else the first camera of all. False without a camera.
+// The view the player acts through: the camera the renderer shows
+// (render::FindGameplayCamera), its position and forward direction. False
+// when no camera is active.
 bool FindGameplayView(ecs::World& world, Vector3& origin, Vector3& direction);
 
 // Moves a transform to a position (and rotation) and marks it for the next

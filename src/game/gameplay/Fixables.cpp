@@ -13,6 +13,7 @@
 #include "core/FrameTimer.h"
 #include "core/input/InputSystem.h"
 #include "core/math/Quaternion.h"
+#include "game/gameplay/PlayerStateSystems.h"
 #include "game/ui/UiQuery.h"
 #include "resources/Material_Instance.h"
 #include "resources/ModelResource.h"
@@ -173,7 +174,7 @@ void FixableObjUpdateStateSystem::Break(ecs::EntityId id, FixableObjComponent& p
 
 void FixableObjUpdateStateSystem::RepairTick(ecs::EntityId id, FixableObjComponent& pipe, MeshComponent& mesh) {
     ecs::World& w = *world;
-    if (!pipe.broken)
+    if (!pipe.broken || GameOverBegun(w))
         return;
     if (pipe._remainingFixTime > 0.0f) {
         pipe._remainingFixTime -= Seconds() * SpeedModifierOfLastPlayer(w);

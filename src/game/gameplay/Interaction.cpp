@@ -17,6 +17,7 @@
 #include "core/input/InputSystem.h"
 #include "core/transform/TransformComponent.h"
 #include "game/gameplay/CubeGameplayCommon.h"
+#include "game/gameplay/PlayerStateSystems.h"
 #include "game/ui/TooltipSystem.h"
 #include "game/ui/UiQuery.h"
 #include "physics/MouseRaySystem.h"
@@ -65,6 +66,10 @@ void InteractiveSystemF::Update() {
     if (!cubes::GameplayRunning())
         return;
     ecs::World& w = *world;
+    if (GameOverBegun(w)) { // the run is over: the tool is put away, nothing is used or repaired
+        Emit<FixObjUpdateAnimationEvent>(false);
+        return;
+    }
     Vector3 origin, direction;
     const bool view = cubes::FindGameplayView(w, origin, direction);
     if (view && input->IsActionPressed(kUseAction) != 0.0f) {
@@ -148,7 +153,7 @@ void InteractiveSystemF::Use(ecs::EntityId entity) {
 InteractiveSystemL::InteractiveSystemL() : input(&Tarnex::g_InputSystem) {}
 
 void InteractiveSystemL::Update() {
-    if (!cubes::GameplayRunning() || input->IsActionPressed(kPickAction) == 0.0f)
+    if (!cubes::GameplayRunning() || input->IsActionPressed(kPickAction) == 0.0f || GameOverBegun(*world))
         return;
     const ecs::EntityId hit = CubeUnderCrosshair(*world);
     if (hit == ecs::kNoEntity)
@@ -183,7 +188,7 @@ void InteractiveSystemR::Update() {
             requested = true;
         }
     });
-    if (!requested && input->IsActionPressed(kReleaseAction) == 0.0f)
+    if ((!requested && input->IsActionPressed(kReleaseAction) == 0.0f) || GameOverBegun(*world))
         return;
     const ecs::EntityId hit = CubeUnderCrosshair(*world);
     if (hit == ecs::kNoEntity)

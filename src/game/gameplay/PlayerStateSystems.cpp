@@ -2,11 +2,13 @@
 
 #include "components/events/StoryEvents.h"
 #include "components/settings/Settings.h"
+#include "components/story/ObjectiveComponent.h"
 #include "components/tags/Tags.h"
 #include "components/ui/AnimationComponents.h"
 #include "components/ui/LayoutComponents.h"
 #include "core/FrameTimer.h"
 #include "core/input/InputSystem.h"
+#include "game/ui/UiQuery.h"
 #include "game/ui/PauseSystems.h"
 #include "resources/ResourceMgr.h"
 #include "resources/TextureResource.h"
@@ -24,6 +26,17 @@ void CoverTheScreen(UIComponent& ui) {
 }
 
 } // namespace
+
+bool GameOverBegun(ecs::World& world) {
+    bool over = false;
+    if (world.componentMgr->FindRecord(ecs::RecordOf<ObjectiveComponent>().typeId) == nullptr)
+        return false; // a world without objectives runs no story
+    Tarnex::ForEachActive<PlayerComponent, ObjectiveComponent>(
+        world, [&](ecs::EntityId, PlayerComponent&, ObjectiveComponent& objective) {
+            over = over || objective.currentObjective == Objectives::GAME_OVER;
+        });
+    return over;
+}
 
 // ---- lock ----
 

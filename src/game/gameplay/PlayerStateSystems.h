@@ -37,6 +37,11 @@ ECS_EVENT_HANDLER_SYSTEM(PlayerAsleepSystem, "PlayerAsleepSystem", PlayerAsleepE
 // blink animation then removes it.
 ECS_EVENT_HANDLER_SYSTEM(PlayerWakeUpSystem, "PlayerWakeUpSystem", PlayerWakeUpEvent, std::uint64_t blinks);
 
+// Whether the run is over: a player's objective is the game over. From that
+// moment nothing acts on the player's behalf any more: no use, pick, release
+// or repair, and the ship takes no healing, whatever is still held or due.
+bool GameOverBegun(ecs::World& world);
+
 // A full-screen black overlay that the fade-in system makes opaque.
 ECS_EVENT_HANDLER_SYSTEM(PlayerGameOverSystem, "PlayerGameOverSystem", PlayerGameOverEvent);
 

@@ -5,6 +5,7 @@
 #include "components/gameplay/PlayerComponent.h"
 #include "components/story/ObjectiveComponent.h"
 #include "components/ui/HudDataComponent.h"
+#include "game/gameplay/PlayerStateSystems.h"
 #include "game/ui/UiQuery.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ void ShipDamagedSystem::OnShipDamagedEvent(ecs::EntityId id, float damage) {
 
 void ShipRepairedSystem::OnShipRepairedEvent(ecs::EntityId id, float amount) {
     ShipComponent* ship = ShipOf(*world, id);
-    if (ship == nullptr)
+    if (ship == nullptr || GameOverBegun(*world))
         return;
     ship->health = std::min(ship->maxHealth, ship->health + amount);
     Clamp(*ship);

@@ -20,6 +20,7 @@ ship_t::ShipCondition ConditionOf(const ShipComponent& ship);
 
 ECS_EVENT_HANDLER_SYSTEM(ShipDamagedSystem, "Ship Damaged System", ShipDamagedEvent, ecs::EntityId ship, float damage);
 
+// Heals the ship, never past its maximum; nothing once the game over has begun.
 ECS_EVENT_HANDLER_SYSTEM(ShipRepairedSystem, "Ship Repaired System", ShipRepairedEvent, ecs::EntityId ship,
                          float amount);
 

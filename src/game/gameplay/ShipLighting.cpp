@@ -1,6 +1,7 @@
 #include "game/gameplay/ShipLighting.h"
 
 #include "core/FrameTimer.h"
+#include "game/gameplay/CubeGameplayCommon.h"
 #include "game/ui/UiQuery.h"
 
 #include <algorithm>
@@ -14,20 +15,25 @@ namespace {
 // rather than one frame late because the frame times did not add up exactly.
 constexpr float kEndSlack = 1e-5f;
 
+// Arms a transition from the light's current value: the start and the
+// previous value are the current one, the clock at 0, not done.
+template <class V>
+void Arm(const V& current, V& start, V& previous, V& endSlot, float& time, float& duration, bool& done, const V& end,
+         float seconds) {
+    start = previous = current;
+    endSlot = end;
+    duration = seconds;
+    time = 0.0f;
+    done = false;
+}
+
 void ArmIntensity(const LightComponent& light, IntensityInterpolationComponents& t, float end, float duration) {
-    t.Starting_Intensity = t.Previous_Intensity = light.Intensity;
-    t.End_Intensity = end;
-    t.Duration = duration;
-    t.Curr_Time = 0.0f;
-    t.Done = false;
+    Arm(light.Intensity, t.Starting_Intensity, t.Previous_Intensity, t.End_Intensity, t.Curr_Time, t.Duration, t.Done,
+        end, duration);
 }
 
 void ArmColour(const LightComponent& light, ColorInterpolationComponents& t, Color end, float duration) {
-    t.starting_clr = t.previous_clr = light.Color;
-    t.end_clr = end;
-    t.Duration = duration;
-    t.Curr_Time = 0.0f;
-    t.Done = false;
+    Arm(light.Color, t.starting_clr, t.previous_clr, t.end_clr, t.Curr_Time, t.Duration, t.Done, end, duration);
 }
 
 template <class... Cs, class F>
@@ -57,7 +63,22 @@ void Advance(V& value, const V& start, const V& end, V& previous, float& time, f
     previous = v;
 }
 
-float RawDelta() { return static_cast<float>(GetFrameTimer().GetDelta()); }
+// The lights' step: the raw frame time (not capped, so a long frame still
+// ends a fade on time) under the game's time scale, so that the lights stand
+// still while the game is paused or inactive, as the rest of the level does.
+float LightSeconds() {
+    const FrameTimer& timer = GetFrameTimer();
+    return static_cast<float>(timer.GetDelta()) * timer.GetTimeScale();
+}
+
+void Step(LightComponent& light, ColorInterpolationComponents& t, float dt) {
+    Advance(light.Color, t.starting_clr, t.end_clr, t.previous_clr, t.Curr_Time, t.Duration, t.Done, dt);
+}
+
+void Step(LightComponent& light, IntensityInterpolationComponents& t, float dt) {
+    Advance(light.Intensity, t.Starting_Intensity, t.End_Intensity, t.Previous_Intensity, t.Curr_Time, t.Duration,
+            t.Done, dt);
+}
 
 } // namespace
 
@@ -110,27 +131,17 @@ void ShipHandleRestoreDefaultLighting::OnShipRestoreDefaultLightingEvent(float c
     SetEmergencyLights(*world, false);
 }
 
-void ShipLightTransitionSystem::Step(LightComponent& light, ColorInterpolationComponents& t, float dt) {
-    Advance(light.Color, t.starting_clr, t.end_clr, t.previous_clr, t.Curr_Time, t.Duration, t.Done, dt);
+template <class Interpolation>
+void ShipLightStepSystem<Interpolation>::UpdateEntity(LightComponent& light, Interpolation& t) {
+    if (cubes::GameplayRunning())
+        Step(light, t, LightSeconds());
 }
 
-void ShipLightTransitionSystem::UpdateEntity(LightComponent& light, ColorInterpolationComponents& colour) {
-    if (IsGameActive())
-        Step(light, colour, RawDelta());
-}
-
-void ShipLightIntensityTransitionSystem::Step(LightComponent& light, IntensityInterpolationComponents& t, float dt) {
-    Advance(light.Intensity, t.Starting_Intensity, t.End_Intensity, t.Previous_Intensity, t.Curr_Time, t.Duration,
-            t.Done, dt);
-}
-
-void ShipLightIntensityTransitionSystem::UpdateEntity(LightComponent& light, IntensityInterpolationComponents& t) {
-    if (IsGameActive())
-        Step(light, t, RawDelta());
-}
+template struct ShipLightStepSystem<ColorInterpolationComponents>;
+template struct ShipLightStepSystem<IntensityInterpolationComponents>;
 
 void ShipLightFlashingSystem::UpdateEntity(LightComponent&, IntensityInterpolationComponents& t) {
-    if (!IsGameActive() || !t.Done)
+    if (!cubes::GameplayRunning() || !t.Done)
         return;
     t.Previous_Intensity = t.End_Intensity;
     std::swap(t.Starting_Intensity, t.End_Intensity);

@@ -40,16 +40,26 @@ ECS_EVENT_HANDLER_SYSTEM(ShipHandleTurnFlashingOffEvent, "Ship Handle Turn Flash
 ECS_EVENT_HANDLER_SYSTEM(ShipHandleRestoreDefaultLighting, "Ship Handle Restore Default Lighting",
                          ShipRestoreDefaultLightingEvent, float colourSeconds, float intensitySeconds);
 
-// Carries colour transitions on (raw frame time, only while the game is active).
-struct ShipLightTransitionSystem : ecs::SystemBase {
+// Carries one kind of timed change on, in every ship light that has its
+// interpolation component. The step is the raw frame time (not capped) under
+// the game's time scale: the lights stand still while the game is paused or
+// inactive, and go on from there on resume.
+template <class Interpolation>
+struct ShipLightStepSystem : ecs::SystemBase {
+    using Required = ecs::ComponentList<SpaceshipTag>;
+    void UpdateEntity(LightComponent& light, Interpolation& transition);
+};
+extern template struct ShipLightStepSystem<ColorInterpolationComponents>;
+extern template struct ShipLightStepSystem<IntensityInterpolationComponents>;
+
+// Colour transitions.
+struct ShipLightTransitionSystem : ShipLightStepSystem<ColorInterpolationComponents> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("ShipLightTransitionSystem"),
                       "Ship Light Transition System");
-    using Required = ecs::ComponentList<SpaceshipTag>;
-    void UpdateEntity(LightComponent& light, ColorInterpolationComponents& colour);
-    static void Step(LightComponent& light, ColorInterpolationComponents& colour, float dt);
 };
 
-// Turns a finished swing of a flashing light into the swing back.
+// Turns a finished swing of a flashing light into the swing back (not while
+// the game is paused or inactive).
 struct ShipLightFlashingSystem : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("ShipLightFlashingSystem"),
                       "ShipShip Light Flashing System");
@@ -57,11 +67,8 @@ struct ShipLightFlashingSystem : ecs::SystemBase {
     void UpdateEntity(LightComponent& light, IntensityInterpolationComponents& intensity);
 };
 
-// Carries intensity transitions on (raw frame time, only while the game is active).
-struct ShipLightIntensityTransitionSystem : ecs::SystemBase {
+// Intensity transitions.
+struct ShipLightIntensityTransitionSystem : ShipLightStepSystem<IntensityInterpolationComponents> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("ShipLightIntensityTransitionSystem"),
                       "ShipShip Light Flashing System");
-    using Required = ecs::ComponentList<SpaceshipTag>;
-    void UpdateEntity(LightComponent& light, IntensityInterpolationComponents& intensity);
-    static void Step(LightComponent& light, IntensityInterpolationComponents& intensity, float dt);
 };

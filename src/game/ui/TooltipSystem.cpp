@@ -14,6 +14,7 @@
 #include "game/ui/TooltipText.h"
 #include "game/ui/UiQuery.h"
 #include "physics/MouseRaySystem.h"
+#include "render/CameraSystem.h"
 
 using Tarnex::ForEachActive;
 
@@ -24,8 +25,9 @@ void TooltipSystem::Update() {
         return;
     m_Best = kReach;
     _hoveredEntity = ecs::kNoEntity;
-    ForEachActive<TransformComponent, CameraComponent>(
-        *world, [&](ecs::EntityId, TransformComponent&, CameraComponent& camera) { UpdateForCamera(camera); });
+    const ecs::EntityId view = render::FindGameplayCamera(*archetypeMgr);
+    if (const CameraComponent* camera = view != ecs::kNoEntity ? GetComponent<CameraComponent>(view) : nullptr)
+        UpdateForCamera(*camera);
 }
 
 bool CrosshairBoxHit(const Vector3& origin, const Vector3& direction, const TransformComponent& transform,

@@ -16,10 +16,11 @@ class InputSystem;
 bool CrosshairBoxHit(const Vector3& origin, const Vector3& direction, const TransformComponent& transform,
                      bool scaled, float& distance);
 
-// The tooltip of the object under the crosshair: a ray from every camera
-// along its view picks the nearest interactable object closer than 3 units
-// (cubes and levers first, the other kinds only when none of them is in
-// reach), and its three lines go into the HUD record. With nothing in reach,
+// The tooltip of the object under the crosshair: a ray from the gameplay
+// camera (render::FindGameplayCamera) along its view picks the nearest
+// interactable object closer than 3 units (cubes and levers first, the other
+// kinds only when none of them is in reach), and its three lines go into the
+// HUD record. With nothing in reach,
 // or an object with nothing to say, the tooltip is hidden.
 struct TooltipSystem : ecs::SystemBase {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("TooltipSystem"), "TooltipSystem");

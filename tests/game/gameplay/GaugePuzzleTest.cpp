@@ -106,9 +106,11 @@ TEST_F(GaugePuzzleTest, AMissResetsTheCountAndTheSpeed) {
     Press();
     PressAt(0.0f);
     PressAt(0.0f);
-    PressAt(60.0f); // far from any hotspot in range: a miss
-    if (Puzzle()._hotspotAngle > 20.0f)
-        GTEST_SKIP() << "the seeded hotspot sits where +60 stays in reach";
+    // The seeded engine draws the third hotspot low enough that 60 degrees
+    // above it is still on the needle's swing (past +90 the angle would read
+    // back folded over): the press is a clean miss.
+    ASSERT_LE(Puzzle()._hotspotAngle, 20.0f) << "the seeded draw is not the one this case was written for";
+    PressAt(60.0f);
     EXPECT_EQ(Puzzle()._hits, 0);
     EXPECT_EQ(OneShots3D().back(), minigame::kLoseSound);
     // Back to 60 degrees per second.

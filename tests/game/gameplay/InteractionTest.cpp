@@ -2,6 +2,8 @@
 // picking, seating and drifting.
 #include "CubeTestWorld.h"
 
+#include "components/story/ObjectiveComponent.h"
+
 namespace cubetest {
 namespace {
 
@@ -81,6 +83,39 @@ TEST_F(InteractionTest, APausedOrInactiveGameLeavesTheCubeInHandUntouched) {
     EXPECT_EQ(Sounds(cubes::kReleaseSound), 0u);
 }
 
+// Once the game over has begun nothing is used, picked or released, whatever
+// is under the crosshair or in hand.
+TEST_F(InteractionTest, NothingIsUsedPickedOrReleasedOnceTheGameOverHasBegun) {
+    uitest::RegisterComponents<ObjectiveComponent>(w);
+    const ecs::EntityId run = Make<PlayerComponent, ObjectiveComponent>();
+    const auto gameOver = [&](bool over) {
+        Get<ObjectiveComponent>(run).currentObjective = over ? Objectives::GAME_OVER : Objectives::NONE;
+    };
+    gameOver(true);
+    const ecs::EntityId lever = Make<TransformComponent, SwitchComponent>();
+    Place(lever, Vector3(0.0f, 0.0f, -2.0f));
+    Step({{kF, 1}});
+    Step({{kF, 0}});
+    EXPECT_FALSE(Get<SwitchComponent>(lever).switchState);
+    w.DestroyEntity(lever);
+
+    const ecs::EntityId cube = Cube(Cube::Soil, 0.0f, Vector3(0.0f, 0.0f, -2.0f));
+    Step({{kLmb, 1}});
+    Step({{kLmb, 0}});
+    EXPECT_FALSE(CubeOf(cube).IsPicked);
+    gameOver(false);
+    Step({{kLmb, 1}});
+    Step({{kLmb, 0}});
+    ASSERT_TRUE(CubeOf(cube).IsPicked) << "picked before the game over";
+    gameOver(true);
+    Step({{kRmb, 1}});
+    Get<PlayerComponent>(player)._isResCubeReleaseRequested = true;
+    Step({{kRmb, 0}});
+    EXPECT_TRUE(CubeOf(cube).IsPicked) << "not released after it";
+    EXPECT_EQ(Sounds(cubes::kSwitchSound), 0u);
+    EXPECT_EQ(Sounds(cubes::kReleaseSound), 0u);
+}
+
 TEST_F(InteractionTest, AFuelCellIsTakenOnlyFullAndTheHiddenCubeSpeaksOnce) {
     std::vector<std::string> lines;
     w.eventMgr->GetChannel<NarrationTriggerEvent>()->Attach(
@@ -138,7 +173,8 @@ TEST_F(InteractionTest, LooksFollowTypeAndFill) {
     };
     const Case cases[] = {
         {Cube::Default, 0.0f, 0, 0}, {Cube::Soil, 0.24f, 1, 1},     {Cube::Soil, 0.25f, 1, 2},
-        {Cube::Soil, 0.5f, 1, 8},    {Cube::Soil, 0.75f, 1, 9}, // material 5 is the soil file again, loaded once     {Cube::Water, 0.0f, 2, 3},
+        {Cube::Soil, 0.5f, 1, 8},    {Cube::Soil, 0.75f, 1, 9}, // material 5 is the soil file again, loaded once
+        {Cube::Water, 0.0f, 2, 3},
         {Cube::Battery, 0.32f, 3, 4}, {Cube::Battery, 0.33f, 3, 5}, {Cube::Battery, 0.999f, 3, 6},
         {Cube::Battery, 1.0f, 3, 7}, {Cube::Plant, 1.0f, 6, 11},    {Cube::FuelCell, 0.5f, 4, 10},
     };

@@ -1,8 +1,12 @@
 #include "GameplayWorld.h"
 
+#include "components/engine/MeshComponent.h"
+#include "components/gameplay/ResourceCubeComponents.h"
 #include "core/BusEvents.h"
 #include "core/EventBus.h"
 #include "game/gameplay/CameraSystems.h"
+#include "game/gameplay/CubePicking.h"
+#include "game/gameplay/Fixables.h"
 #include "game/gameplay/PlayerStateSystems.h"
 #include "game/gameplay/PlayerSystems.h"
 #include "game/ui/UiQuery.h"
@@ -15,6 +19,11 @@ namespace {
 float RollDegrees(const Quaternion& a, const Quaternion& b) {
     const Quaternion relative = a.Conjugate() * b;
     return 2.0f * std::acos(std::min(1.0f, std::fabs(relative.Normalized().w))) * 57.29578f;
+}
+
+template <class... Cs>
+ecs::EntityId MakeIn(ecs::World& world) {
+    return world.archetypeMgr->GetOrCreateArchetype<Cs...>()->CreateEntity()->id;
 }
 
 class PlayerState : public gameplaytest::GameplayWorld {
@@ -73,17 +82,38 @@ TEST_F(PlayerState, StaminaBoostsAndTheEatingLock) {
     EXPECT_EQ(p.SpeedBuffTimer, 0.0f) << "dropped while the game is not active";
 }
 
-// The bus keeps its handlers for ever: a stamina system that is gone must not
-// be called any more.
-TEST(StaminaBus, AnEventAfterTheSystemIsGoneReachesNothing) {
-    {
-        ecs::World world;
+// The bus keeps its handlers for ever, yet the stamina, cube-picking and
+// repair systems are made again with every world (each scene load, each
+// test): those of a world that is gone are never called, and those alive get
+// each event once.
+TEST(GameplayBus, EventsReachOnlyTheSystemsAliveAndThemOnce) {
+    const auto build = [](ecs::World& world) {
         world.Init();
         registration::RegisterAllComponents(*world.componentMgr);
         registration::RegisterAllEvents(*world.eventMgr);
         world.systemMgr->RegisterSystem<StaminaSystem>();
+        world.systemMgr->RegisterSystem<GameplayCubePicking>();
+        world.systemMgr->RegisterSystem<FixableObjUpdateStateSystem>();
+    };
+    SetGameActive(true);
+    for (int round = 0; round < 2; ++round) { // the first world goes before the second is made
+        SCOPED_TRACE(round);
+        ecs::World world;
+        build(world);
+        const ecs::EntityId player = MakeIn<PlayerComponent>(world);
+        const ecs::EntityId cube = MakeIn<TransformComponent, ResourseCubeComponent, CollisionObjectComponent>(world);
+        const ecs::EntityId pipe = MakeIn<TransformComponent, MeshComponent, FixableObjComponent>(world);
+        world.GetComponent<FixableObjComponent>(pipe)->broken = true;
+
+        Event::GetEventBus().Publish(Tarnex::StaminaEvent(Tarnex::StaminaEvent::AddBoostTime, 1.0f));
+        EXPECT_FLOAT_EQ(world.GetComponent<PlayerComponent>(player)->SpeedBuffTimer, 1.0f) << "added once";
+        Tarnex::InteractiveTriggerEvent pick("SetPicked", cube);
+        Event::GetEventBus().Publish(pick);
+        EXPECT_TRUE(world.GetComponent<ResourseCubeComponent>(cube)->IsPicked);
+        FixableObjUpdateStateEvent repair(0, pipe); // no time left: this tick completes it
+        Event::GetEventBus().Publish(repair);
+        EXPECT_FALSE(world.GetComponent<FixableObjComponent>(pipe)->broken);
     }
-    Event::GetEventBus().Publish(Tarnex::StaminaEvent(Tarnex::StaminaEvent::FoodBoost, 0.0f));
 }
 
 // Locked for 15 s: no walking force, no turning, no braking; free on the

@@ -26,6 +26,7 @@
 #include "game/gameplay/ShipLighting.h"
 #include "game/gameplay/ShipProgress.h"
 #include "game/ui/UiTestWorld.h"
+#include "game/ui/scenes/Scenes.h"
 #include "registration/ComponentRegistration.h"
 #include "registration/EventRegistration.h"
 #include "registration/SystemRegistration.h"
@@ -40,9 +41,10 @@
 
 namespace {
 
-// Run-order places of the timer and of the ship-condition systems.
-const std::set<int> kShipPlaces = {4,  26, 27, 34, 36, 37, 38, 39, 40, 50, 51, 52, 53, 54, 55, 56, 57,
-                                   58, 59, 60, 61, 62, 64, 65, 66, 69, 70, 71, 102};
+// Run-order places of the timer, of the ship-condition systems and of the
+// pause and resume handlers.
+const std::set<int> kShipPlaces = {4,  26, 27, 34, 36, 37, 38, 39, 40, 50, 51, 52, 53,  54,  55,  56,
+                                   57, 58, 59, 60, 61, 62, 64, 65, 66, 69, 70, 71, 102, 157, 158};
 
 struct Change {
     ship_t::ShipCondition from, to;
@@ -93,6 +95,25 @@ protected:
         sounds.reset();
         step.reset();
         SetGameActive(true);
+        GetFrameTimer().SetTimeScale(1.0f);
+        Tarnex::g_InputSystem.SetGameplayActionsBlocked(false);
+        Tarnex::g_InputSystem.keyStates.clear();
+    }
+
+    // Escape pressed in the game scene, as the player pauses and resumes.
+    void Escape() {
+        Tarnex::SceneServices services;
+        services.world = &w;
+        services.timer = &GetFrameTimer();
+        services.input = &Tarnex::g_InputSystem;
+        services.scenes = nullptr;
+        services.bus = nullptr;
+        services.isFocused = [] { return true; };
+        services.preload = nullptr;
+        Tarnex::GameScene game(services);
+        Tarnex::g_InputSystem.keyStates[Tarnex::ESCAPE] = Tarnex::keyPressed;
+        game.PauseTriggers();
+        Tarnex::g_InputSystem.keyStates[Tarnex::ESCAPE] = Tarnex::keyReleased;
     }
 
     ShipComponent& Ship() { return Get<ShipComponent>(ship); }
@@ -220,6 +241,66 @@ TEST_F(ShipWorld, BurstPipeDrainsTheShipTurnsItCriticalAndIsRepairedByHolding) {
     EXPECT_EQ(Get<GameplayUIDataComponent>(hud).brokenObjectCount, 0);
 }
 
+// Once the game over has begun (the player's objective is the game over, set
+// when the health runs out), a repair under way never completes and nothing
+// heals the ship: the hull stays at 0 behind the game-over page.
+TEST_F(ShipWorld, NoRepairCompletesAndNothingHealsAfterTheGameOverBegins) {
+    Ship().health = 1.0f;
+    const ecs::EntityId pipe = Pipe(Vector3(1.0f, 0.0f, 0.0f));
+    w.eventMgr->Emit<BreakClosestPipeEvent>();
+    ASSERT_TRUE(Get<FixableObjComponent>(pipe).broken);
+    // The use action held on the pipe; the drain ends the run half a second in.
+    for (int i = 0; i < 240; ++i) {
+        Tick(pipe);
+        Frame();
+        if (!interruptions.empty()) // what the objective system does on the signal
+            Get<ObjectiveComponent>(player).currentObjective = Objectives::GAME_OVER;
+    }
+    ASSERT_EQ(interruptions, std::vector<Objectives::obj_t>{Objectives::GAME_OVER});
+    EXPECT_TRUE(Get<FixableObjComponent>(pipe).broken) << "the repair never completes";
+    EXPECT_EQ(Get<MeshComponent>(pipe).MeshID.Data1, 7u);
+    EXPECT_EQ(Ship().health, 0.0f);
+    w.eventMgr->Emit<ShipRepairedEvent>(ship, 25.0f);
+    EXPECT_EQ(Ship().health, 0.0f) << "no healing after the game over";
+    EXPECT_EQ(Get<GameplayUIDataComponent>(hud).healthValue, 0.0f);
+}
+
+// A broken machine shows its broken look and loops its sound where it
+// stands; its finished mini-game gives its own look back and stops the
+// sound. An order that finds it already in that state changes nothing.
+TEST_F(ShipWorld, MachinesBreakAndTheirMiniGameMendsThem) {
+    const ecs::EntityId machine = Make<TransformComponent, FixableMachineComponent, MeshComponent>();
+    Get<TransformComponent>(machine).SetPosition(Vector3(2.0f, 0.0f, -3.0f));
+    Get<FixableMachineComponent>(machine).BrokenMeshID.Data1 = 7;
+    Get<FixableMachineComponent>(machine).BrokenMatID.Data1 = 8;
+    Get<MeshComponent>(machine).MeshID.Data1 = 3;
+    Get<MeshComponent>(machine).Material_id.Data1 = 4;
+    const auto look = [&] {
+        return std::pair{Get<MeshComponent>(machine).MeshID.Data1, Get<MeshComponent>(machine).Material_id.Data1};
+    };
+
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order);
+        w.eventMgr->Emit<BreakMachineEvent>(FixableMachineComponent::IonConvertor);
+        EXPECT_TRUE(Get<FixableMachineComponent>(machine).broken);
+        EXPECT_EQ(look(), (std::pair{7u, 8u}));
+        ASSERT_EQ(Count("Sound3D_PlayLoop", fixables::kBrokenMachineSound), 1u);
+    }
+    for (const SoundRequest& r : sounds->Requests()) {
+        if (r.event == "Sound3D_PlayLoop") {
+            EXPECT_EQ(r.vectors.at(0), Vector3(2.0f, 0.0f, -3.0f)) << "heard where the machine stands";
+        }
+    }
+
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order);
+        w.eventMgr->Emit<FixMachineMinigameCompleteEvent>(FixableMachineComponent::IonConvertor);
+        EXPECT_FALSE(Get<FixableMachineComponent>(machine).broken);
+        EXPECT_EQ(look(), (std::pair{3u, 4u})) << "its own look again";
+        EXPECT_EQ(Count("Sound_StopSound", fixables::kBrokenMachineSound), 1u);
+    }
+}
+
 TEST_F(ShipWorld, BreakSearchesChooseByDistanceAndSkipBrokenPipes) {
     const ecs::EntityId a = Pipe(Vector3(2.0f, 0.0f, 0.0f));
     const ecs::EntityId b = Pipe(Vector3(-2.0f, 0.0f, 0.0f)); // as far as a
@@ -331,6 +412,13 @@ TEST_F(ShipWorld, ColourAndIntensityTransitionsAreExactAndPauseWithTheGame) {
     w.eventMgr->Emit<ShipTriggerLightTransitionEvent>(Color(1.0f, 0.0f, 0.0f, 1.0f), 1.0f);
     Run(30);
     EXPECT_NEAR(Get<LightComponent>(lamp).Color.g, 0.5f, 1e-4f);
+    // Paused by Escape (the time scale goes to 0) and then inactive: the fade stands still.
+    Escape();
+    ASSERT_EQ(GetFrameTimer().GetTimeScale(), 0.0f) << "Escape pauses the game";
+    Run(30);
+    EXPECT_NEAR(Get<LightComponent>(lamp).Color.g, 0.5f, 1e-4f);
+    Escape();
+    ASSERT_EQ(GetFrameTimer().GetTimeScale(), 1.0f) << "Escape again resumes it";
     SetGameActive(false);
     Run(30);
     EXPECT_NEAR(Get<LightComponent>(lamp).Color.g, 0.5f, 1e-4f);
@@ -355,6 +443,11 @@ TEST_F(ShipWorld, FlashingSwingsUntilTurnedOffAndNeverStrobes) {
     EXPECT_NEAR(intensity(), 0.2f, 1e-4f);
     Run(30);
     EXPECT_NEAR(intensity(), 1.6f, 0.05f);
+    Escape(); // the pause page: the flashing holds where it is
+    const float held = intensity();
+    Run(90);
+    EXPECT_FLOAT_EQ(intensity(), held);
+    Escape();
     Run(30);
     EXPECT_NEAR(intensity(), 3.0f, 0.05f);
     Run(60);

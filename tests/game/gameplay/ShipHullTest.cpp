@@ -6,13 +6,24 @@
 #include "game/ui/UiQuery.h"
 #include "game/ui/scenes/Scenes.h"
 #include "platform/Path.h"
+#include "resources/ResourceMgr.h"
+#include "support/GlTestContext.h"
 
 #include "components/gameplay/PuzzleComponents.h"
 #include "components/gameplay/RepairComponents.h"
 #include "components/particles/ParticleSystemComponent.h"
+#include "components/gameplay/ResourceCubeComponents.h"
+#include "components/story/ObjectiveComponent.h"
 #include "components/tags/Tags.h"
+#include "game/gameplay/CubeGameplayCommon.h"
+#include "game/gameplay/CubePicking.h"
+#include "game/gameplay/Interaction.h"
+#include "game/ui/TooltipSystem.h"
+#include "render/CameraSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -24,6 +35,64 @@ protected:
         testing::internal::CaptureStdout();
         LoadSceneFile(w, platform::NormalisePath(Tarnex::kGameSceneFile), nullptr);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        player = 0;
+        head = 2;
+        camera = 1;
+    }
+
+    // Walking into a prop moves the body, never its facing: strafing into
+    // the cockpit's pilot seat, square on or at its corners, from either
+    // side, leaves the yaw where the mouse left it (as the walls do).
+    void StrafeIntoThePilotSeat() {
+        uitest::FixedStep step(1.0 / 30.0);
+        struct Case {
+            float x, z;  // where the body starts, beside the seat at (-1.5, -20.5)
+            int key;     // the strafe towards it
+            float yaw;   // facing, degrees
+        };
+        const Case cases[] = {{-0.4f, -20.5f, 'A', 0.0f},  {-0.4f, -20.0f, 'A', 0.0f}, {-0.4f, -21.0f, 'A', 0.0f},
+                              {-2.6f, -20.5f, 'D', 0.0f},  {-0.4f, -20.1f, 'A', 15.0f}, {-1.5f, -19.3f, 'D', 90.0f},
+                              {-1.2f, -19.3f, 'D', 90.0f}, {-1.5f, -21.7f, 'A', 90.0f}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(c.x) + " " + std::to_string(c.z) + " " + std::to_string(c.yaw));
+            TransformComponent& body = Get<TransformComponent>(player);
+            body.SetPosition(Vector3(c.x, gameplaytest::kHalfHeight + 0.02f, c.z));
+            body.SetRotation(Quaternion::FromAxisAngle(c.yaw, Vector3(0.0f, 1.0f, 0.0f)));
+            Get<RigidBodyComponent>(player).Velocity = Vector3(0.0f, 0.0f, 0.0f);
+            Run(step, 5);
+            const float before = Yaw();
+            const Vector3 start = Position();
+            const auto view = [&] { return Get<TransformComponent>(camera).Rotation.Rotate(Vector3(0.0f, 0.0f, -1.0f)); };
+            const Vector3 looking = view();
+            Hold(c.key);
+            Run(step, 30 * 3);
+            Hold(c.key, false);
+            Run(step, 10);
+            EXPECT_NEAR(Yaw(), before, 1e-3f);
+            EXPECT_GT(Vector3::Dot(view(), looking), 0.99999f) << "nor the view";
+            EXPECT_GT((Position() - start).Length(), 0.2f) << "it walked up to the seat";
+            EXPECT_GT(std::fabs(Position().x + 1.5f) + std::fabs(Position().z + 20.5f), 0.6f) << "and not into it";
+        }
+    }
+};
+
+// The scene with its models and materials resident, as the game loads it
+// (the props' colliders then take their meshes' vertices).
+class ShipHullWithModels : public ShipHull {
+protected:
+    std::unique_ptr<testsupport::GlTestContext> gl;
+    void SetUp() override {
+        GameplayWorld::SetUp();
+        gl = std::make_unique<testsupport::GlTestContext>();
+        if (!gl->Ok())
+            GTEST_SKIP() << gl->Error();
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        g_ResourceMgr.InitResourceDatabase();
+        LoadSceneFile(w, platform::NormalisePath(Tarnex::kGameSceneFile),
+                      [](const rapidjson::Value& element) { g_ResourceMgr.PreloadNonSoundResources(element); });
+        testing::internal::GetCapturedStderr();
+        testing::internal::GetCapturedStdout();
         player = 0;
         head = 2;
         camera = 1;
@@ -57,6 +126,10 @@ TEST_F(ShipHull, HoldsThePlayerItsHeadAndOneCamera) {
     EXPECT_GE(lights, 8) << "every room is lit";
     EXPECT_GE(solids, 60) << "floors, walls and props are solid";
 }
+
+TEST_F(ShipHull, StrafingIntoThePilotSeatNeverTurnsThePlayer) { StrafeIntoThePilotSeat(); }
+
+TEST_F(ShipHullWithModels, StrafingIntoThePilotSeatNeverTurnsThePlayer) { StrafeIntoThePilotSeat(); }
 
 // From the cryo bay the player walks the corridor into the cockpit; in every
 // direction the hull stops it: it never leaves the ship or falls through
@@ -99,6 +172,53 @@ TEST_F(ShipHull, TheGaugeNeedleCarriesItsSparksOff) {
             EXPECT_GT(sparks->EndingSize.x * sparks->EndingSize.y * sparks->EndingSize.z, 0.0f);
         });
     EXPECT_EQ(needles, 1);
+}
+
+// The player's view in the shipped scene: the renderer, the tooltip and the
+// pick all look through the scene's camera, which the head (the one entity
+// tagged GameplayCameraTag, with no camera of its own) moves; a spare camera
+// that is switched off changes none of them.
+TEST_F(ShipHull, TheTooltipAndThePickLookThroughTheScenesCamera) {
+    w.systemMgr->RegisterSystem<CameraSystem>();
+    w.systemMgr->RegisterSystem<TooltipSystem>();
+    w.systemMgr->RegisterSystem<InteractiveSystemL>();
+    w.systemMgr->RegisterSystem<GameplayCubePicking>();
+    uitest::FixedStep step(1.0 / 30.0);
+    Run(step, 10);
+    ASSERT_FALSE(w.HasComponents<CameraComponent>(head));
+    EXPECT_EQ(render::FindGameplayCamera(*w.archetypeMgr), camera);
+
+    // One of the scene's cubes, 2 m before the eyes.
+    ecs::EntityId cube = ecs::kNoEntity;
+    Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent, CollisionObjectComponent, MeshComponent>(
+        w, [&](ecs::EntityId id, ResourseCubeComponent& c, TransformComponent&, CollisionObjectComponent&,
+               MeshComponent&) {
+            if (cube == ecs::kNoEntity && c.Type != ResourseCubeComponent::FuelCell)
+                cube = id;
+        });
+    ASSERT_NE(cube, ecs::kNoEntity);
+    const Vector3 eyes = Get<TransformComponent>(head).GetWorldPosition();
+    const Vector3 ahead = Get<TransformComponent>(head).GetWorldRotation().Rotate(Vector3(0.0f, 0.0f, -1.0f));
+    Get<TransformComponent>(cube).SetPosition(eyes + ahead * 2.0f);
+    if (RigidBodyComponent* body = w.GetComponent<RigidBodyComponent>(cube))
+        body->IsKinematic = false; // it stays where it is put
+
+    // A spare camera, switched off, changes nothing.
+    const ecs::EntityId spare = Make<TransformComponent, CameraComponent>();
+    Get<CameraComponent>(spare).active = false;
+
+    Run(step, 1);
+    EXPECT_EQ(render::FindGameplayCamera(*w.archetypeMgr), camera);
+    Vector3 origin, direction;
+    ASSERT_TRUE(cubes::FindGameplayView(w, origin, direction));
+    EXPECT_LT((origin - Get<TransformComponent>(head).GetWorldPosition()).Length(), 0.05f);
+    EXPECT_GT(Vector3::Dot(direction, ahead), 0.999f);
+    EXPECT_EQ(w.systemMgr->GetSystem<TooltipSystem>()->_hoveredEntity, cube);
+
+    Tarnex::g_InputSystem.keyStates[Tarnex::LBUTTON] = Tarnex::keyPressed;
+    Run(step, 1);
+    Tarnex::g_InputSystem.keyStates[Tarnex::LBUTTON] = Tarnex::keyReleased;
+    EXPECT_TRUE(Get<ResourseCubeComponent>(cube).IsPicked) << "picked through the scene's camera";
 }
 
 } // namespace

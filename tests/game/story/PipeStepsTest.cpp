@@ -1,6 +1,11 @@
 #include "StoryWorld.h"
 
 #include "components/events/GameplayEvents.h"
+#include "components/gameplay/RepairComponents.h"
+#include "components/settings/Settings.h"
+#include "core/BusEvents.h"
+#include "core/BusSubscription.h"
+#include "core/input/InputSystem.h"
 #include "game/ui/SceneTestWorld.h"
 
 #include <gmock/gmock.h>
@@ -86,6 +91,63 @@ TEST_F(PipeSteps, EachStepBreaksAndWaitsForTheRepair) {
     EXPECT_EQ(StepsNow(), std::vector<std::string>{"Create Fuel Cube For Hyper Drive Component"});
     EXPECT_FALSE(Get<GameplayUIDataComponent>(hud).showObjective);
     EXPECT_EQ(sounds->Count("Sound2D_FadeInLoopSound"), 1u);
+}
+
+// The repair ticks published on the bus, counted.
+struct RepairTicks {
+    int count = 0;
+    void OnTick(FixableObjUpdateStateEvent& event) { count += event.State == 0 ? 1 : 0; }
+    Event::BusSubscription<&RepairTicks::OnTick> subscription{this};
+};
+
+// The developer test keys: with the switch on, the digit of the step under
+// way (1 to 4) repairs every broken pipe at once (no repair time left, and
+// the tick that completes it); another digit, or any digit with the switch
+// off, does nothing.
+TEST_F(PipeSteps, TheStepsDigitRepairsEveryBrokenPipeOnlyWithTheDeveloperSwitch) {
+    RepairTicks ticks;
+    const ecs::EntityId pipe = Make<FixableObjComponent>();
+    // One frame with `digit` pressed: whether it repaired the pipe.
+    const auto press = [&](int digit, bool developer) {
+        FixableObjComponent& fixable = Get<FixableObjComponent>(pipe);
+        fixable.broken = true;
+        fixable._remainingFixTime = 5.0f;
+        ticks.count = 0;
+        Tarnex::g_Settings.SetDeveloperTestKeys(developer);
+        Tarnex::g_InputSystem.keyStates['0' + digit] = Tarnex::keyPressed;
+        Frame();
+        Tarnex::g_InputSystem.keyStates['0' + digit] = Tarnex::keyReleased;
+        Tarnex::g_Settings.SetDeveloperTestKeys(false);
+        const bool repaired = fixable._remainingFixTime == 0.0f && ticks.count == 1;
+        EXPECT_EQ(repaired, fixable._remainingFixTime == 0.0f || ticks.count == 1) << "both or neither";
+        return repaired;
+    };
+    const auto step = [&] { return StepsNow().empty() ? std::string() : StepsNow().front(); };
+    struct Case {
+        int digit;
+        bool developer, repairs;
+    };
+    const auto check = [&](int own) {
+        SCOPED_TRACE(own);
+        for (const Case c : {Case{own, false, false}, Case{own % 4 + 1, true, false}, Case{own, true, true}})
+            EXPECT_EQ(press(c.digit, c.developer), c.repairs) << c.digit << (c.developer ? " on" : " off");
+    };
+
+    Frames(50); // the first pipe breaks
+    ASSERT_EQ(step(), "Fix Pipe 1 Component");
+    check(1);
+    Repair();
+    Frame();
+    ASSERT_EQ(step(), "Fix Pipe 2 Component");
+    check(2);
+    Frames(7); // its pipe breaks
+    Repair();
+    Frame();
+    ASSERT_EQ(step(), "Fix Pipe 3 Component");
+    check(3);
+    Frames(3);
+    ASSERT_EQ(step(), "Fix Pipe 4 Component");
+    check(4);
 }
 
 // Without the developer switch the digit keys do nothing; nothing moves while
