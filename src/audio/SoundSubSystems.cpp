@@ -66,23 +66,23 @@ void Sound_Setting::UpdateEntity(ecs::EntityId /*id*/) {
     set(soundSystem->m_MasterChannelGroup, settings.GetMasterVolume());
 }
 
-void Sound2D_EntityLoop::UpdateEntity(SoundComponent& s) {
+void Sound2D_EntityLoop::UpdateEntity(ecs::EntityId id, SoundComponent& s) {
     if (s.Is3D || !s.IsSoundPlaying || s.SoundStarted) {
         return;
     }
     if (audio::Sound* sound = SoundOf(s)) {
-        soundSystem->PlayComponentLoop2D(sound, s.SoundType, s.SoundVolume, &s.IsSoundPlaying, &s.Loop,
+        soundSystem->PlayComponentLoop2D(id, sound, s.SoundType, s.SoundVolume, &s.IsSoundPlaying, &s.Loop,
                                          static_cast<int>(s.Priority), s.Pitch, s.Pan);
         s.SoundStarted = true;
     }
 }
 
-void Sound2D_EntityOneShot::UpdateEntity(SoundComponent& s) {
+void Sound2D_EntityOneShot::UpdateEntity(ecs::EntityId id, SoundComponent& s) {
     if (s.Is3D || !s.PlayOneShot) {
         return;
     }
     if (audio::Sound* sound = SoundOf(s)) {
-        soundSystem->PlayComponentOneShot2D(sound, s.SoundType, &s.PlayOneShot, &s.SoundStarted, &s.SoundVolume,
+        soundSystem->PlayComponentOneShot2D(id, sound, s.SoundType, &s.PlayOneShot, &s.SoundStarted, &s.SoundVolume,
                                             static_cast<int>(s.Priority), s.Pan, s.Pitch);
     }
 }
@@ -96,7 +96,7 @@ void Sound3D_EntityLoop::UpdateEntity(ecs::EntityId id, SoundComponent& s) {
         return;
     }
     const Place place = PlaceOf(*this, id);
-    soundSystem->PlayComponentLoop3D(sound, s.SoundType, s.SoundVolume, &s.IsSoundPlaying, &s.Loop,
+    soundSystem->PlayComponentLoop3D(id, sound, s.SoundType, s.SoundVolume, &s.IsSoundPlaying, &s.Loop,
                                      static_cast<int>(s.DopplerLevel), place.position, place.velocity, s.Spread,
                                      static_cast<int>(s.RollOffMode), s.MinDistance, s.MaxDistance,
                                      static_cast<int>(s.Priority), s.Pitch);
@@ -115,7 +115,7 @@ void Sound3D_EntityOneShot::UpdateEntity(ecs::EntityId id, SoundComponent& s) {
         return;
     }
     const Place place = PlaceOf(*this, id);
-    soundSystem->PlayComponentOneShot3D(sound, s.SoundType, &s.PlayOneShot, &s.SoundStarted, &s.SoundVolume,
+    soundSystem->PlayComponentOneShot3D(id, sound, s.SoundType, &s.PlayOneShot, &s.SoundStarted, &s.SoundVolume,
                                         static_cast<int>(s.DopplerLevel), place.position, place.velocity, s.Spread,
                                         static_cast<int>(s.RollOffMode), s.MinDistance, s.MaxDistance,
                                         static_cast<int>(s.Priority), s.Pitch);
@@ -156,33 +156,34 @@ void Sound3D_EntityListenerUpdate::UpdateEntity(CameraComponent& camera, Transfo
     });
 }
 
-void Sound3D_EntityUpdatePosition::UpdateEntity(SoundComponent& s, TransformComponent& transform) {
+void Sound3D_EntityUpdatePosition::UpdateEntity(ecs::EntityId id, SoundComponent& s, TransformComponent& transform) {
     if (!s.Is3D) {
         return;
     }
     audio::Sound* sound = SoundOf(s);
-    if (sound == nullptr || !(s.IsSoundPlaying || s.PlayOneShot) || !soundSystem->IsSoundPlaying(sound)) {
+    if (sound == nullptr || !(s.IsSoundPlaying || s.PlayOneShot) || !soundSystem->IsEntitySoundPlaying(id, sound)) {
         return;
     }
     if (transform.Position == s.LastPosition) {
         return;
     }
-    const auto it = soundSystem->m_Channels.find(sound);
-    audio::Channel channel =
-        it == soundSystem->m_Channels.end() || it->second.empty() ? audio::Channel() : it->second.front();
-    audio::Vector position;
-    audio::Vector velocity;
-    channel.Get3DAttributes(&position, &velocity);
-    position = ToLayer(transform.Position);
-    channel.Set3DAttributes(&position, &velocity);
+    // The entity's own channels follow it; another entity's channel of the
+    // same sound stays at its own place.
+    for (audio::Channel& channel : soundSystem->EntityChannels(id, sound)) {
+        audio::Vector position;
+        audio::Vector velocity;
+        channel.Get3DAttributes(&position, &velocity);
+        position = ToLayer(transform.Position);
+        channel.Set3DAttributes(&position, &velocity);
+    }
 }
 
-void Sound_EntityStop::UpdateEntity(SoundComponent& s) {
+void Sound_EntityStop::UpdateEntity(ecs::EntityId id, SoundComponent& s) {
     if (!IsGameActive() || !s.SoundStarted || s.IsSoundPlaying || s.PlayOneShot) {
         return;
     }
     if (audio::Sound* sound = SoundOf(s)) {
-        soundSystem->StopSound(sound);
+        soundSystem->StopEntitySound(id, sound);
         s.SoundStarted = false;
     }
 }

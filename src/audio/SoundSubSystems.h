@@ -40,13 +40,13 @@ private:
 // Starts a held 2-D sound (looped when Loop is set) and marks it started.
 struct Sound2D_EntityLoop : SoundSubSystemBase {
     VEL_SOUND_SUBSYSTEM(Sound2D_EntityLoop, "Sound2D Entity Loop");
-    void UpdateEntity(SoundComponent& sound);
+    void UpdateEntity(ecs::EntityId id, SoundComponent& sound);
 };
 
 // Plays a requested 2-D one-shot; clears the request once it has ended.
 struct Sound2D_EntityOneShot : SoundSubSystemBase {
     VEL_SOUND_SUBSYSTEM(Sound2D_EntityOneShot, "Sound2D Entity One Shot");
-    void UpdateEntity(SoundComponent& sound);
+    void UpdateEntity(ecs::EntityId id, SoundComponent& sound);
 };
 
 // Starts a held 3-D sound at the entity's place and marks it started.
@@ -70,16 +70,18 @@ struct Sound3D_EntityListenerUpdate : SoundSubSystemBase {
     float m_LastDeltaTime = 0.0167f;
 };
 
-// Moves the first channel of a playing 3-D sound to where its entity is now.
+// Moves the entity's own channels of its playing 3-D sound to where it is now.
 struct Sound3D_EntityUpdatePosition : SoundSubSystemBase {
     VEL_SOUND_SUBSYSTEM(Sound3D_EntityUpdatePosition, "Sound3D Entity Update Position");
-    void UpdateEntity(SoundComponent& sound, TransformComponent& transform);
+    void UpdateEntity(ecs::EntityId id, SoundComponent& sound, TransformComponent& transform);
 };
 
-// Stops a started sound whose requests are both clear (while the game is active).
+// Stops the entity's own channels of a started sound whose requests are both
+// clear (while the game is active); other entities' channels of the sound
+// play on.
 struct Sound_EntityStop : SoundSubSystemBase {
     VEL_SOUND_SUBSYSTEM(Sound_EntityStop, "Sound Entity Stop");
-    void UpdateEntity(SoundComponent& sound);
+    void UpdateEntity(ecs::EntityId id, SoundComponent& sound);
 };
 
 struct Sound_EntityMute : SoundSubSystemBase {

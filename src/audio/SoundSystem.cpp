@@ -89,6 +89,7 @@ void SoundSystem::Exit() {
         }
     }
     m_Channels.clear();
+    m_EntityChannels.clear();
 }
 
 audio::SoundGroup* SoundSystem::SoundGroupOf(SoundType type) const {
@@ -150,6 +151,36 @@ void SoundSystem::RemoveStoppedChannels() {
             return !paused && !muted && !playing;
         });
     }
+    // An entity's channel goes when its sound's list no longer holds it.
+    for (auto it = m_EntityChannels.begin(); it != m_EntityChannels.end();) {
+        std::erase_if(it->second, [this](const OwnedChannel& owned) {
+            const std::vector<audio::Channel>* kept = ChannelsOf(owned.sound);
+            return kept == nullptr || std::find(kept->begin(), kept->end(), owned.channel) == kept->end();
+        });
+        it = it->second.empty() ? m_EntityChannels.erase(it) : std::next(it);
+    }
+}
+
+bool SoundSystem::IsEntitySoundPlaying(ecs::EntityId owner, audio::Sound* sound) {
+    for (const audio::Channel& channel : EntityChannels(owner, sound)) {
+        bool playing = false;
+        if (CheckChannelResult(channel.IsPlaying(&playing)) && playing) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::vector<audio::Channel> SoundSystem::EntityChannels(ecs::EntityId owner, audio::Sound* sound) const {
+    std::vector<audio::Channel> channels;
+    if (const auto it = m_EntityChannels.find(owner); it != m_EntityChannels.end()) {
+        for (const OwnedChannel& owned : it->second) {
+            if (owned.sound == sound) {
+                channels.push_back(owned.channel);
+            }
+        }
+    }
+    return channels;
 }
 
 // ---------------------------------------------------------------- channel steps
@@ -219,7 +250,8 @@ bool SoundSystem::Start(const Play& play) {
     if (m_System == nullptr || play.sound == nullptr) {
         return false;
     }
-    if (play.skipIfPlaying && IsSoundPlaying(play.sound)) {
+    if (play.skipIfPlaying && (play.owner == ecs::kNoEntity ? IsSoundPlaying(play.sound)
+                                                            : IsEntitySoundPlaying(play.owner, play.sound))) {
         return false;
     }
     audio::Channel channel;
@@ -262,6 +294,9 @@ bool SoundSystem::Start(const Play& play) {
         break;
     }
     RecordChannel(play.sound, channel);
+    if (play.owner != ecs::kNoEntity) {
+        m_EntityChannels[play.owner].push_back({play.sound, channel});
+    }
     return true;
 }
 
@@ -318,9 +353,9 @@ void SoundSystem::FadeInLoop3D(audio::Sound* sound, SoundType type, float second
            .position = position, .velocity = velocity});
 }
 
-void SoundSystem::PlayComponentOneShot2D(audio::Sound* sound, SoundType type, bool* playOneShot, bool* started,
-                                         float* volume, int priority, float pan, float pitch) {
-    if (m_System == nullptr || sound == nullptr || IsSoundPlaying(sound)) {
+void SoundSystem::PlayComponentOneShot2D(ecs::EntityId owner, audio::Sound* sound, SoundType type, bool* playOneShot,
+                                         bool* started, float* volume, int priority, float pan, float pitch) {
+    if (m_System == nullptr || sound == nullptr || IsEntitySoundPlaying(owner, sound)) {
         return;
     }
     if (*started) {
@@ -328,21 +363,21 @@ void SoundSystem::PlayComponentOneShot2D(audio::Sound* sound, SoundType type, bo
         return;
     }
     Start({.sound = sound, .type = type, .once = true, .priority = priority, .volume = *volume, .pitch = pitch,
-           .pan = pan});
+           .pan = pan, .owner = owner});
     *started = true;
 }
 
-void SoundSystem::PlayComponentLoop2D(audio::Sound* sound, SoundType type, float volume, bool* /*isPlaying*/,
-                                      bool* loop, int priority, float pitch, float pan) {
+void SoundSystem::PlayComponentLoop2D(ecs::EntityId owner, audio::Sound* sound, SoundType type, float volume,
+                                      bool* /*isPlaying*/, bool* loop, int priority, float pitch, float pan) {
     Start({.sound = sound, .type = type, .skipIfPlaying = true, .looping = Looping::ByFlag, .loop = loop,
-           .priority = priority, .volume = volume, .pitch = pitch, .pan = pan});
+           .priority = priority, .volume = volume, .pitch = pitch, .pan = pan, .owner = owner});
 }
 
-void SoundSystem::PlayComponentOneShot3D(audio::Sound* sound, SoundType type, bool* playOneShot, bool* started,
-                                         float* volume, int doppler, const Vector3& position, const Vector3& velocity,
-                                         float spread, int rollOff, float minDistance, float maxDistance,
-                                         int priority, float pitch) {
-    if (m_System == nullptr || sound == nullptr || IsSoundPlaying(sound)) {
+void SoundSystem::PlayComponentOneShot3D(ecs::EntityId owner, audio::Sound* sound, SoundType type, bool* playOneShot,
+                                         bool* started, float* volume, int doppler, const Vector3& position,
+                                         const Vector3& velocity, float spread, int rollOff, float minDistance,
+                                         float maxDistance, int priority, float pitch) {
+    if (m_System == nullptr || sound == nullptr || IsEntitySoundPlaying(owner, sound)) {
         return;
     }
     if (*started) {
@@ -352,18 +387,18 @@ void SoundSystem::PlayComponentOneShot3D(audio::Sound* sound, SoundType type, bo
     Start({.sound = sound, .type = type, .once = true, .is3D = true, .looping = Looping::OnceThenCountOne,
            .priority = priority, .volume = *volume, .pitch = pitch, .doppler = doppler, .spread = spread,
            .rollOff = rollOff, .minDistance = minDistance, .maxDistance = maxDistance, .position = position,
-           .velocity = velocity});
+           .velocity = velocity, .owner = owner});
     *started = true;
 }
 
-void SoundSystem::PlayComponentLoop3D(audio::Sound* sound, SoundType type, float volume, bool* /*isPlaying*/,
-                                      bool* loop, int doppler, const Vector3& position, const Vector3& velocity,
-                                      float spread, int rollOff, float minDistance, float maxDistance, int priority,
-                                      float pitch) {
+void SoundSystem::PlayComponentLoop3D(ecs::EntityId owner, audio::Sound* sound, SoundType type, float volume,
+                                      bool* /*isPlaying*/, bool* loop, int doppler, const Vector3& position,
+                                      const Vector3& velocity, float spread, int rollOff, float minDistance,
+                                      float maxDistance, int priority, float pitch) {
     Start({.sound = sound, .type = type, .skipIfPlaying = true, .is3D = true, .looping = Looping::ByFlag,
            .loop = loop, .priority = priority, .volume = volume, .pitch = pitch, .doppler = doppler,
            .spread = spread, .rollOff = rollOff, .minDistance = minDistance, .maxDistance = maxDistance,
-           .position = position, .velocity = velocity});
+           .position = position, .velocity = velocity, .owner = owner});
 }
 
 // ---------------------------------------------------------------- controls
@@ -431,6 +466,11 @@ void SoundSystem::StopSound(audio::Sound* sound) {
     if (std::vector<audio::Channel>* channels = ChannelsOf(sound)) {
         StopPlaying(*this, *channels);
     }
+}
+
+void SoundSystem::StopEntitySound(ecs::EntityId owner, audio::Sound* sound) {
+    std::vector<audio::Channel> channels = EntityChannels(owner, sound);
+    StopPlaying(*this, channels);
 }
 
 void SoundSystem::PauseAllChannels(bool paused) {

@@ -4,6 +4,7 @@
 #include "core/math/Vector3.h"
 #include "ecs/EcsEvent.h"
 #include "ecs/System.h"
+#include "ecs/Types.h"
 #include "platform/audio/Audio.h"
 
 #include <cstdint>
@@ -14,9 +15,10 @@
 // The one per-frame system that talks to the sound layer. It initialises the
 // process-wide sound system object (g_AudioSystem, made by start-up), owns
 // four sound groups and four channel groups (SFX, music and narration under
-// the master group), remembers every channel it started per sound, runs the
-// twelve entity sound sub-systems in its turn, drops channels that have ended
-// and updates the layer once per frame.
+// the master group), remembers every channel it started per sound (and, for
+// the plays of sound components, per entity: an entity's sound is its own
+// channels), runs the twelve entity sound sub-systems in its turn, drops
+// channels that have ended and updates the layer once per frame.
 //
 // Every play, fade, mute, pause and stop of the game goes through it: the
 // sound event handlers call the parameter plays and the controls, the entity
@@ -68,21 +70,39 @@ public:
                       float maxDistance, int priority, float pitch);
 
     // ---- plays driven by a sound component's flags ----
-    // Nothing while the sound plays; when `started` is set (played before and
-    // over) clears `playOneShot` and plays nothing; else plays and sets `started`.
-    void PlayComponentOneShot2D(audio::Sound* sound, SoundType type, bool* playOneShot, bool* started,
-                                float* volume, int priority, float pan, float pitch);
-    // Nothing while the sound plays; else plays, looped when `*loop` is set.
-    // `isPlaying` is not read.
-    void PlayComponentLoop2D(audio::Sound* sound, SoundType type, float volume, bool* isPlaying, bool* loop,
-                             int priority, float pitch, float pan);
-    void PlayComponentOneShot3D(audio::Sound* sound, SoundType type, bool* playOneShot, bool* started,
-                                float* volume, int doppler, const Vector3& position, const Vector3& velocity,
-                                float spread, int rollOff, float minDistance, float maxDistance, int priority,
-                                float pitch);
-    void PlayComponentLoop3D(audio::Sound* sound, SoundType type, float volume, bool* isPlaying, bool* loop,
-                             int doppler, const Vector3& position, const Vector3& velocity, float spread,
-                             int rollOff, float minDistance, float maxDistance, int priority, float pitch);
+    // A component's sound belongs to its entity (`owner`): these plays look
+    // only at the owner's own channels of the sound, so entities that share
+    // one sound file (the ship's pipes and their hiss) each play it on a
+    // channel of their own, at their own place. The channels are recorded
+    // under the sound as well, so the per-sound controls and the handlers
+    // without a path reach them too.
+    //
+    // Nothing while the owner's channel of the sound plays; when `started`
+    // is set (played before and over) clears `playOneShot` and plays
+    // nothing; else plays and sets `started`.
+    void PlayComponentOneShot2D(ecs::EntityId owner, audio::Sound* sound, SoundType type, bool* playOneShot,
+                                bool* started, float* volume, int priority, float pan, float pitch);
+    // Nothing while the owner's channel of the sound plays; else plays,
+    // looped when `*loop` is set. `isPlaying` is not read.
+    void PlayComponentLoop2D(ecs::EntityId owner, audio::Sound* sound, SoundType type, float volume,
+                             bool* isPlaying, bool* loop, int priority, float pitch, float pan);
+    void PlayComponentOneShot3D(ecs::EntityId owner, audio::Sound* sound, SoundType type, bool* playOneShot,
+                                bool* started, float* volume, int doppler, const Vector3& position,
+                                const Vector3& velocity, float spread, int rollOff, float minDistance,
+                                float maxDistance, int priority, float pitch);
+    void PlayComponentLoop3D(ecs::EntityId owner, audio::Sound* sound, SoundType type, float volume,
+                             bool* isPlaying, bool* loop, int doppler, const Vector3& position,
+                             const Vector3& velocity, float spread, int rollOff, float minDistance,
+                             float maxDistance, int priority, float pitch);
+
+    // ---- an entity's own channels ----
+    // Whether a channel the owner started for the sound plays.
+    bool IsEntitySoundPlaying(ecs::EntityId owner, audio::Sound* sound);
+    // The channels the owner started for the sound and not yet dropped, in start order.
+    std::vector<audio::Channel> EntityChannels(ecs::EntityId owner, audio::Sound* sound) const;
+    // Stops the owner's playing channels of the sound; other entities' and
+    // other callers' channels of it play on.
+    void StopEntitySound(ecs::EntityId owner, audio::Sound* sound);
 
     // ---- controls: every recorded channel of the sound; a sound never played is left alone ----
     void FadeOutSound(audio::Sound* sound, float seconds);
@@ -136,6 +156,13 @@ public:
     audio::SoundGroup* m_NarrationSoundGroup = nullptr;
     // Every channel started for a sound and not yet dropped, in start order.
     std::unordered_map<audio::Sound*, std::vector<audio::Channel>> m_Channels;
+    // The channels of m_Channels that a component play started, by the
+    // entity that owns them; dropped together with their m_Channels entry.
+    struct OwnedChannel {
+        audio::Sound* sound = nullptr;
+        audio::Channel channel;
+    };
+    std::unordered_map<ecs::EntityId, std::vector<OwnedChannel>> m_EntityChannels;
     audio::ChannelGroup* m_MasterChannelGroup = nullptr;
     audio::ChannelGroup* m_SFXChannelGroup = nullptr;
     audio::ChannelGroup* m_NarrationChannelGroup = nullptr;
@@ -169,6 +196,9 @@ private:
         float maxDistance = 500.0f;
         Vector3 position{};
         Vector3 velocity{};
+        // The entity whose component asked for the play; kNoEntity for the
+        // parameter plays, which belong to no entity.
+        ecs::EntityId owner = ecs::kNoEntity;
     };
     // The steps every play runs; returns whether a channel was started.
     bool Start(const Play& play);

@@ -83,6 +83,78 @@ TEST_F(EntitySoundsTest, TwoHeldSoundsWithoutLoopAskedForInOneFrameBothPlay) {
     EXPECT_TRUE(Playing(3));
 }
 
+// A loop belongs to its entity: two entities holding one sound file each
+// play it on a channel of their own (at their own place, in 3-D), each
+// channel follows only its entity, and clearing one entity's request stops
+// only that entity's channel, not the other's nor one an event started.
+TEST_F(EntitySoundsTest, EntitiesLoopingOneSoundEachHaveTheirOwnChannelAndStopOnlyIt) {
+    const std::string path = soundtest::WriteSine(dir, 1, 1.0f);
+    const auto at = [](const audio::Channel& channel) {
+        audio::Vector p{};
+        channel.Get3DAttributes(&p, nullptr);
+        return Vector3(p.x, p.y, p.z);
+    };
+    for (const bool is3D : {false, true}) {
+        SCOPED_TRACE(is3D ? "3-D" : "2-D");
+        const auto make = [&](Vector3 place) {
+            return sound.Create<SoundComponent, TransformComponent>([&](SoundComponent& s, TransformComponent& t) {
+                s.SoundID = *g_ResourceMgr.LoadResource<SoundResource>(path);
+                s.Is3D = is3D;
+                s.Loop = true;
+                s.IsSoundPlaying = true;
+                t.Position = place;
+            });
+        };
+        const Vector3 placeA(4.0f, 0.0f, -2.0f);
+        const Vector3 placeB(-6.0f, 1.0f, 3.0f);
+        const ecs::EntityId a = make(placeA);
+        const ecs::EntityId b = make(placeB);
+        sound.Frame();
+        std::vector<audio::Channel> channels = sound.ChannelsOf(path);
+        ASSERT_EQ(channels.size(), 2u) << "one channel for each entity";
+        const audio::Channel channelA = channels[0]; // started in query order
+        const audio::Channel channelB = channels[1];
+        if (is3D) {
+            EXPECT_EQ(at(channelA), placeA);
+            EXPECT_EQ(at(channelB), placeB);
+            // Each channel follows its own entity.
+            sound.Get<TransformComponent>(a).Position = Vector3(1.0f, 2.0f, 3.0f);
+            sound.Frame();
+            EXPECT_EQ(at(channelA), Vector3(1.0f, 2.0f, 3.0f));
+            EXPECT_EQ(at(channelB), placeB);
+        }
+        sound.world.Emit<Sound2D_PlayLoop>(std::filesystem::path(path), SoundType::SFX);
+        ASSERT_EQ(sound.ChannelsOf(path).size(), 2u) << "an event's loop still waits while the sound plays";
+        sound.world.Emit<Sound2D_PlayOneShot>(std::filesystem::path(path), SoundType::SFX);
+        ASSERT_EQ(sound.ChannelsOf(path).size(), 3u);
+        const audio::Channel oneShot = sound.ChannelsOf(path).back();
+
+        Sound(a).IsSoundPlaying = false;
+        sound.Frame();
+        EXPECT_FALSE(Sound(a).SoundStarted);
+        EXPECT_EQ(sound.ChannelsOf(path), (std::vector<audio::Channel>{channelB, oneShot}))
+            << "only the first entity's channel stopped";
+        bool playing = false;
+        EXPECT_EQ(channelB.IsPlaying(&playing), audio::Result::Ok);
+        EXPECT_TRUE(playing);
+        if (is3D) {
+            EXPECT_EQ(at(channelB), placeB);
+        }
+        Sound(a).IsSoundPlaying = true;
+        sound.Frame();
+        EXPECT_EQ(sound.ChannelsOf(path).size(), 3u) << "asked for again, the first entity plays again";
+
+        // A stop by path still stops every channel of the sound.
+        sound.world.Emit<Sound_StopSound>(std::filesystem::path(path));
+        sound.Frame();
+        EXPECT_TRUE(sound.ChannelsOf(path).empty());
+        for (const ecs::EntityId id : {a, b}) {
+            Sound(id).IsSoundPlaying = false;
+        }
+        sound.Frame();
+    }
+}
+
 TEST_F(EntitySoundsTest, OneShotRequestsAreClearedAfterTheEndIn2DAndWaitForAClearIn3D) {
     for (const bool is3D : {false, true}) {
         SCOPED_TRACE(is3D ? "3-D" : "2-D");

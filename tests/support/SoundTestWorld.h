@@ -40,6 +40,16 @@
 
 namespace soundtest {
 
+// How many lines of `log` say that the resource of `compiledPath` is loaded.
+inline int LoadedLines(const std::string& log, const std::string& compiledPath) {
+    const std::string line = "Resource: " + compiledPath + " is loaded.";
+    int n = 0;
+    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
 // The run-order places of the sound system, its sub-systems and its handlers.
 inline constexpr int kFirstSoundPlace = 126;
 inline constexpr int kLastSoundPlace = 156;

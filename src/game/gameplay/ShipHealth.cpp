@@ -97,6 +97,8 @@ void ShipLightingControlSystem::OnShipConditionChangedEvent(ecs::EntityId, ship_
                                                             ship_t::ShipCondition next) {
     if (previous == next)
         return;
+    m_Siren.Resolve();
+    m_Music.Resolve();
     if (next == ship_t::CRITICAL) {
         Emit<ShipTriggerFlashingEvent>(0.2f, 1.0f);
         Emit<ShipTriggerLightTransitionEvent>(shiphealth::kCriticalColour, 1.0f);

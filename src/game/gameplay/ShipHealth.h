@@ -3,6 +3,7 @@
 #include "components/events/ShipEvents.h"
 #include "components/gameplay/ShipComponents.h"
 #include "ecs/System.h"
+#include "resources/HeldSound.h"
 
 // The ship's health: damage, repair and set-health keep it within
 // [0, maxHealth], refresh the HUD's health value, signal game over when it
@@ -29,6 +30,14 @@ ECS_EVENT_HANDLER_SYSTEM(ShipSetHealthSystem, "Ship Set Damage System", ShipSetH
                          float health);
 
 // The alarm: red flashing lights and the siren at CRITICAL, the default
-// lighting and the music back at STABLE.
-ECS_EVENT_HANDLER_SYSTEM(ShipLightingControlSystem, "Ship Lighting Control System", ShipConditionChangedEvent,
-                         ecs::EntityId ship, ship_t::ShipCondition previous, ship_t::ShipCondition next);
+// lighting and the music back at STABLE. The system holds the siren and the
+// music from the first change on (HeldSound), so that the alarm's plays and
+// stops, however often the condition swings, load neither sound again.
+struct ShipLightingControlSystem : ecs::SystemBase {
+    ECS_EVENT_HANDLER(ShipLightingControlSystem, "Ship Lighting Control System", ShipConditionChangedEvent,
+                      ecs::EntityId ship, ship_t::ShipCondition previous, ship_t::ShipCondition next);
+
+private:
+    HeldSound m_Siren{shiphealth::kSiren};
+    HeldSound m_Music{shiphealth::kGameplayMusic};
+};

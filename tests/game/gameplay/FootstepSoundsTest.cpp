@@ -14,14 +14,7 @@
 
 namespace {
 
-// Lines of `log` that say the resource of `compiledPath` is loaded.
-int LoadedLines(const std::string& log, const std::string& compiledPath) {
-    const std::string line = "Resource: " + compiledPath + " is loaded.";
-    int n = 0;
-    for (std::size_t at = log.find(line); at != std::string::npos; at = log.find(line, at + 1))
-        ++n;
-    return n;
-}
+using soundtest::LoadedLines;
 
 class FootstepSounds : public testing::Test {
 protected:
