@@ -19,7 +19,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from generate_assets import png, write  # noqa: E402
+from generate_assets import material_text, png, write  # noqa: E402
 import ship_hull  # noqa: E402
 from ship_hull import add_ship_hull  # noqa: E402
 import ship_cubes  # noqa: E402
@@ -950,6 +950,7 @@ def main():
     for name, make in HUD_TEXTURES.items():
         picture(name, make())
     ship_map.write_map_textures(res, os.path.join(res, "Textures", "Materials"), png, write, text_mask)
+    ship_hull.write_sign_assets(res, png, write, text_mask, material_text)
 
     scenes = {
         "LogoScene.scene": logo_scene(ids),

@@ -12,6 +12,7 @@ entity's position); ceilings, lintels and pipes are out of reach and carry
 none. The pieces with colliders and those without fall into two archetypes,
 each kept under the 128 entities an archetype holds.
 """
+import os
 
 CUBE = "Resources\\Models\\Primitives\\Cube.mesh"
 HULL = "Resources\\Materials\\Hull.material"
@@ -107,6 +108,66 @@ PIPES = [(-1.2, 2.55, (0.72, 0.45, 0.25)), (-1.2, 2.3, (0.50, 0.55, 0.60)),
          (1.2, 2.55, (0.72, 0.45, 0.25)), (1.2, 2.3, (0.50, 0.55, 0.60))]
 
 SIDES = ("bow", "stern", "port", "starboard")  # -z, +z, -x, +x
+
+# The signs over the corridor's doors: each names the room it leads to, in the
+# map's letters and colours, above the pipes that run along the walls. The
+# picture fills the sign's face (a box face shows the whole texture, upright
+# and the right way round from outside), so it has the face's proportions.
+SIGN_Y = 2.81
+SIGN_HEIGHT = 0.26
+SIGN_PICTURE = (320, 42)
+SIGN_TEXT_SCALE = 4
+SIGN_BACKGROUND = (14, 20, 34)
+SIGN_EDGE = (150, 170, 205)
+SIGN_LETTERS = (255, 225, 130)
+
+
+def sign_name(room):
+    return "%s Sign" % room
+
+
+def _sign_file(room):
+    return "DoorSign_" + room.replace(" ", "")
+
+
+def sign_material(room):
+    return "Resources\\Materials\\%s.material" % _sign_file(room)
+
+
+def signed_rooms():
+    """The rooms whose doors open onto the corridor, each named by a sign there."""
+    return [b if a == "Corridor" else a for a, b, _, _ in DOORS if "Corridor" in (a, b)]
+
+
+def write_sign_assets(res, png, write, text_mask, material_text):
+    """Each corridor door sign's pictures (the room's name, lit) and its material."""
+    width, height = SIGN_PICTURE
+    for room in signed_rooms():
+        lit, w, _ = text_mask([room.upper()], SIGN_TEXT_SCALE)
+        # The mask's advance leaves a blank column after the last letter.
+        left = (width - (w - SIGN_TEXT_SCALE)) // 2
+        top = (height - 7 * SIGN_TEXT_SCALE) // 2
+        letters = {(left + x, top + y) for x, y in lit}
+        if w - SIGN_TEXT_SCALE > width - 8:
+            raise ValueError("the name %s does not fit its sign" % room)
+
+        def pixel(x, y, letters=letters):
+            if (x, y) in letters:
+                return SIGN_LETTERS
+            if x < 3 or y < 3 or x >= width - 3 or y >= height - 3:
+                return SIGN_EDGE
+            return SIGN_BACKGROUND
+
+        def glow(x, y, pixel=pixel):
+            # Half strength, like the map's: at full strength the bloom runs the letters together.
+            return tuple(int(c * 0.5) for c in pixel(x, y))
+        folder = os.path.join(res, "Textures", "Materials")
+        name = _sign_file(room)
+        write(os.path.join(folder, name + "_Albedo.png"), png(width, height, 3, pixel))
+        write(os.path.join(folder, name + "_Emission.png"), png(width, height, 3, glow))
+        write(os.path.join(res, "Materials", name + ".material"),
+              material_text("Hull", True).replace("Hull_Albedo", name + "_Albedo")
+              .replace("Hull_Emission", name + "_Emission"))
 
 
 def room_rect(room):
@@ -218,19 +279,26 @@ def add_ship_hull(s):
             material=LAMP)
     for room, name, centre, size, tint in PROPS:
         box(s, "%s %s" % (room, name), centre, size, tint, True, shadows=True)
-    # A lit strip over every door, on both faces of the wall, shows the way on.
+    # A lit strip over every door shows the way on; on the corridor's face
+    # the door's sign names the room it leads to instead.
     by_name = {r[0]: r for r in ROOMS}
     for a, b, centre, width in DOORS:
         side, _ = shared_edge(by_name[a], by_name[b])
         x0, x1, z0, z1 = room_rect(by_name[a])
         edge_at = {"bow": z0, "stern": z1, "port": x0, "starboard": x1}[side]
+        inward = 1.0 if side in ("bow", "port") else -1.0  # from the edge into room a
         for offset in (-WALL - 0.02, WALL + 0.02):
-            y = DOOR_HEIGHT + 0.15
-            if side in ("bow", "stern"):
-                centre_xyz, size = (centre, y, edge_at + offset), (width, 0.1, 0.04)
+            into = a if offset * inward > 0 else b
+            if into == "Corridor":
+                room = a if b == "Corridor" else b
+                y, height, name, material = SIGN_Y, SIGN_HEIGHT, sign_name(room), sign_material(room)
             else:
-                centre_xyz, size = (edge_at + offset, y, centre), (0.04, 0.1, width)
-            box(s, "%s Door Sign" % a, centre_xyz, size, (1.0, 1.0, 1.0), False, material=LAMP)
+                y, height, name, material = DOOR_HEIGHT + 0.15, 0.1, "%s Door Sign" % a, LAMP
+            if side in ("bow", "stern"):
+                centre_xyz, size = (centre, y, edge_at + offset), (width, height, 0.04)
+            else:
+                centre_xyz, size = (edge_at + offset, y, centre), (0.04, height, width)
+            box(s, name, centre_xyz, size, (1.0, 1.0, 1.0), False, material=material)
     for room, name, centre, size in GLOWS:
         screen = name.endswith("Screen")
         box(s, "%s %s" % (room, name), centre, size, SCREEN_TINT if screen else (1.0, 1.0, 1.0), False,

@@ -2,6 +2,7 @@
 
 #include "components/engine/LightComponent.h"
 #include "components/engine/MeshComponent.h"
+#include "components/engine/Name.h"
 #include "components/scene/SceneFiles.h"
 #include "game/ui/UiQuery.h"
 #include "game/ui/scenes/Scenes.h"
@@ -22,6 +23,15 @@
 #include "render/CameraSystem.h"
 
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
+#include <stb/stb_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
 
 #include <memory>
 
@@ -219,6 +229,82 @@ TEST_F(ShipHull, TheTooltipAndThePickLookThroughTheScenesCamera) {
     Run(step, 1);
     Tarnex::g_InputSystem.keyStates[Tarnex::LBUTTON] = Tarnex::keyReleased;
     EXPECT_TRUE(Get<ResourseCubeComponent>(cube).IsPicked) << "picked through the scene's camera";
+}
+
+// Every door off the corridor carries, on the corridor's face over the door,
+// one sign naming the room it leads to as the ship's plan (and so the map and
+// the objectives) name it; its material's pictures are that room's, and the
+// picture holds the room's name in the map's letters (5 x 7 glyphs, 6 columns
+// apart, 4 pixels each), whole on the sign.
+TEST_F(ShipHull, EveryCorridorDoorHasASignNamingItsRoom) {
+    // The rooms off the corridor and the middle of each one's doorway, on the corridor's edge.
+    const struct {
+        const char* room;
+        float x, z;
+    } doors[] = {{"Cockpit", 0.0f, -16.0f},     {"Cryo Bay", 0.0f, 16.0f}, {"UV Farm", -1.5f, 9.0f},
+                 {"Machine Room", -1.5f, -6.0f}, {"Engine Room", 1.5f, 9.0f}, {"Office", 1.5f, -2.0f},
+                 {"Lounge", 1.5f, -11.0f}};
+    std::map<std::string, std::vector<ecs::EntityId>> signs;
+    Tarnex::ForEachActive<Name, MeshComponent>(w, [&](ecs::EntityId id, Name& name, MeshComponent&) {
+        const std::string& n = name.EntityName;
+        if (n.size() > 5 && n.compare(n.size() - 5, 5, " Sign") == 0 && n.find("Door Sign") == std::string::npos)
+            signs[n.substr(0, n.size() - 5)].push_back(id);
+    });
+    EXPECT_EQ(signs.size(), std::size(doors)) << "one named sign per door off the corridor, no other";
+    for (const auto& door : doors) {
+        SCOPED_TRACE(door.room);
+        ASSERT_EQ(signs[door.room].size(), 1u);
+        const ecs::EntityId sign = signs[door.room][0];
+        const TransformComponent& t = Get<TransformComponent>(sign);
+        const Vector3 p = t.Position; // (the hull has no parents)
+        // Inside the corridor (|x| < 1.5, |z| < 16), against the doorway's wall, over the door.
+        EXPECT_LT(std::abs(p.x), 1.5f);
+        EXPECT_LT(std::abs(p.z), 16.0f);
+        EXPECT_LT(std::abs(p.x - door.x) + std::abs(p.z - door.z), 0.3f) << p.x << ", " << p.z;
+        EXPECT_GT(p.y - 0.5f * t.Scale.y, 2.3f) << "above the door's opening";
+        EXPECT_LT(p.y + 0.5f * t.Scale.y, 3.0f) << "below the ceiling";
+
+        std::string file(door.room);
+        file.erase(std::remove(file.begin(), file.end(), ' '), file.end());
+        file = "DoorSign_" + file;
+        const std::string material = Get<MeshComponent>(sign).material_file;
+        EXPECT_EQ(material, "Resources\\Materials\\" + file + ".material");
+        std::ifstream in(platform::NormalisePath(material));
+        ASSERT_TRUE(in) << material;
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document doc;
+        doc.Parse(text.str().c_str());
+        ASSERT_TRUE(doc.IsObject());
+        const std::string albedo = doc["albedo_map"].GetString();
+        EXPECT_EQ(albedo, "Resources/Textures/Materials/" + file + "_Albedo.png");
+        EXPECT_EQ(std::string(doc["emission_map"].GetString()), "Resources/Textures/Materials/" + file + "_Emission.png");
+
+        // The letters (the picture's brightest pixels) span the name's width, inside the sign's frame.
+        int width = 0, height = 0, channels = 0;
+        unsigned char* pixels = stbi_load(albedo.c_str(), &width, &height, &channels, 3);
+        ASSERT_NE(pixels, nullptr) << albedo;
+        int left = width, right = -1, top = height, bottom = -1;
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const unsigned char* c = pixels + 3 * (y * width + x);
+                if (c[0] > 240 && c[1] > 200 && c[2] < 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        stbi_image_free(pixels);
+        const int letters = static_cast<int>(std::string(door.room).size());
+        EXPECT_EQ(right - left + 1, (letters * 6 - 1) * 4) << "the name's letters, side by side";
+        EXPECT_EQ(bottom - top + 1, 7 * 4) << "one line of letters";
+        EXPECT_GT(left, 3);
+        EXPECT_LT(right, width - 4);
+        // The sign's face has the picture's proportions: the letters are not stretched.
+        const float along = std::max(t.Scale.x, t.Scale.z);
+        EXPECT_NEAR(along / t.Scale.y, static_cast<float>(width) / static_cast<float>(height), 0.5f);
+    }
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The game scene's HUD laid out and drawn by the game's own renderer at the
 // scripted play's screen size (640 x 360) and at 1280 x 720: where its parts
 // lie, and stored pictures of it in the cockpit (the HUD, a tooltip and a
-// subtitle over the flight console) and of the ship's map held up.
+// subtitle over the flight console), of the ship's map held up and of the
+// corridor's door signs.
 #include "render/RenderTestSupport.h"
 
 #include "components/engine/LightComponent.h"
@@ -306,6 +307,21 @@ TEST_F(HudPictureTest, TheShipMapHeldUpFillsMostOfTheView) {
         ++found;
     });
     EXPECT_EQ(found, 1);
+}
+
+// Walking the corridor towards the bow, the player reads the two signs that
+// face each other over the UV Farm's and the Engine Room's doors: upright,
+// the right way round, the map's names.
+TEST_F(HudPictureTest, TheCorridorSignsNameTheFarmAndTheEngineRoom) {
+    ShowCockpit(640, 360);
+    if (HasFatalFailure())
+        return;
+    GameplayUIDataComponent& d = *world->GetComponent<GameplayUIDataComponent>(kHudData);
+    d.showProgressBar = d.showHealth = d.showObjective = d.showTooltip = d.showSubtitle = false;
+    Place(Vector3(0.0f, 0.92f, 11.4f), 16.0f);
+    Frame();
+    Frame();
+    ExpectPicture("CorridorSigns_640x360");
 }
 
 } // namespace
