@@ -2,17 +2,20 @@
 // with every component type registered and no entities. A fixed prefab file lies at
 // /tmp/velmorane-scene-fuzz/door.prefab for the inputs to make instances of.
 // Whatever the file holds, the world must stay consistent (archetype rows,
-// entity records, free lists, instance lists), and the scene unload must
-// leave only the templates.
+// entity records, free lists, instance lists), every transform within the
+// placement bound, and the scene unload must leave only the templates.
 #include "support/ProcessTag.h"
 #include "EmptyWorld.h"
 
+#include "components/json/JsonReader.h"
 #include "components/scene/SceneFiles.h"
+#include "core/transform/TransformComponent.h"
 #include "ecs/ArchetypeMgr.h"
 #include "ecs/EntityMgr.h"
 #include "ecs/PrefabMgr.h"
 #include "ecs/World.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -58,6 +61,11 @@ void CheckWorld(const ecs::World& w) {
                 Check(e != nullptr && e->archetype == a.get() && e->row < ecs::kArchetypeRows);
                 Check(a->componentArray.rowToEntity[e->row] == id);
                 Check(a->componentArray.Get<EntityC>(e->row)->m_EntityID == id);
+                // Whatever the file says, a placement physics can work with.
+                if (const TransformComponent* t = a->componentArray.Get<TransformComponent>(e->row))
+                    for (const Vector3& v : {t->Position, t->Scale})
+                        for (const float c : {v.x, v.y, v.z})
+                            Check(std::fabs(c) <= kMaxPlacementMagnitude);
             }
         }
     for (const auto& [templateId, list] : w.prefabMgr->instances) {

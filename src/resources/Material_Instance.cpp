@@ -33,9 +33,7 @@ constexpr std::array<MapUniforms, Material_Instance::kMapCount> kMapUniforms{{
 }};
 
 void UploadConstants(ShaderResource& shader, const Material_Instance::Material_Instance_Data& data) {
-    CheckGLError();
-    const Vector3& albedo = data.albedo_variable;
-    glUniform3f(shader.GetUniformLocation("albedo_variable"), albedo.x, albedo.y, albedo.z);
+    shader.SetVec3("albedo_variable", data.albedo_variable);
     shader.SetFloat("metallic_variable", data.metallic_variable);
     shader.SetFloat("roughness_variable", data.roughness_variable);
     shader.SetFloat("ao_variable", data.ao_variable);

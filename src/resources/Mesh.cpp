@@ -1,4 +1,5 @@
 #include "resources/Mesh.h"
+#include "resources/ShaderResource.h"
 
 #include "platform/GLError.h"
 
@@ -173,6 +174,8 @@ void Mesh::SetIndices(std::vector<uint32_t> newIndices) {
 }
 
 void Mesh::DrawCall(uint32_t instances) {
+    if (!ShaderResource::InUseCanDraw())
+        return; // the program in use did not link (said once when it was used)
     const auto vertexCount = static_cast<GLsizei>(vertices.size());
     CheckGLError();
     if (indices.empty()) {

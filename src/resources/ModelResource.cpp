@@ -13,6 +13,11 @@ static_assert(sizeof(Vertex) == kModelVertexBytes, "a model file's vertex record
 ModelResource::ModelResource(std::string path, QEL::_GUID id) : Resource(std::move(path), id) {
     if (CompiledFilePath.find(".bin") != std::string::npos) {
         LoadModelFile(CompiledFilePath);
+    } else {
+        // A record that names a source model (".obj", ".fbx") or another
+        // kind of file: nothing of it is read, and it is not called loaded.
+        std::cout << "Not a .bin Model file!: " << CompiledFilePath << " (nothing read)\n";
+        LoadFailed = true;
     }
 }
 

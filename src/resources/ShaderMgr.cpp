@@ -58,7 +58,7 @@ void SetStartupUniforms(int32_t id, ShaderResource& shader) {
         for (const auto& [name, unit] : {std::pair{"albedoMap", 0}, {"normalMap", 1}, {"metallicMap", 2},
                                          {"roughnessMap", 3}, {"aoMap", 4}, {"emissionMap", 5},
                                          {"shadowCubemaps", 6}})
-            if (glGetUniformLocation(shader.GetProgram(), name) != -1)
+            if (shader.IsLinked() && glGetUniformLocation(shader.GetProgram(), name) != -1)
                 shader.SetInt(name, unit);
         break;
     case ShaderMgr::kHologram:

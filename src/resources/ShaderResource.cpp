@@ -164,14 +164,31 @@ GLuint ShaderResource::LinkProgram(const std::string& vertexSource, const std::s
     return program;
 }
 
+namespace {
+bool g_UnlinkedInUse = false;
+} // namespace
+
 void ShaderResource::Use() {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     CheckGLError();
+    g_UnlinkedInUse = !m_Linked;
+    if (!m_Linked) {
+        if (!m_SaidUnlinked)
+            std::cerr << "Shader program " << m_VertexPath << " and " << m_FragmentPath
+                      << " did not link; nothing is drawn with it" << std::endl;
+        m_SaidUnlinked = true;
+        glUseProgram(0);
+        return;
+    }
     glUseProgram(m_Program);
 }
 
+bool ShaderResource::InUseCanDraw() { return !g_UnlinkedInUse; }
+
 GLint ShaderResource::GetUniformLocation(const std::string& name) {
+    if (!m_Linked)
+        return -1;
     auto it = m_UniformLocations.find(name);
     if (it != m_UniformLocations.end()) {
         return it->second;
@@ -185,25 +202,39 @@ GLint ShaderResource::GetUniformLocation(const std::string& name) {
     return location;
 }
 
-void ShaderResource::SetFloat(const std::string& name, float value) { glUniform1f(GetUniformLocation(name), value); }
+void ShaderResource::SetFloat(const std::string& name, float value) {
+    if (m_Linked)
+        glUniform1f(GetUniformLocation(name), value);
+}
 
-void ShaderResource::SetInt(const std::string& name, int32_t value) { glUniform1i(GetUniformLocation(name), value); }
+void ShaderResource::SetInt(const std::string& name, int32_t value) {
+    if (m_Linked)
+        glUniform1i(GetUniformLocation(name), value);
+}
 
 void ShaderResource::SetVec2(const std::string& name, const Vector2& value) {
+    if (!m_Linked)
+        return;
     CheckGLError();
     glUniform2f(GetUniformLocation(name), value.x, value.y);
 }
 
 void ShaderResource::SetVec3(const std::string& name, const Vector3& value) {
+    if (!m_Linked)
+        return;
     CheckGLError();
     glUniform3f(GetUniformLocation(name), value.x, value.y, value.z);
 }
 
 void ShaderResource::SetVec4(const std::string& name, float x, float y, float z, float w) {
+    if (!m_Linked)
+        return;
     CheckGLError();
     glUniform4f(GetUniformLocation(name), x, y, z, w);
 }
 
 void ShaderResource::SetMat4(const std::string& name, const Matrix4x4& value) {
+    if (!m_Linked)
+        return;
     glUniformMatrix4fv(GetUniformLocation(name), 1, GL_FALSE, value.Data());
 }

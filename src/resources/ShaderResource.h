@@ -34,10 +34,18 @@ public:
     ShaderResource(const ShaderResource&) = delete;
     ShaderResource& operator=(const ShaderResource&) = delete;
 
-    // Standard alpha blending on, then the program in use.
+    // Standard alpha blending on, then the program in use. A program that did
+    // not link is never put in use (GL refuses it, and every uniform set and
+    // draw after would fail again): no program is, nothing is drawn until a
+    // linked one is used, and the first such use says so in one line.
     void Use();
+    // False while the program last put in use by Use is one that did not
+    // link; the draw calls check it.
+    static bool InUseCanDraw();
 
-    // Cached per name, -1 included; a name the program lacks is warned about once.
+    // Cached per name, -1 included; a name the program lacks is warned about
+    // once. A program that did not link has no uniforms (-1, no warning), and
+    // the setters leave it alone.
     GLint GetUniformLocation(const std::string& name);
 
     // Setters act on the program in use; they do not call Use.
@@ -70,6 +78,7 @@ private:
     GLuint m_Program = 0;
     std::unordered_map<std::string, GLint> m_UniformLocations;
     bool m_Linked = false;
+    bool m_SaidUnlinked = false;
     // Only while the constructor runs, to name a failing geometry stage.
     std::string m_GeometryPath;
     // Only while the constructor runs: the stage files LoadShaderFile refused.

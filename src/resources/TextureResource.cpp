@@ -9,6 +9,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <iostream>
 #include <string>
 #include <utility>
@@ -54,6 +55,24 @@ int LargestImageSide() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &largest);
     return largest > 0 ? std::min(static_cast<int>(largest), TextureResource::kMaxImageSide)
                        : TextureResource::kMaxImageSide;
+}
+
+// The size a PNG's header claims: the decoder refuses to even describe an
+// image whose pixels would not fit its budget, and the line should still
+// say what the file claims. False for a file that is no PNG.
+bool PngHeaderSize(const std::string& bytes, int& width, int& height) {
+    static constexpr char kSignature[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+    if (bytes.size() < 24 || bytes.compare(0, 16, kSignature, 16) != 0)
+        return false;
+    const auto side = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        for (std::size_t i = 0; i < 4; ++i)
+            v = (v << 8) | static_cast<std::uint8_t>(bytes[at + i]);
+        return static_cast<int>(std::min<std::uint32_t>(v, 0x7fffffffu));
+    };
+    width = side(16);
+    height = side(20);
+    return true;
 }
 
 } // namespace
@@ -113,6 +132,14 @@ void TextureResource::CreateTexture() {
             int decodedChannels = 0;
             pixels = stbi_load_from_memory(data, length, &width, &height, &decodedChannels, FormatFor(channels).channels);
         }
+    }
+    if (pixels == nullptr && read == platform::FileRead::Read && refusal.empty()) {
+        int claimedWidth = 0, claimedHeight = 0;
+        if (PngHeaderSize(bytes, claimedWidth, claimedHeight))
+            refusal = ImageSideRefusal(claimedWidth, claimedHeight, LargestImageSide());
+        if (refusal.empty())
+            if (const char* why = stbi_failure_reason(); why != nullptr && *why != '\0')
+                refusal = std::string(" The decoder says \"") + why + "\".";
     }
     if (pixels == nullptr) {
         // A refused file has had its line.

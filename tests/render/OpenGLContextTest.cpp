@@ -52,6 +52,17 @@ TEST_F(OpenGLContextTest, MakesA45CoreContextCurrentAndReportsIt) {
     CheckGLError();
     CheckGLError();
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "OpenGL Error 1280\n");
+    // One that comes back every frame is shown ten times in all, then counted.
+    ::testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 25; ++frame) {
+        glTexParameteri(GL_TEXTURE_2D, 0x7FFF, 0);
+        CheckGLError();
+    }
+    std::string repeated;
+    for (int shown = 1; shown < 10; ++shown)
+        repeated += "OpenGL Error 1280\n";
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              repeated + "OpenGL Error 1280 keeps coming; the rest are counted\n");
 
     ::testing::internal::CaptureStderr();
     context.reset();

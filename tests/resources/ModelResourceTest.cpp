@@ -109,11 +109,22 @@ TEST_F(ModelResourceTest, MeshesHoldTheFileData) {
 
 TEST_F(ModelResourceTest, OnlyPathsContainingBinAreRead) {
     const std::string bytes = Int(1) + Int(3) + Vertices(3) + Int(0);
+    // A path that is no .bin is named, read not at all, and never called loaded.
+    for (const char* name : {"model.obj", "model.fbx", "model"}) {
+        const std::string path = dir.Write(name, bytes).string();
+        testing::internal::CaptureStdout();
+        {
+            ModelResource notBin(path, QEL::_GUID{});
+            EXPECT_TRUE(notBin.GetMeshes().empty()) << name;
+            notBin.AddReference();
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "Not a .bin Model file!: " + path + " (nothing read)\nUnloading Resource: " + path + "\n")
+            << name;
+    }
     testing::internal::CaptureStdout();
-    ModelResource notBin(dir.Write("model.obj", bytes).string(), QEL::_GUID{});
     ModelResource backup(dir.Write("model.bin.bak", bytes).string(), QEL::_GUID{});
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_TRUE(notBin.GetMeshes().empty());
     EXPECT_EQ(backup.GetMeshes().size(), 1u) << "\".bin\" anywhere in the path";
     std::string backslashed = dir.Write("model.bin", bytes).string();
     std::replace(backslashed.begin(), backslashed.end(), '/', '\\');

@@ -1,3 +1,4 @@
+#include "resources/Mesh.h"
 #include "resources/ShaderMgr.h"
 
 #include "support/GlTestContext.h"
@@ -241,6 +242,64 @@ TEST_F(ShaderTest, LinkFailureIsReportedWithTheLog) {
     ASSERT_NE(at, std::string::npos) << err;
     EXPECT_GT(err.size(), at + head.size() + 1) << "the link log is missing";
     Destroy(shader);
+    GlErrors();
+}
+
+// Programs that did not link, as damaged shader files make them: used, set
+// and drawn with as a pass would, each frame. None is put in use, nothing is
+// drawn and GL reports nothing; the first use says so once, and a linked
+// program draws again after it.
+TEST_F(ShaderTest, AProgramThatDidNotLinkIsNeverDrawnWith) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {"an input the vertex stage never writes",
+         "#version 450 core\nlayout(location = 9) in vec4 nowhere;\nout vec4 c;\nvoid main() { c = nowhere; }\n"},
+        {"no main", "#version 450 core\nout vec4 c;\nvoid helper() { c = vec4(1.0); }\n"},
+    };
+    std::unique_ptr<ShaderResource> good;
+    Build(good, "Resources/Shaders/Default.fs", "Resources/Shaders/Default.vs");
+    ASSERT_TRUE(good->IsLinked());
+    Mesh triangle;
+    triangle.vertices.resize(3);
+    triangle.UploadVertices();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string fs = dir.Write("f.fs", c.fragment).string();
+        std::unique_ptr<ShaderResource> shader;
+        Build(shader, fs, "Resources/Shaders/Default.vs");
+        ASSERT_FALSE(shader->IsLinked());
+        GlErrors();
+        good->Use();
+        testing::internal::CaptureStderr();
+        testing::internal::CaptureStdout();
+        for (int frame = 0; frame < 3; ++frame) {
+            shader->Use();
+            EXPECT_EQ(CurrentProgram(), 0);
+            EXPECT_FALSE(ShaderResource::InUseCanDraw());
+            shader->SetMat4("_M", Matrix4x4());
+            shader->SetVec3("albedo_variable", Vector3(1.0f, 0.0f, 0.0f));
+            shader->SetVec4("tint", 1.0f, 1.0f, 1.0f, 1.0f);
+            shader->SetFloat("gamma", 2.2f);
+            shader->SetInt("albedoMap", 0);
+            EXPECT_EQ(shader->GetUniformLocation("_M"), -1);
+            triangle.Draw();
+        }
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "Shader program Resources/Shaders/Default.vs and " + fs + " did not link; nothing is drawn with it\n");
+        EXPECT_THAT(GlErrors(), IsEmpty());
+        good->Use();
+        EXPECT_TRUE(ShaderResource::InUseCanDraw());
+        EXPECT_EQ(CurrentProgram(), static_cast<GLint>(good->GetProgram()));
+        Destroy(shader);
+    }
+    glUseProgram(0);
+    Destroy(good);
     GlErrors();
 }
 

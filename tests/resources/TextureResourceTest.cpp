@@ -112,12 +112,14 @@ TEST_F(TextureResourceTest, EmptyPathMakesNoTexture) {
 }
 
 TEST_F(TextureResourceTest, UndecodableImageIsReportedAndLeavesAnEmptyTexture) {
-    // An upper-case ".DDS" is not the DDS reader's; stb_image cannot read it.
+    // An upper-case ".DDS" is not the DDS reader's; stb_image cannot read it,
+    // and the line says why.
     const std::string path = dir.Write("Broken.DDS", std::string("DDS ") + std::string(200, '\0')).string();
     testing::internal::CaptureStderr();
     {
         TextureResource texture(path, QEL::_GUID{});
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "ERROR: Couldn't create texture " + path + "!\n");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "ERROR: Couldn't create texture " + path + "! The decoder says \"unknown image type\".\n");
         EXPECT_NE(texture.GetTextureId(), 0u) << "the GL texture still exists";
         EXPECT_EQ(LevelParameter(texture.GetTextureId(), 0, GL_TEXTURE_WIDTH), 0) << "without storage";
         EXPECT_EQ(texture.GetPath(), "");
@@ -153,6 +155,13 @@ TEST_F(TextureResourceTest, ImagesClaimingTooManyPixelsAreRefusedUnread) {
          "side may have."},
         {"wide", 8193, 1, " Its header claims 8193 x 1 pixels; its width is more than the 8192 pixels a side may have."},
         {"tall", 1, 8193, " Its header claims 1 x 8193 pixels; its height is more than the 8192 pixels a side may have."},
+        // So many that the decoder will not even describe the image.
+        {"sixty thousand a side", 60000, 60000,
+         " Its header claims 60000 x 60000 pixels; both its width and its height are more than the 8192 pixels a "
+         "side may have."},
+        {"past the int range", 0x80000000u, 0xffffffffu,
+         " Its header claims 2147483647 x 2147483647 pixels; both its width and its height are more than the 8192 "
+         "pixels a side may have."},
         {"at the limit but without data", 8192, 8192, ""},
     };
     for (const Case& c : cases) {

@@ -5,8 +5,12 @@
 #include <rapidjson/error/en.h>
 #include <rapidjson/memorystream.h>
 
+#include <cmath>
 #include <cstdint>
 #include <iostream>
+#include <limits>
+#include <sstream>
+#include <string_view>
 
 namespace {
 
@@ -19,7 +23,56 @@ bool ConvertTo(rttr::variant& value, const rttr::type& type) {
     return value.is_valid() && value.convert(type);
 }
 
+thread_local RefusedNumbers* t_Refused = nullptr;
+
+// Where a read is inside the object it started from, and the bound its
+// numbers keep (0: none beyond the float range).
+struct Place {
+    std::string field;
+    double bound = 0.0;
+
+    Place Inside(std::string_view name, double innerBound) const {
+        return Place{field.empty() ? std::string(name) : field + "." + std::string(name), innerBound};
+    }
+    Place At(std::size_t index) const { return Place{field + "[" + std::to_string(index) + "]", bound}; }
+};
+
+bool IsPlacement(const rttr::type& owner, rttr::string_view property) {
+    return owner.get_name() == "Transform" && (property == "Position" || property == "Scale");
+}
+
+// False, with the refusal handed on, for a number that the place or the
+// wanted type cannot take; anything else is left to the conversion.
+bool NumberFits(const rapidjson::Value& value, const rttr::type& wanted, const Place& at) {
+    if (!value.IsNumber())
+        return true;
+    const double number = value.GetDouble();
+    std::string why;
+    if (wanted == rttr::type::get<float>() && std::fabs(number) > std::numeric_limits<float>::max())
+        why = "is not a finite float";
+    else if (at.bound > 0.0 && std::fabs(number) > at.bound)
+        why = "lies outside -" + NumberText(at.bound) + " to " + NumberText(at.bound);
+    if (why.empty())
+        return true;
+    if (t_Refused != nullptr)
+        t_Refused->list.push_back(RefusedNumber{at.field, number, why});
+    return false;
+}
+
+void ReadObject(rttr::instance object, const rapidjson::Value& json, const Place& at);
+void ReadArray(rttr::variant_sequential_view& view, const rapidjson::Value& array, const Place& at);
+
 } // namespace
+
+std::string NumberText(double value) {
+    std::ostringstream text;
+    text << value;
+    return text.str();
+}
+
+RefusedNumbers::RefusedNumbers() : m_Outer(t_Refused) { t_Refused = this; }
+RefusedNumbers::~RefusedNumbers() { t_Refused = m_Outer; }
+RefusedNumbers* RefusedNumbers::Current() { return t_Refused; }
 
 bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document, bool say) {
     if (const std::size_t nul = text.find('\0'); nul != std::string::npos) {
@@ -105,33 +158,44 @@ rttr::variant ExtractJsonValue(const rapidjson::Value& value, const rttr::type& 
     return basic;
 }
 
-void ReadObjectFromJson(rttr::instance object, const rapidjson::Value& json) {
+void ReadObjectFromJson(rttr::instance object, const rapidjson::Value& json) { ReadObject(object, json, Place{}); }
+
+void ReadArrayFromJson(rttr::variant_sequential_view& view, const rapidjson::Value& array) {
+    ReadArray(view, array, Place{});
+}
+
+namespace {
+
+void ReadObject(rttr::instance object, const rapidjson::Value& json, const Place& at) {
     if (!json.IsObject())
         return;
     const rttr::instance obj = Unwrapped(object);
-    for (const rttr::property& prop : obj.get_derived_type().get_properties()) {
+    const rttr::type owner = obj.get_derived_type();
+    for (const rttr::property& prop : owner.get_properties()) {
         const rttr::string_view name = prop.get_name();
         const rapidjson::Value key(rapidjson::StringRef(name.data(), name.size()));
         const auto it = json.FindMember(key);
         if (it == json.MemberEnd())
             continue;
         const rapidjson::Value& member = it->value;
+        const Place inner = at.Inside(std::string_view(name.data(), name.size()),
+                                      IsPlacement(owner, name) ? kMaxPlacementMagnitude : at.bound);
         if (member.IsObject()) {
             rttr::variant value = prop.get_value(obj);
-            ReadObjectFromJson(rttr::instance(value), member);
+            ReadObject(rttr::instance(value), member, inner);
             prop.set_value(obj, value);
         } else if (member.IsArray()) {
             rttr::variant value = prop.get_value(obj);
             if (value.is_sequential_container()) {
                 auto view = value.create_sequential_view();
-                ReadArrayFromJson(view, member);
+                ReadArray(view, member, inner);
                 prop.set_value(obj, value);
             } else if (value.is_associative_container()) {
                 auto view = value.create_associative_view();
                 ReadAssociativeFromJson(view, member);
                 prop.set_value(obj, value);
             }
-        } else {
+        } else if (NumberFits(member, prop.get_type(), inner)) {
             rttr::variant value = ExtractJsonBasicValue(member);
             if (ConvertTo(value, prop.get_type()))
                 prop.set_value(obj, value);
@@ -139,7 +203,7 @@ void ReadObjectFromJson(rttr::instance object, const rapidjson::Value& json) {
     }
 }
 
-void ReadArrayFromJson(rttr::variant_sequential_view& view, const rapidjson::Value& array) {
+void ReadArray(rttr::variant_sequential_view& view, const rapidjson::Value& array, const Place& at) {
     if (!array.IsArray())
         return;
     std::size_t count = array.Size();
@@ -152,19 +216,21 @@ void ReadArrayFromJson(rttr::variant_sequential_view& view, const rapidjson::Val
             rttr::variant item = view.get_value(i);
             if (item.is_sequential_container()) {
                 auto inner = item.create_sequential_view();
-                ReadArrayFromJson(inner, element);
+                ReadArray(inner, element, at.At(i));
             }
         } else if (element.IsObject()) {
             rttr::variant item = view.get_value(i).extract_wrapped_value();
-            ReadObjectFromJson(rttr::instance(item), element);
+            ReadObject(rttr::instance(item), element, at.At(i));
             view.set_value(i, item);
-        } else {
+        } else if (NumberFits(element, elementType, at.At(i))) {
             rttr::variant value = ExtractJsonBasicValue(element);
             if (ConvertTo(value, elementType))
                 view.set_value(i, value);
         }
     }
 }
+
+} // namespace
 
 void ReadAssociativeFromJson(rttr::variant_associative_view& view, const rapidjson::Value& array) {
     if (!array.IsArray())

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 // Reads a whole JSON file into a document. The root is a Null value when
 // nothing is at the path (silently), when the path is not a regular file, is
@@ -48,10 +49,45 @@ private:
 bool ParseJsonText(const std::string& text, const std::string& source, rapidjson::Document& document,
                    bool say = true);
 
+// A number a read left out: the property it was meant for, as the path of
+// names from the object read ("Position.x", "Points[2].y"), the number and why.
+struct RefusedNumber {
+    std::string field;
+    double value = 0.0;
+    std::string why;
+};
+
+// While one is alive, the reads on its thread hand the numbers they refuse to
+// it (to the innermost one alive); without one they are refused silently.
+class RefusedNumbers {
+public:
+    RefusedNumbers();
+    ~RefusedNumbers();
+    RefusedNumbers(const RefusedNumbers&) = delete;
+    RefusedNumbers& operator=(const RefusedNumbers&) = delete;
+
+    static RefusedNumbers* Current();
+    std::vector<RefusedNumber> list;
+
+private:
+    RefusedNumbers* m_Outer;
+};
+
+// A number as the readers' lines show it: 1.5, 600, 1e+30.
+std::string NumberText(double value);
+
+// The largest position or scale component a file may give a transform:
+// physics multiplies and squares these, and past it its sums would leave the
+// float range. (The ship is some 60 m long.)
+inline constexpr double kMaxPlacementMagnitude = 1e6;
+
 // Sets every property of `object` (its wrapped object when it wraps one) whose
 // name is a member of `json`. Properties without a member keep their values;
 // members without a property are ignored; a value that does not convert to
-// the property's type leaves the property unchanged.
+// the property's type leaves the property unchanged. A number is refused, and
+// the property left unchanged, when it is not finite as the float it is read
+// into, or when it is part of a transform's "Position" or "Scale" and lies
+// past kMaxPlacementMagnitude.
 void ReadObjectFromJson(rttr::instance object, const rapidjson::Value& json);
 // Resizes the container to the array (a fixed-size container keeps its size and
 // takes only as many elements as it holds) and fills it.

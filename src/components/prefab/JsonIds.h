@@ -2,6 +2,9 @@
 
 #include <rapidjson/document.h>
 
+#include "ecs/ComponentMgr.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -29,4 +32,17 @@ inline std::size_t CollectTypeIds(const rapidjson::Value& array, std::vector<std
             ++skipped;
     }
     return skipped;
+}
+
+// Takes out of `ids` those that name no registered component type, telling
+// each to `say`, so that the file's reader names the file and the archetype
+// rather than the archetype manager naming neither.
+template <class Say>
+void LeaveOutUnregistered(const ecs::ComponentMgr& types, std::vector<std::uint64_t>& ids, Say&& say) {
+    std::erase_if(ids, [&](std::uint64_t id) {
+        if (types.FindRecord(id) != nullptr)
+            return false;
+        say(id);
+        return true;
+    });
 }

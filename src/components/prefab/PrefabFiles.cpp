@@ -10,6 +10,7 @@
 #include "ecs/PrefabMgr.h"
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
+#include "platform/RepeatedLines.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -149,6 +150,12 @@ ecs::EntityId LoadPrefabFile(ecs::PrefabMgr& prefabs, const std::string& givenPa
     std::string name = "PREFAB_";
     if (const auto n = first.FindMember("Archetype Name"); n != first.MemberEnd() && n->value.IsString())
         name.append(n->value.GetString(), n->value.GetStringLength());
+    // The faults of one kind are shown ten times, then counted.
+    platform::RepeatedLines lines("Prefab file \"" + path + "\": archetype \"" + name + "\", ");
+    LeaveOutUnregistered(*prefabs.archetypeMgr->componentMgr, typeIds, [&](ecs::TypeId t) {
+        lines.Say("unregistered component type ids left out",
+                  "component type id " + std::to_string(t) + " in \"ComponentGUIDS\" is not registered; left out of the archetype");
+    });
 
     ecs::Archetype* archetype = prefabs.archetypeMgr->GetOrCreateArchetypeByIds(typeIds, name.c_str());
     if (archetype->IsFull())
@@ -157,7 +164,8 @@ ecs::EntityId LoadPrefabFile(ecs::PrefabMgr& prefabs, const std::string& givenPa
     ecs::Entity* entity = archetype->CreateGlobalEntityWithId(id);
     if (entity == nullptr)
         return Refuse(path, "entity " + std::to_string(id) + " could not be claimed");
-    ReadEntityComponents(archetype->componentArray, *entity, data->value);
+    ReadEntityComponents(archetype->componentArray, *entity, data->value,
+                         [&](const std::string& kind, const std::string& text) { lines.Say(kind, text); });
     if (prefabs.archetypeMgr->eventMgr != nullptr)
         prefabs.archetypeMgr->eventMgr->Emit<ecs::EntityCreated>(id);
 

@@ -48,16 +48,17 @@ ecs::Entity* Claim(ecs::Archetype& archetype, const rapidjson::Value& entityObje
     const std::string kind = "entities of archetype \"" + archetype.name + "\" skipped";
     std::uint64_t id = 0;
     if (!ReadIdPattern(Member(entityObject, "EntityID"), id)) {
-        lines.Say(kind, "an \"EntityID\" is not a whole number; entity skipped");
+        lines.Say(kind, "archetype \"" + archetype.name + "\": an \"EntityID\" is not a whole number; entity skipped");
         return nullptr;
     }
     if (id >= ecs::kEntityCount) {
-        lines.Say(kind, "entity id " + std::to_string(id) + " is out of range (0.." +
+        lines.Say(kind, "archetype \"" + archetype.name + "\": entity id " + std::to_string(id) + " is out of range (0.." +
                             std::to_string(ecs::kEntityCount - 1) + "); entity skipped");
         return nullptr;
     }
     if (!archetype.entityMgr->IsFree(id)) {
-        lines.Say(kind, "entity id " + std::to_string(id) + " is already in use; entity skipped");
+        lines.Say(kind, "archetype \"" + archetype.name + "\": entity id " + std::to_string(id) +
+                            " is already in use; entity skipped");
         return nullptr;
     }
     if (archetype.IsFull()) {
@@ -77,6 +78,10 @@ std::vector<ecs::EntityId> ReadArchetypeEntities(ecs::Archetype& archetype, cons
     std::vector<ecs::EntityId> made;
     if (!IsArrayOrComplain(entities, "Entities", lines))
         return made;
+    const std::string where = "archetype \"" + archetype.name + "\", ";
+    const ComponentReadLines say = [&](const std::string& kind, const std::string& text) {
+        lines.Say(kind + " in archetype \"" + archetype.name + "\"", where + text);
+    };
     for (const rapidjson::Value& object : entities.GetArray()) {
         if (!IsEntityObject(object))
             continue;
@@ -86,7 +91,7 @@ std::vector<ecs::EntityId> ReadArchetypeEntities(ecs::Archetype& archetype, cons
         const std::uint64_t row = e->row;
         if (link != nullptr)
             archetype.componentArray.CopyRowFrom(*link->components, link->row, row);
-        ReadEntityComponents(archetype.componentArray, *e, Member(object, "ComponentsData"));
+        ReadEntityComponents(archetype.componentArray, *e, Member(object, "ComponentsData"), say);
         if (link != nullptr && link->prefab != nullptr)
             if (PrefabInstance* instance = archetype.componentArray.Get<PrefabInstance>(row)) {
                 instance->prefab_id = link->prefab->key;
@@ -174,15 +179,23 @@ void LoadSceneArchetypes(ecs::ArchetypeMgr& archetypes, const rapidjson::Value& 
                 if (!archetypeObject.IsObject())
                     continue;
                 typeIds.clear();
+                const rapidjson::Value& name = Member(archetypeObject, "Archetype Name");
+                const std::string nameText = name.IsString() ? name.GetString() : "";
                 const rapidjson::Value& guids = Member(archetypeObject, "ComponentGUIDS");
                 if (IsArrayOrComplain(guids, "ComponentGUIDS", lines) && CollectTypeIds(guids, typeIds) != 0)
-                    lines.Say("\"ComponentGUIDS\" entries that are not whole numbers skipped");
-                const rapidjson::Value& name = Member(archetypeObject, "Archetype Name");
+                    lines.Say("\"ComponentGUIDS\" entries that are not whole numbers skipped",
+                              "archetype \"" + nameText +
+                                  "\": \"ComponentGUIDS\" entries that are not whole numbers skipped");
+                LeaveOutUnregistered(*archetypes.componentMgr, typeIds, [&](ecs::TypeId t) {
+                    lines.Say("unregistered component type ids left out of archetypes",
+                              "archetype \"" + nameText + "\": component type id " + std::to_string(t) +
+                                  " in \"ComponentGUIDS\" is not registered; left out of the archetype");
+                });
                 // Templates come from prefab files only: scene unload never
                 // removes one, so its ids would stay taken.
                 if (std::find(typeIds.begin(), typeIds.end(), ecs::RecordOf<Prefab>().typeId) != typeIds.end()) {
                     lines.Say("archetypes listing the \"Prefab\" component skipped",
-                              "archetype \"" + std::string(name.IsString() ? name.GetString() : "") +
+                              "archetype \"" + nameText +
                                   "\" lists the \"Prefab\" component; a scene cannot make prefab templates; "
                                   "archetype skipped");
                     continue;
@@ -208,6 +221,19 @@ void LoadSceneFile(ecs::World& world, const std::string& path,
         for (const rapidjson::Value& element : root.GetArray())
             preload(element);
     SceneLines lines = SceneFileLines(path);
+    // A file that parsed but lists nothing is no scene: say so, or the player
+    // meets an empty view without a word. (A file that did not parse has had
+    // its line.)
+    const auto holdsAList = [&root] {
+        if (!root.IsArray())
+            return false;
+        return std::any_of(root.Begin(), root.End(), [](const rapidjson::Value& element) {
+            return Has(element, "Archetypes") || Has(element, "Prefab Instances");
+        });
+    };
+    if (reader.Parsed() && !holdsAList())
+        lines.Say(root.IsArray() ? "no element holds an \"Archetypes\" or \"Prefab Instances\" list; the scene is empty"
+                                 : "the root is not an array of scene elements; the scene is empty");
     LoadScenePrefabInstances(*world.prefabMgr, root, lines);
     LoadSceneArchetypes(*world.archetypeMgr, root, lines);
     lines.Finish();

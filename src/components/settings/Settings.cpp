@@ -11,6 +11,8 @@
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <iterator>
+#include <string_view>
 #include <system_error>
 
 namespace Tarnex {
@@ -77,14 +79,27 @@ void Settings::LoadFromJson(const rapidjson::Value& root) {
         }
         LoadFloat(k.key, it->value.GetDouble(), k.range, this->*k.field);
     }
-    const auto readBool = [&root](const char* key, bool& field) {
+    const auto readBool = [&](const char* key, bool& field) {
         const auto it = root.FindMember(key);
-        if (it != root.MemberEnd())
-            field = it->value.IsTrue();
+        if (it == root.MemberEnd())
+            return;
+        field = it->value.IsTrue();
+        if (!it->value.IsBool())
+            std::cerr << "Settings file \"" << FilePath << "\": \"" << key
+                      << "\" is not true or false; taken as false" << std::endl;
     };
     readBool("InvertXAxis", InvertXAxis);
     readBool("InvertYAxis", InvertYAxis);
     readBool(kDeveloperTestKeysKey, DeveloperTestKeys);
+    // A misspelt key would otherwise leave its setting as it was, unnoticed.
+    for (const auto& member : root.GetObject()) {
+        const std::string_view key(member.name.GetString(), member.name.GetStringLength());
+        const bool known = key == "InvertXAxis" || key == "InvertYAxis" || key == kDeveloperTestKeysKey ||
+                           std::any_of(std::begin(kFloats), std::end(kFloats),
+                                       [&](const FloatKey& k) { return key == k.key; });
+        if (!known)
+            std::cerr << "Settings file \"" << FilePath << "\": unknown key \"" << key << "\" ignored" << std::endl;
+    }
 }
 
 void Settings::Write(JsonWriter& writer) const {

@@ -1,5 +1,6 @@
 #include "game/story/NarrationData.h"
 
+#include "components/json/JsonReader.h"
 #include "platform/Path.h"
 #include "platform/RegularFile.h"
 
@@ -63,17 +64,27 @@ NarrationEntry ReadEntry(const rapidjson::Value& json, std::string& faults) {
     }
     if (const auto b = json.FindMember("breakpoints"); b != json.MemberEnd()) {
         if (b->value.IsArray()) {
-            // A breakpoint that is no number ends the usable list: the lines
-            // from there on are timed by the clip.
+            // A breakpoint that is no end time a clip could have ends the
+            // usable list: the lines from there on are timed by the clip.
             for (const rapidjson::Value& t : b->value.GetArray()) {
-                const float seconds = t.IsNumber() ? static_cast<float>(t.GetDouble()) : 0.0f;
-                if (!t.IsNumber() || !std::isfinite(seconds)) {
-                    fault("breakpoint " + std::to_string(entry.breakpoints.size()) + " is " +
-                          (t.IsNumber() ? "out of range" : TypeName(t)) +
-                          ", not a number of seconds (it and the later ones ignored)");
+                const std::string which = "breakpoint " + std::to_string(entry.breakpoints.size());
+                const char* const ignored = " (it and the later ones ignored)";
+                if (!t.IsNumber()) {
+                    fault(which + " is " + TypeName(t) + ", not a number of seconds" + ignored);
                     break;
                 }
-                entry.breakpoints.push_back(seconds);
+                const double seconds = t.GetDouble();
+                if (!(seconds >= 0.0) || seconds > kMaxBreakpointSeconds) {
+                    fault(which + " (" + NumberText(seconds) + " s) lies outside 0 to " +
+                          NumberText(kMaxBreakpointSeconds) + " s" + ignored);
+                    break;
+                }
+                if (!entry.breakpoints.empty() && static_cast<float>(seconds) <= entry.breakpoints.back()) {
+                    fault(which + " (" + NumberText(seconds) + " s) does not come after the one before it (" +
+                          NumberText(entry.breakpoints.back()) + " s)" + ignored);
+                    break;
+                }
+                entry.breakpoints.push_back(static_cast<float>(seconds));
             }
         } else {
             fault(std::string("\"breakpoints\" is ") + TypeName(b->value) + ", not an array (ignored)");

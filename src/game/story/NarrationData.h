@@ -17,8 +17,14 @@ struct NarrationEntry {
     // Every element of "subtitles" in order; the ones that are not strings are
     // empty here but still count in the even split of the clip's length.
     std::vector<std::optional<std::string>> subtitles;
-    std::vector<float> breakpoints; // end time (s) of the k-th kept line
+    std::vector<float> breakpoints; // end time (s) of the k-th kept line, rising
 };
+
+// The latest end time a breakpoint may give: far past any voice line, and
+// small enough that every end time and duration stays a finite float. A
+// breakpoint that is negative, past it or not after the one before ends the
+// entry's usable breakpoints, with a line.
+inline constexpr double kMaxBreakpointSeconds = 600.0;
 
 struct NarrationScript {
     std::map<std::string, NarrationEntry> entries;

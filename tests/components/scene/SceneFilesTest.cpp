@@ -245,6 +245,124 @@ TEST_F(SceneFilesTest, AnArchetypeListingPrefabIsRefusedWithALine) {
     EXPECT_EQ(err, line + "Fake" + why + line + "Local fake" + why);
 }
 
+// A number a float cannot hold, or a position or scale past the bound that
+// keeps physics finite, is refused with a line naming the file, the entity
+// and the field; the field keeps its default (or the template's value).
+TEST_F(SceneFilesTest, DamagedNumbersAreRefusedNamingTheFileEntityAndField) {
+    struct Case {
+        const char* components; // the "ComponentsData" of entity 20 (archetype "Crate") or 21 (a door)
+        Vector3 position, scale;
+        float intensity;
+        const char* line; // empty: none
+    };
+    const Vector3 one(1.0f, 1.0f, 1.0f);
+    const Case cases[] = {
+        {R"({"GUID": $TRANSFORM, "Position": {"x": 1e30, "y": 2, "z": 3}})", {0, 2, 3}, one, 8.0f,
+         "entity 20, component \"TransformComponent\": \"Position.x\" 1e+30 lies outside -1e+06 to 1e+06; the field keeps its value"},
+        {R"({"GUID": $TRANSFORM, "Position": {"x": 1, "y": -1e30, "z": 3}})", {1, 0, 3}, one, 8.0f,
+         "\"Position.y\" -1e+30 lies outside -1e+06 to 1e+06"},
+        {R"({"GUID": $TRANSFORM, "Position": {"z": 1e39}})", {0, 0, 0}, one, 8.0f, "\"Position.z\" 1e+39 is not a finite float"},
+        {R"({"GUID": $TRANSFORM, "Scale": {"x": 2, "y": 1e7, "z": 2}})", {0, 0, 0}, {2, 1, 2}, 8.0f,
+         "\"Scale.y\" 1e+07 lies outside -1e+06 to 1e+06"},
+        {R"({"GUID": $LIGHT, "Intensity": 1e39})", {0, 0, 0}, one, 8.0f,
+         "entity 20, component \"LightComponent\": \"Intensity\" 1e+39 is not a finite float"},
+        {R"({"GUID": $LIGHT, "Intensity": -3.5e38})", {0, 0, 0}, one, 8.0f, "\"Intensity\" -3.5e+38 is not a finite float"},
+        // Within the bounds: taken as written, without a line.
+        {R"({"GUID": $TRANSFORM, "Position": {"x": 1e6, "y": -62, "z": 18.5}, "Scale": {"x": -1e6}}, {"GUID": $LIGHT, "Intensity": 3e38})",
+         {1e6f, -62, 18.5f}, {-1e6f, 1, 1}, 3e38f, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.components);
+        FileWorld fresh;
+        const std::string path = dir.Write("n.scene", Json(std::string(R"([{"Archetypes": [{"Local Entities": [
+            {"Archetype Name": "Crate", "ComponentGUIDS": [$TRANSFORM, $LIGHT],
+             "Entities": [{"EntityID": 20, "ComponentsData": [)") + c.components + "]}]}]}]}]")).string();
+        testing::internal::CaptureStderr();
+        LoadSceneFile(fresh, path, {});
+        const std::string err = testing::internal::GetCapturedStderr();
+        const TransformComponent* t = fresh.Get<TransformComponent>(20);
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->Position, c.position);
+        EXPECT_EQ(t->Scale, c.scale);
+        EXPECT_EQ(fresh.Get<LightComponent>(20)->Intensity, c.intensity);
+        if (*c.line == '\0') {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_EQ(err.rfind("Scene file \"" + path + "\": archetype \"Crate\", entity 20, component \"", 0), 0u) << err;
+            EXPECT_NE(err.find(c.line), std::string::npos) << err;
+        }
+    }
+
+    // An instance keeps the template's value for a refused field.
+    const std::string err = Load(WriteScene(R"([{"Prefab Instances": [{"Prefab file": "$DIR/Prefabs/door.prefab",
+        "Entities": [{"EntityID": 21, "ComponentsData": [{"GUID": $TRANSFORM, "Position": {"x": 1e39, "y": 7}}]}]}]}])"));
+    EXPECT_EQ(world.Get<TransformComponent>(21)->Position, Vector3(1.0f, 7.0f, 3.0f));
+    EXPECT_NE(err.find("entity 21, component \"TransformComponent\": \"Position.x\" 1e+39 is not a finite float"), std::string::npos)
+        << err;
+}
+
+// Every line about a component type names the file and the archetype.
+TEST_F(SceneFilesTest, LinesAboutTypesAndIdsNameTheFileAndTheArchetype) {
+    struct Case {
+        const char* archetype; // the archetype object of "Props", whose entity 3 is read first
+        const char* line;
+    };
+    const Case cases[] = {
+        {R"("ComponentGUIDS": [$NAME, 12345], "Entities": [{"EntityID": 3, "ComponentsData": []}])",
+         "archetype \"Props\": component type id 12345 in \"ComponentGUIDS\" is not registered; left out of the archetype"},
+        {R"("ComponentGUIDS": [$NAME], "Entities": [{"EntityID": 3, "ComponentsData": [{"GUID": 12345, "x": 1}]}])",
+         "archetype \"Props\", entity 3: component type id 12345 is not registered; entry skipped"},
+        {R"("ComponentGUIDS": [$NAME], "Entities": [{"EntityID": 3, "ComponentsData": [{"GUID": $LIGHT, "Intensity": 2}]}])",
+         "archetype \"Props\", entity 3: component \"LightComponent\" (type id $LIGHT) is not one of the archetype's "
+         "types; entry skipped"},
+        {R"("ComponentGUIDS": [$NAME], "Entities": [{"EntityID": 3, "ComponentsData": []}, {"EntityID": 3, "ComponentsData": []}])",
+         "archetype \"Props\": entity id 3 is already in use; entity skipped"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        FileWorld fresh;
+        const std::string path = dir.Write("t.scene", Json(std::string(R"([{"Archetypes": [{"Local Entities": [
+            {"Archetype Name": "Props", )") + c.archetype + "}]}]}]")).string();
+        testing::internal::CaptureStderr();
+        LoadSceneFile(fresh, path, {});
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(err, "Scene file \"" + path + "\": " + Json(c.line) + "\n");
+        ASSERT_NE(fresh.entityMgr->GetEntity(3)->archetype, nullptr);
+        EXPECT_EQ(fresh.ArchetypeOf(3)->name, "Props");
+        EXPECT_FALSE(fresh.ArchetypeOf(3)->HasComponents<LightComponent>());
+    }
+}
+
+// A file that parses but lists no archetypes and no prefab instances says so
+// once; one that does not parse keeps its parse line alone.
+TEST_F(SceneFilesTest, ASceneWithoutListsSaysItIsEmptyOnce) {
+    const std::string nested = std::string(2000000, '[') + std::string(2000000, ']');
+    struct Case {
+        std::string text;
+        std::string line;
+    };
+    const Case cases[] = {
+        {nested, "no element holds an \"Archetypes\" or \"Prefab Instances\" list; the scene is empty"},
+        {R"([{"TextureResource": ["a.png"]}, 5, []])", "no element holds an \"Archetypes\" or \"Prefab Instances\" list"},
+        {R"({"Archetypes": []})", "the root is not an array of scene elements; the scene is empty"},
+        {R"([{"Archetypes": []}])", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        const std::string path = dir.Write("e.scene", c.text).string();
+        const std::size_t archetypes = world.archetypeMgr->archetypes.size();
+        const std::string err = Load(path);
+        EXPECT_EQ(world.archetypeMgr->archetypes.size(), archetypes);
+        if (c.line.empty()) {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_EQ(err.rfind("Scene file \"" + path + "\": " + c.line, 0), 0u) << err;
+        }
+    }
+}
+
 TEST_F(SceneFilesTest, AnArchetypeThatExistedKeepsItsName) {
     world.archetypeMgr->GetOrCreateArchetype<Name>("Before");
     Load(WriteScene(R"([{"Archetypes": [{"Local Entities": [

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -42,6 +43,14 @@ protected:
     Tarnex::Settings settings{(dir.Path() / "Resources\\Settings\\Settings.json").string()};
 
     void WriteFile(const std::string& text) { dir.Write("Resources/Settings/Settings.json", text); }
+    // Writes `json` as the file, loads it into `fresh` and returns what was
+    // printed on the error stream.
+    std::string LoadFresh(Tarnex::Settings& fresh, const std::string& json) {
+        WriteFile(json);
+        testing::internal::CaptureStderr();
+        fresh.LoadFromFile();
+        return testing::internal::GetCapturedStderr();
+    }
     // Loads the file and returns what was printed on the error stream.
     std::string Load() {
         testing::internal::CaptureStderr();
@@ -140,6 +149,38 @@ TEST_F(SettingsFile, BoolKeysAreTrueOnlyForTheLiteralTrue) {
     EXPECT_FALSE(settings.GetInvertYAxis());
 }
 
+// A damaged file's switches and stray keys each get one line naming the file
+// and the key; a value that is not a bool still reads as false.
+TEST_F(SettingsFile, DamagedSwitchesAndUnknownKeysAreNamed) {
+    struct Case {
+        const char* json;
+        bool invertX, invertY;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {R"({"InvertXAxis": 1})", false, false, {"\"InvertXAxis\" is not true or false; taken as false"}},
+        {R"({"InvertYAxis": "true"})", false, false, {"\"InvertYAxis\" is not true or false; taken as false"}},
+        {R"({"InvertXAxis": null, "InvertYAxis": [true]})", false, false,
+         {"\"InvertXAxis\" is not true or false", "\"InvertYAxis\" is not true or false"}},
+        {R"({"InvertXAxis": true, "InvertYaxis": true})", true, false, {"unknown key \"InvertYaxis\" ignored"}},
+        {R"({"Brightness": 0.5, "": 1})", false, false, {"unknown key \"Brightness\" ignored", "unknown key \"\" ignored"}},
+        // What a save writes reads back without a line.
+        {kDefaultText, false, false, {}},
+        {R"({"InvertXAxis": true, "InvertYAxis": false, "DeveloperTestKeys": true})", true, false, {}},
+    };
+    for (const Case& c : cases) {
+        Tarnex::Settings fresh(settings.GetFilePath());
+        const std::string err = LoadFresh(fresh, c.json);
+        EXPECT_EQ(fresh.GetInvertXAxis(), c.invertX) << c.json;
+        EXPECT_EQ(fresh.GetInvertYAxis(), c.invertY) << c.json;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), static_cast<long>(c.lines.size())) << c.json << "\n" << err;
+        for (const std::string& line : c.lines) {
+            EXPECT_THAT(err, HasSubstr(line)) << c.json;
+            EXPECT_THAT(err, HasSubstr("Settings file \"" + fresh.GetFilePath())) << c.json;
+        }
+    }
+}
+
 // Values the settings menu could not set are refused or clamped, with a line.
 TEST_F(SettingsFile, ValuesOutsideTheMenuRangesAreRefusedOrClamped) {
     struct Case {
@@ -167,10 +208,7 @@ TEST_F(SettingsFile, ValuesOutsideTheMenuRangesAreRefusedOrClamped) {
     };
     for (const Case& c : cases) {
         Tarnex::Settings fresh(settings.GetFilePath());
-        WriteFile(c.json);
-        testing::internal::CaptureStderr();
-        fresh.LoadFromFile();
-        const std::string err = testing::internal::GetCapturedStderr();
+        const std::string err = LoadFresh(fresh, c.json);
         EXPECT_EQ((fresh.*c.get)(), c.expected) << c.json;
         EXPECT_THAT(err, HasSubstr(c.line)) << c.json;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -51,6 +52,53 @@ TEST(NarrationReader, BadInputGivesOneLineEachAndKeepsTheRest) {
             ids.push_back(id);
         EXPECT_EQ(ids, c.ids);
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), c.errorLines) << err;
+    }
+}
+
+// Breakpoints no clip could have are refused from the first bad one on, with
+// one line naming the file and the entry; the lines from there on are timed
+// by the clip, so no line stays up for good and no duration is infinite.
+TEST(NarrationReader, DamagedBreakpointsAreRefusedFromTheFirstBadOne) {
+    struct Case {
+        const char* breakpoints;
+        std::vector<float> kept;
+        const char* line; // empty: none
+    };
+    const Case cases[] = {
+        {"[1, 2.5, 4]", {1, 2.5f, 4}, ""},
+        {"[1e30]", {}, "breakpoint 0 (1e+30 s) lies outside 0 to 600 s"},
+        {"[3e38, -3e38]", {}, "breakpoint 0 (3e+38 s) lies outside 0 to 600 s"},
+        {"[1, -3e38]", {1}, "breakpoint 1 (-3e+38 s) lies outside 0 to 600 s"},
+        {"[-0.5, 1]", {}, "breakpoint 0 (-0.5 s) lies outside 0 to 600 s"},
+        {"[2, 1, 3]", {2}, "breakpoint 1 (1 s) does not come after the one before it (2 s)"},
+        {"[2, 2]", {2}, "breakpoint 1 (2 s) does not come after the one before it (2 s)"},
+        {"[1, 601]", {1}, "breakpoint 1 (601 s) lies outside 0 to 600 s"},
+        {"[600]", {600}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.breakpoints);
+        const std::string text =
+            std::string(R"({"7x-LastChance": {"subtitles": ["a", "b", "c"], "breakpoints": )") + c.breakpoints + "}}";
+        testing::internal::CaptureStderr();
+        const story::NarrationScript script = story::ParseNarrationScript(text, "Resources\\Sounds\\narration.json");
+        const std::string err = testing::internal::GetCapturedStderr();
+        const story::NarrationEntry& entry = script.entries.at("7x-LastChance");
+        EXPECT_EQ(entry.breakpoints, c.kept);
+        if (*c.line == '\0') {
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+            EXPECT_THAT(err, testing::StartsWith(
+                                 "Narration file \"Resources\\Sounds\\narration.json\": entry \"7x-LastChance\": "));
+            EXPECT_THAT(err, testing::HasSubstr(c.line));
+        }
+        for (const float clip : {9.0f, -1.0f}) {
+            const std::deque<Subtitle> lines = story::BuildSubtitles(entry, clip);
+            ASSERT_EQ(lines.size(), 3u);
+            EXPECT_LE(lines.front().time, 600.0f) << "the first line stays up no longer than the bound";
+            for (const Subtitle& s : lines)
+                EXPECT_TRUE(std::isfinite(s.time));
+        }
     }
 }
 
