@@ -259,10 +259,12 @@ void InputSystem::UpdateMouse() {
     m_Devices->GetCursorPos(cx, cy);
     const Vector2 cursor{static_cast<float>(cx), static_cast<float>(cy)};
     if (cursorLocked) {
+        // The look is how far the cursor went from where the last frame put
+        // it, not from the centre of now: a window that moved or changed size
+        // since has a new centre, and that shift is no mouse motion.
+        previousMousePosition = m_CursorPlacedAt;
         mousePosition = cursor;
-        const Vector2 centre = WindowCentre();
-        m_Devices->SetCursorPos(static_cast<int>(centre.x), static_cast<int>(centre.y));
-        previousMousePosition = centre;
+        PlaceCursorAtCentre(cursor);
     } else if (cx != static_cast<int>(previousMousePosition.x) || cy != static_cast<int>(previousMousePosition.y)) {
         previousMousePosition = mousePosition;
         mousePosition = cursor;
@@ -270,6 +272,13 @@ void InputSystem::UpdateMouse() {
     mouseDelta = mousePosition - previousMousePosition;
     if (mouseDelta.x != 0.0f || mouseDelta.y != 0.0f)
         usingController = false;
+}
+
+void InputSystem::PlaceCursorAtCentre(Vector2 cursor) {
+    const Vector2 centre = WindowCentre();
+    // A warp the platform refuses leaves the cursor where it was.
+    const bool moved = m_Devices->SetCursorPos(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    m_CursorPlacedAt = moved ? centre : cursor;
 }
 
 void InputSystem::UpdateKeyboard() {
@@ -321,10 +330,11 @@ void InputSystem::SetCursorLock(bool lock) {
     if (lock) {
         while (count >= 0)
             count = m_Devices->ShowCursor(false);
-        const Vector2 centre = WindowCentre();
-        m_Devices->SetCursorPos(static_cast<int>(centre.x), static_cast<int>(centre.y));
-        mousePosition = centre;
-        previousMousePosition = centre;
+        int cx = 0, cy = 0;
+        m_Devices->GetCursorPos(cx, cy);
+        PlaceCursorAtCentre({static_cast<float>(cx), static_cast<float>(cy)});
+        mousePosition = m_CursorPlacedAt;
+        previousMousePosition = m_CursorPlacedAt;
     } else {
         while (count < 0)
             count = m_Devices->ShowCursor(true);

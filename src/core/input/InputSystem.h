@@ -166,11 +166,17 @@ private:
     void Press(std::int32_t code);
     void SetPad(std::int32_t code, bool active);
     Vector2 WindowCentre();
+    // Puts the cursor (now at `cursor`) at the window's centre and notes
+    // where it is left.
+    void PlaceCursorAtCentre(Vector2 cursor);
 
     std::unordered_map<std::int32_t, std::pair<std::int32_t, std::int32_t>> actionBindings;
     InputDevices* m_Devices;
     InputSettingsSource m_Settings;
     Event::EventBus* m_Bus = nullptr;
+    // Where the locked cursor was last put: the next frame's look is
+    // measured from here.
+    Vector2 m_CursorPlacedAt;
 };
 
 // The program's input system.

@@ -23,6 +23,7 @@ public:
     bool keyboardReadable = true;
     bool focused = true;
     bool textInput = false;
+    bool warps = true; // false: the platform refuses to move the cursor
     Tarnex::ScreenRect window{100, 50, 801, 601};
 
     std::uint32_t GetControllerState(std::int32_t user, platform::ControllerState& state) override {
@@ -44,6 +45,8 @@ public:
         return true;
     }
     bool SetCursorPos(int x, int y) override {
+        if (!warps)
+            return false;
         cursorX = x;
         cursorY = y;
         cursorMoves.emplace_back(x, y);

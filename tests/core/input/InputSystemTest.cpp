@@ -312,6 +312,55 @@ TEST_F(InputFrames, CursorLockPrintsItsStateAndCounterAndCentresTheCursor) {
     EXPECT_EQ(devices.showCalls, 3);
 }
 
+// The locked look is the cursor's own motion since the last frame put it
+// back. A window that moves or changes size (a window manager's doing, full
+// screen) shifts the centre the cursor goes back to: that shift turns no
+// view. Nor does a cursor the platform will not move.
+TEST_F(InputFrames, LockedLookIsOnlyTheCursorsOwnMotion) {
+    struct Frame {
+        Tarnex::ScreenRect window; // the window during the frame
+        int moveX, moveY;          // the mouse's motion before the frame
+        Vector2 look;
+    };
+    struct Case {
+        const char* name;
+        bool warps;
+        std::vector<Frame> frames;
+    };
+    const Tarnex::ScreenRect home = devices.window, moved{300, 50, 801, 601}, smaller{100, 50, 401, 301};
+    const Case cases[] = {
+        {"still window", true, {{home, 30, -10, {30, -10}}, {home, 0, 0, {0, 0}}}},
+        {"window moved 200 px", true, {{moved, 0, 0, {0, 0}}, {moved, 0, 0, {0, 0}}, {moved, -5, 4, {-5, 4}}}},
+        {"window moved while the mouse moved", true, {{moved, 7, 0, {7, 0}}, {moved, 0, 0, {0, 0}}}},
+        {"window made smaller", true, {{smaller, 0, 0, {0, 0}}, {smaller, 3, 3, {3, 3}}}},
+        {"cursor cannot be warped", false, {{home, 0, 0, {0, 0}}, {home, 6, 0, {6, 0}}, {home, 0, 0, {0, 0}}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        devices.window = home;
+        devices.warps = true;
+        devices.cursorX = 10;
+        devices.cursorY = 20;
+        testing::internal::CaptureStdout();
+        input.SetCursorLock(false);
+        devices.warps = c.warps;
+        input.SetCursorLock(true);
+        testing::internal::GetCapturedStdout();
+        for (std::size_t i = 0; i < c.frames.size(); ++i) {
+            const Frame& f = c.frames[i];
+            devices.window = f.window;
+            devices.cursorX += f.moveX;
+            devices.cursorY += f.moveY;
+            this->Frame();
+            EXPECT_EQ(input.mouseDelta, f.look) << "frame " << i;
+            if (c.warps) {
+                EXPECT_EQ(devices.cursorX, f.window.x + f.window.width / 2) << "back at the centre of now";
+                EXPECT_EQ(devices.cursorY, f.window.y + f.window.height / 2);
+            }
+        }
+    }
+}
+
 TEST_F(InputFrames, FreeMouseDeltaAndDeviceSwitch) {
     Plug(0);
     Pad(0).buttons = pad::B;
