@@ -53,35 +53,38 @@ def cube_parts(s, kind, value, position, name):
             ("ResourseCube", {"Type": kind, "Value": value})]
 
 
-# The cube the scripted play takes: on a shelf in the cryo bay, to the right
-# of the door the player faces when it wakes.
+# A drink on the shelf in the cryo bay, to the right of the door the player
+# faces when it wakes.
 FIRST_CUBE = (1.4, 1.6, 16.7)
-# The farm's receptacle by its door, where the scripted play seats that cube.
+# The farm's receptacle by its door.
 FARM_DOOR_RECEPTACLE = (-3.5, 1.6, 9.0)
+CHARGER = (4.0, 1.6, 6.0)
+FUEL_SOCKET = (8.0, 1.6, 5.0)
 
 STANDS = [  # name, where the seated cube's centre lies, plate tint
     ("Cryo Bay Supply Shelf", FIRST_CUBE, None),
-    ("Farm Room UV Stand", FARM_DOOR_RECEPTACLE, (0.75, 0.45, 1.0)),
-    ("Generator and Fuel Room Charger", (4.0, 1.6, 6.0), (0.5, 1.0, 0.4)),
-    ("Generator and Fuel Room Fuel Socket", (8.0, 1.6, 5.0), (1.0, 0.55, 0.15)),
+    ("UV Farm Stand", FARM_DOOR_RECEPTACLE, (0.75, 0.45, 1.0)),
+    ("Engine Room Charger", CHARGER, (0.5, 1.0, 0.4)),
+    ("Engine Room Fuel Socket", FUEL_SOCKET, (1.0, 0.55, 0.15)),
 ]
 
 # Receptacles on the farm's planters (tops at 0.8): centres 0.5 above.
 PLANTER_RECEPTACLES = [(-6.0, 1.3, 7.0), (-6.0, 1.3, 11.0), (-10.0, 1.3, 7.0), (-10.0, 1.3, 11.0)]
 
+# The cubes the ship starts with. Nothing grows and nothing is ready to eat:
+# soil comes from the processor, food from the farm, fuel cells from the
+# generator. The chain begins with the batteries, which no machine destroys
+# (they are drained and the charger fills them again): a full one on the
+# machine room's workbench for the processor, a half-charged one on the
+# charger and two more in the engine room. The water cubes are drinks.
 CUBES = [  # kind, value, position, name
-    ("Soil", 0.5, FIRST_CUBE, "Soil Cube"),
-    ("Soil", 0.3, PLANTER_RECEPTACLES[0], "Seeded Soil Cube"),
-    ("Soil", 0.6, PLANTER_RECEPTACLES[1], "Sprouting Soil Cube"),
-    ("Plant", 1.0, PLANTER_RECEPTACLES[2], "Food Cube"),
-    ("Soil", 0.0, (-12.5, 0.5, 5.0), "Soil Cube"),
-    ("Water", 1.0, (-4.0, 0.5, 5.2), "Water Cube"),
-    ("Water", 1.0, (-4.0, 0.5, 12.8), "Water Cube"),
+    ("Water", 1.0, FIRST_CUBE, "Water Cube"),
+    ("Battery", 1.0, (-5.5, 1.5, -13.0), "Battery Cube"),
+    ("Battery", 0.5, CHARGER, "Battery Cube"),
     ("Battery", 0.0, (6.0, 0.5, 5.0), "Battery Cube"),
     ("Battery", 0.7, (6.6, 0.5, 6.4), "Battery Cube"),
-    ("Battery", 0.4, (4.0, 1.6, 6.0), "Battery Cube"),
-    ("FuelCell", 1.0, (4.2, 2.1, 13.0), "Fuel Cell"),
-    ("FuelCell", 1.0, (5.8, 2.1, 13.0), "Fuel Cell"),
+    ("Water", 1.0, (-4.0, 0.5, 5.2), "Water Cube"),
+    ("Water", 1.0, (-4.0, 0.5, 12.8), "Water Cube"),
 ]
 
 HIDDEN_CUBE = ("Water", 1.0, (10.8, 0.5, -13.8), "Hidden Cube")  # behind the lounge's sofa
@@ -101,10 +104,10 @@ def add_ship_cubes(s):
                                 ("ResourceCubeReceptacle", {}), ("UVLightTag", None)])
     s.add("Shelf", [("Transform", {"Position": vec3(*FIRST_CUBE)}), ("Name", {"Entity Name": "Supply Shelf"}),
                     ("ResourceCubeReceptacle", {})])
-    s.add("Battery Charger", [("Transform", {"Position": vec3(*STANDS[2][1])}),
+    s.add("Battery Charger", [("Transform", {"Position": vec3(*CHARGER)}),
                               ("Name", {"Entity Name": "Battery Charger"}), ("ResourceCubeReceptacle", {}),
                               ("ChargeBatteryReceptacle", {})])
-    s.add("Fuel Socket", [("Transform", {"Position": vec3(*STANDS[3][1])}), ("Name", {"Entity Name": "Fuel Socket"}),
+    s.add("Fuel Socket", [("Transform", {"Position": vec3(*FUEL_SOCKET)}), ("Name", {"Entity Name": "Fuel Socket"}),
                           ("ResourceCubeReceptacle", {}), ("FuelCubeReceptacleTag", None)])
     for kind, value, position, name in CUBES:
         s.add("Resource Cube", cube_parts(s, kind, value, position, name))

@@ -1,15 +1,17 @@
 """The machines, doors, switches and mini-games of the ship.
 
-In the machine room: the soil processor (started by the light puzzle beside
-it) and the ion converter that makes batteries (started by the gauge puzzle on
-its front). In the generator room: the generator that makes fuel cells from a
+In the machine room: the soil processor that makes three soil cubes from a
+charged battery (started by the light puzzle beside it) and the ion converter
+that makes a battery from a food crate (started by the gauge puzzle on its
+front). In the engine room: the generator that makes a fuel cell from a
 charged battery, started with the use key. Each machine has an input
-receptacle and an output on stands before its front, with a lamp that blinks
-while a product lies there. The doors off the corridor have sliding leaves:
-the farm's stays open, the machine and generator rooms' open when the player
+receptacle and an output per cube of a run on stands before its front, with a
+lamp that blinks while a product lies at the first. The doors off the
+corridor have sliding leaves: the farm's stays open, the machine and engine
+rooms' open when the player
 comes near, the office's opens with a charged battery seated beside it and
 the lounge's stays closed until the level script unlocks it. Switches with
-levers stand by the machine and generator room doors.
+levers stand by the machine and engine room doors.
 
 Rooms are those of ship_hull's tables; the machines stand where its props
 stood (the props are left out of its table). Parts that the puzzles turn face
@@ -52,26 +54,26 @@ def stand(s, label, x, z):
     box(s, label + " Stand", (x, STAND_TOP / 2.0, z), (0.8, STAND_TOP, 0.8), (0.42, 0.44, 0.48), True)
 
 
-# name, model, centre, half size, inputs, output type, running time, front x (the side the player stands)
+# name, model, centre, half size, inputs, output type, cubes per run, running time, front x (the side
+# the player stands). No machine destroys a battery: the processor and the generator take its charge and
+# leave it empty on its stand, and the charger fills it again; the ion converter eats the food crate.
 MACHINES = [
     ("Soil Processor", "SoilProcessor", (-10.5, 1.0, -10.0), (1.5, 1.0, 1.5),
-     [{"cubeType": "Water", "value": 1.0, "deleteIfDepleted": True}], "Soil", 4.0, -8.3),
+     [{"cubeType": "Battery", "value": 1.0, "deleteIfDepleted": False}], "Soil", 3, 4.0, -8.3),
     ("Ion Converter", "IonConverter", (-10.5, 1.0, -4.0), (1.5, 1.0, 1.5),
-     [{"cubeType": "Soil", "value": 1.0, "deleteIfDepleted": True}], "Battery", 4.0, -8.3),
+     [{"cubeType": "Plant", "value": 1.0, "deleteIfDepleted": True}], "Battery", 1, 4.0, -8.3),
     ("Fuel Generator", "FuelGenerator", (10.0, 1.3, 9.0), (1.25, 1.3, 2.0),
-     [{"cubeType": "Battery", "value": 1.0, "deleteIfDepleted": True}], "FuelCell", 6.0, 8.0),
+     [{"cubeType": "Battery", "value": 1.0, "deleteIfDepleted": False}], "FuelCell", 1, 6.0, 8.0),
 ]
 
-# The soil the scripted play feeds the ion converter lies in its receptacle from the start.
-CONVERTER_SOIL = (-8.3, STAND_TOP + 0.5, -4.8)
 GAUGE_BUTTON = (-8.95, 1.3, -2.7)
 GAUGE = (-8.95, 1.6, -4.0)
 
 # Doorways off the corridor: room, door centre along z, corridor wall x, behaviour.
 DOORWAYS = [
-    ("Farm Room", 9.0, -1.5, "StayOpen"),
+    ("UV Farm", 9.0, -1.5, "StayOpen"),
     ("Machine Room", -6.0, -1.5, "ProximityOpen"),
-    ("Generator and Fuel Room", 9.0, 1.5, "ProximityOpen"),
+    ("Engine Room", 9.0, 1.5, "ProximityOpen"),
     ("Office", -2.0, 1.5, "BatteryOpen"),
     ("Lounge", -11.0, 1.5, "StayClosed"),
 ]
@@ -81,35 +83,45 @@ DOOR_CENTRE_Y = 1.15
 # soil processor's stand clear of the light puzzle's slots on its front: a
 # cube on a stand before a slot would take the use key's aim (and be drunk).
 STAND_OFFSETS = {"Soil Processor": (0.8, 2.3)}
+OUTPUT_SPACING = 1.2  # between the stands of a machine's outputs: a cube is a metre wide
 
 
-def machine(s, label, model, centre, half, inputs, output, seconds, front):
+def machine(s, label, model, centre, half, inputs, output, quantity, seconds, front):
+    """A machine with its input receptacle and one output per cube of a run, each on a stand before its
+    front; the first output's lamp on the machine's face blinks while a product lies there. Further
+    outputs stand in a row from the first one into the room."""
     x, y, z = centre
     base = s.next_id
-    receptacle, out, lamp = base + 1, base + 2, base + 3
-    s.next_id = base + 4
+    receptacle, outs = base + 1, [base + 2 + i for i in range(quantity)]
+    lamp = base + 2 + quantity
+    s.next_id = lamp + 1
     side = 1.0 if front > x else -1.0
     input_dz, output_dz = STAND_OFFSETS.get(label, (-0.8, 0.8))
     rz, oz = z + input_dz, z + output_dz
     s.add("Machine Receptacle", [place((front, STAND_TOP + 0.5, rz)), name(label + " Input"),
                                  ("ResourceCubeReceptacle", {}), ("Parent", {"m_ParentID": base})], receptacle)
-    s.add("Machine Output", [place((front, STAND_TOP + 0.6, oz)), name(label + " Output"),
-                             ("ResCubeMachineOutput", None), ("CubeOutputLight", {"Type": "Light"}),
-                             ("Children", {"m_ChildrenID": [lamp]}), ("Parent", {"m_ParentID": base})], out)
+    stands = [(front + side * OUTPUT_SPACING * i, oz) for i in range(quantity)]
+    for i, (out, (ox, _)) in enumerate(zip(outs, stands)):
+        parts = [place((ox, STAND_TOP + 0.6, oz)), name(label + " Output"), ("ResCubeMachineOutput", None)]
+        if i == 0:
+            parts += [("CubeOutputLight", {"Type": "Light"}), ("Children", {"m_ChildrenID": [lamp]})]
+        s.add("Machine Output" if i == 0 else "Machine Extra Output", parts + [("Parent", {"m_ParentID": base})],
+              out)
     lamp_x = x + side * (half[0] + 0.1)
     s.add("Output Lamp", [place((lamp_x, 1.9, oz)), name(label + " Output Lamp"),
                           s.mesh(model_path("OutputLamp"), LAMP),
                           ("Light", {"LightType": "Point", "Intensity": 3.0, "Range": 3.0, "Active": False,
                                      "Color": {"r": 0.3, "g": 1.0, "b": 0.35, "a": 1.0}}),
-                          ("Parent", {"m_ParentID": out})], lamp)
+                          ("Parent", {"m_ParentID": outs[0]})], lamp)
     s.add("Cube Machine", [place(centre), name(label), s.mesh(model_path(model), HULL), solid(half),
                            ("ResCubeMachine", {"inputs": inputs, "outputCubeType": output, "outputCubeValue": 1.0,
-                                               "outputCubeQuantity": 1, "runningTime": seconds}),
-                           ("Children", {"m_ChildrenID": [receptacle, out]})], base)
+                                               "outputCubeQuantity": quantity, "runningTime": seconds}),
+                           ("Children", {"m_ChildrenID": [receptacle] + outs})], base)
     stand(s, label + " Input", front, rz)
-    stand(s, label + " Output", front, oz)
-    for at in (rz, oz):
-        s.add("Machine Pad", [place((front, STAND_TOP + 0.01, at)), name(label + " Pad"),
+    for ox, _ in stands:
+        stand(s, label + " Output", ox, oz)
+    for at_x, at_z in [(front, rz)] + stands:
+        s.add("Machine Pad", [place((at_x, STAND_TOP + 0.01, at_z)), name(label + " Pad"),
                               s.mesh(model_path("Pad"), LAMP)])
     return base
 
@@ -187,7 +199,7 @@ def doorway(s, room, z, x, behaviour):
 
 SWITCHES = [  # name, position (on a wall facing +x or -x)
     ("Machine Room Lights", (-13.28, 1.4, -7.0)),
-    ("Generator Room Vent", (1.72, 1.4, 10.8)),
+    ("Engine Room Vent", (1.72, 1.4, 10.8)),
 ]
 
 
@@ -195,7 +207,6 @@ def add_ship_machines(s, ids):
     """Adds the machines, their puzzles, the doors and the switches to scene s."""
     for row in MACHINES:
         machine(s, *row)
-    s.add("Resource Cube", cube_parts(s, "Soil", 1.0, CONVERTER_SOIL, "Soil Cube"))
     gauge_puzzle(s)
     light_puzzle(s, ids)
     for row in DOORWAYS:
