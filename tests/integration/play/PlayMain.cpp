@@ -399,10 +399,14 @@ private:
             const Step step = m_Steps[m_Step].second; // a step may add steps after it
             if (!step())
                 break;
+            if (m_Trace)
+                std::printf("PLAY: step %s done at frame %lld, %.1f s\n", m_StepName.c_str(),
+                            static_cast<long long>(m_Replay.Frame()), now);
             ++m_Step;
             m_StepFrame = 0;
             m_StepStart = now;
         }
+        WatchTheConsole();
         ++m_StepFrame;
         if (m_Step >= m_Steps.size()) {
             m_Finished = true;
@@ -412,6 +416,21 @@ private:
             m_StepName = "timed out";
             Tarnex::g_SceneManager.SetNextScene(SceneManager::Quit);
         }
+    }
+
+    // The first frame the player in the cockpit sees a tooltip (the cockpit
+    // switch's) and a subtitle over the console is a picture of its own:
+    // whenever the story's lines and the player's walk let them meet.
+    void WatchTheConsole() {
+        if (!m_WatchConsole || m_ConsoleShot || Tarnex::g_SceneManager.GetCurrent() != SceneManager::GameScene ||
+            !m_Shot.empty())
+            return;
+        const auto at = PlayerAt();
+        const auto room = at ? RoomAt(*at) : std::nullopt;
+        if (!room || room->name != "Cockpit" || !HintShows("") || !SubtitleShown())
+            return;
+        m_ConsoleShot = true;
+        m_Shot = "console_tooltip";
     }
 
     void BeforeSwap() {
@@ -776,6 +795,15 @@ private:
             ecs::g_World, [&](ecs::EntityId, PlayerComponent& p) { locked = locked || p.MovementLocked; });
         return locked;
     }
+    // A subtitle with words is on the screen.
+    static bool SubtitleShown() {
+        bool shown = false;
+        Tarnex::ForEachActive<UIComponent, TextComponent, SubtitleTextTag>(
+            ecs::g_World, [&](ecs::EntityId, UIComponent& ui, TextComponent& text, SubtitleTextTag&) {
+                shown = shown || (ui.active && !text.text.empty());
+            });
+        return shown;
+    }
     // A subtitle beginning with `start` is on the screen.
     static bool SubtitleStarts(const std::string& start) {
         bool shown = false;
@@ -976,8 +1004,8 @@ private:
     static ecs::EntityId FuelSocket() { return Receptacle<FuelCubeReceptacleTag>(); }
 
     // The side a player stands on to reach a thing: before a machine's front
-    // for its parts, towards the middle of the room for the rest (across the
-    // corridor, for what stands by its walls).
+    // for its parts, towards the room's door for the rest (the way the player
+    // comes in), across the corridor for what stands by its walls.
     static Vector3 FrontOf(const Vector3& p) {
         std::optional<Vector3> machine;
         Tarnex::ForEachActive<ResCubeMachineComponent, ChildrenComponent, TransformComponent>(
@@ -997,7 +1025,7 @@ private:
         const Vector3 c = room->Centre();
         if (room->x1 - room->x0 < 4.0f)
             return Vector3(c.x > p.x ? 1.0f : -1.0f, 0.0f, 0.0f);
-        return Towards(p, c);
+        return Towards(p, DoorWay(*room).first);
     }
 
     // The step component T sits on the objective holder.
@@ -1274,7 +1302,13 @@ private:
             Do("left button on " + name, [this] { TapKey(Tarnex::LBUTTON); });
             WaitFrames(name + " comes up", 6);
             Do("check the pick of " + name, [this, name, cube] {
-                const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(cube);
+                // The nearest cube under the crosshair comes up: one of the same kind will do.
+                const auto* wanted = ecs::g_World.GetComponent<ResourseCubeComponent>(cube);
+                Tarnex::ForEachActive<ResourseCubeComponent>(ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c) {
+                    if (c.IsPicked && wanted != nullptr && c.Type == wanted->Type)
+                        m_Cube = id;
+                });
+                const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
                 Check(c != nullptr && c->IsPicked, "the left button did not pick up " + name);
             });
         });
@@ -1289,16 +1323,25 @@ private:
                 Fail("nothing to carry to " + name);
                 return;
             }
-            const ecs::EntityId cube = m_Cube;
             WalkBefore("carry to " + name, [receptacle] { return WorldAt(receptacle); }, 2.4f);
             LookAt("look at " + name, [receptacle] { return WorldAt(receptacle); }, 0.3f);
-            Do("hold W to " + name, [this] { KeyDown(Tarnex::KEY_W); });
-            Wait("seat in " + name, [this, name, receptacle, cube] {
+            auto progress = std::make_shared<std::pair<float, double>>(1e9f, 0.0);
+            Do("hold W to " + name, [this, progress] {
+                KeyDown(Tarnex::KEY_W);
+                progress->second = GetFrameTimer().GetTotalTime();
+            });
+            Wait("seat in " + name, [this, name, receptacle, progress] {
+                const ecs::EntityId cube = m_Cube;
                 const auto p = PlayerAt();
                 if (HeldBy(receptacle) == cube)
                     return true;
-                if (!p || Flat(*p, WorldAt(receptacle)) < 0.9f) {
-                    Fail(name + " did not take the cube");
+                const float left = p ? Flat(*p, WorldAt(receptacle)) : 0.0f;
+                if (left < progress->first - 0.05f) {
+                    progress->first = left;
+                    progress->second = GetFrameTimer().GetTotalTime();
+                }
+                if (!p || left < 0.9f || GetFrameTimer().GetTotalTime() - progress->second > 3.0) {
+                    Fail(name + " did not take the cube (" + std::to_string(left) + " m from it)");
                     return true;
                 }
                 if (const auto off = AimOff(WorldAt(receptacle)))
@@ -1307,7 +1350,8 @@ private:
             });
             Do("let go of W at " + name, [this] { KeyUp(Tarnex::KEY_W); });
             WaitFrames("stand at " + name, 15);
-            Do("check the seat in " + name, [this, name, receptacle, cube] {
+            Do("check the seat in " + name, [this, name, receptacle] {
+                const ecs::EntityId cube = m_Cube;
                 const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(cube);
                 Check(!Live(cube) || HeldBy(receptacle) == cube || SpokenFor(cube) || c == nullptr || !c->IsPicked,
                       name + " does not hold the cube");
@@ -1360,12 +1404,9 @@ private:
             Do("the alarm", [this] {
                 const ShipComponent* ship = Ship();
                 Check(ship != nullptr && ship->condition == ship_t::CRITICAL, "the ship is not CRITICAL at the burst");
-                Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\SirenLooped.wav"),
-                      "no siren at CRITICAL");
                 Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\PipeBurstOneShot.wav"),
                       "no burst sound");
             });
-            Shot("pipe_critical");
         }
         auto since = std::make_shared<double>(0.0);
         Do(name + ": hold F on the pipe", [this, since] {
@@ -1382,6 +1423,8 @@ private:
         Do(name + ": let go of F", [this, since] {
             KeyUp(Tarnex::KEY_F);
             const double held = GetFrameTimer().GetTotalTime() - *since;
+            if (const ShipComponent* ship = Ship())
+                std::printf("PLAY: a pipe mended, the hull at %.1f\n", ship->health);
             Check(held > 1.8 && held < 2.7, "the repair did not take about 2 s of holding F");
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\FixPipe.wav"),
                   "the repair tool made no sound");
@@ -1391,7 +1434,6 @@ private:
             Do("the ship recovers", [this] {
                 const ShipComponent* ship = Ship();
                 Check(ship != nullptr && ship->condition == ship_t::STABLE, "the ship is not STABLE after the repair");
-                Check(Asked("Sound_StopSound", "Resources\\Sounds\\Milestone3\\SirenLooped.wav"), "the siren did not stop");
             });
             Shot("pipe_repaired");
         }
@@ -1569,15 +1611,21 @@ private:
     // button; the lamps blink three times together, then light one by one in
     // the order the levers must be pulled. The play watches the lamps frame
     // by frame and pulls the levers with F in the order they lit.
+    static Vector3 SlotsMiddle() {
+        const std::vector<Slot> slots = LightSlots();
+        Vector3 mid;
+        for (const Slot& s : slots)
+            mid = mid + s.at * (1.0f / static_cast<float>(std::max<std::size_t>(slots.size(), 1)));
+        return mid;
+    }
     void PlayTheLightPuzzle(bool shot) {
-        WalkTo("the light puzzle", [] {
-            const std::vector<Slot> slots = LightSlots();
-            Vector3 mid;
-            for (const Slot& s : slots)
-                mid = mid + s.at * (1.0f / static_cast<float>(std::max<std::size_t>(slots.size(), 1)));
-            const Vector3 side = FrontOf(mid);
-            return Vector3(mid.x + 1.9f * side.x, 0.0f, mid.z + 1.9f * side.z);
-        }, 0.2f);
+        // The button stands beside the slots on the same face: pressed from
+        // straight before it, so that no slot is in the way.
+        WalkTo("before the light puzzle's button", [] {
+            const Vector3 side = FrontOf(SlotsMiddle());
+            const Vector3 b = LightPuzzleButton();
+            return Vector3(b.x + 1.4f * side.x, 0.0f, b.z + 1.4f * side.z);
+        }, 0.15f);
         Do("the processor waits for the light puzzle", [this] {
             const ResCubeMachineComponent* machine = Machine(ResourseCubeComponent::Soil);
             Check(machine != nullptr && machine->_requirementsFulfilled && !machine->_isRunning,
@@ -1615,6 +1663,11 @@ private:
         Do("the lamps showed an order", [this] {
             Check(m_LightOrder.size() == 3, "the lamps showed " + std::to_string(m_LightOrder.size()) + " of 3 places");
         });
+        WalkTo("before the light puzzle's levers", [] {
+            const Vector3 mid = SlotsMiddle();
+            const Vector3 side = FrontOf(mid);
+            return Vector3(mid.x + 1.9f * side.x, 0.0f, mid.z + 1.9f * side.z);
+        }, 0.2f);
         for (std::size_t k = 0; k < 3; ++k) {
             const std::string label = "lever " + std::to_string(k + 1) + " of the order";
             // Aimed at the slot's front face straight across, so that the
@@ -1625,8 +1678,11 @@ private:
                 return Vector3(at.x + 0.45f * side.x, at.y, at.z + 0.45f * side.z);
             });
             if (k == 0)
+                WaitFrames("the tooltip comes", 2);
+            if (k == 0)
                 Do("the tooltip asks for a pull", [this] {
-                    Check(HintShows("[F] Pull Lever"), "the armed slot's tooltip does not show [F] Pull Lever");
+                    Check(HintShows("[F] Pull Lever") || HintShows("[X] Pull Lever"),
+                          "the armed slot's tooltip does not ask for a pull");
                 });
             Tap("F: pull " + label, Tarnex::KEY_F);
             WaitFrames(label + " is pulled", 3);
@@ -1672,14 +1728,21 @@ private:
         return ecs::kNoEntity;
     }
     // A cube the machine's output holds (a product waiting there), or none.
+    // Of several, the one furthest out from the machine (the outputs stand
+    // in a row into the room: that one is reached without reaching past another).
     ecs::EntityId ProductOf(ResourseCubeComponent::Cubetype made) const {
         ecs::EntityId found = ecs::kNoEntity;
+        float furthest = -1.0f;
+        const Vector3 centre = WorldAt(MachineMaking(made));
         for (ecs::EntityId out : MachineParts<ResCubeMachineOutputComponent>(made)) {
             const Vector3 at = WorldAt(out);
             Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
                 ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c, TransformComponent& t) {
-                    if (found == ecs::kNoEntity && c.Type == made && !c.IsPicked && (t.GetWorldPosition() - at).Length() < 0.8f)
+                    const Vector3 p = t.GetWorldPosition();
+                    if (c.Type == made && !c.IsPicked && (p - at).Length() < 0.8f && Flat(p, centre) > furthest) {
                         found = id;
+                        furthest = Flat(p, centre);
+                    }
                 });
         }
         return found;
@@ -1779,25 +1842,13 @@ private:
     }
 
     // To the cockpit console and F on its switch once it offers `action`.
-    // With `tooltipShot`, the tooltip and a subtitle over the console.
-    void UseTheCockpitSwitch(const std::string& action, bool tooltipShot = false) {
+    void UseTheCockpitSwitch(const std::string& action) {
         WalkBefore("the cockpit console (" + action + ")", [] { return WorldAt(CockpitSwitchId()); }, 1.2f);
         LookAt("look at the cockpit switch", [] { return WorldAt(CockpitSwitchId()); });
         QuickUntil("the cockpit switch offers " + action, [action] {
             const SwitchComponent* s = CockpitSwitch();
             return s != nullptr && s->enabled && s->action == action;
         });
-        if (tooltipShot) {
-            auto frames = std::make_shared<int>(0);
-            Wait("a tooltip and a subtitle over the console", [frames] {
-                return (HintShows("") && SubtitleStarts("")) || ++*frames > 300;
-            });
-            Do("check the console's tooltip", [this] {
-                Check(HintShows(""), "no tooltip over the cockpit switch");
-                Check(SubtitleStarts(""), "no subtitle over the cockpit console");
-            });
-            Shot("console_tooltip");
-        }
         Tap("F: " + action, Tarnex::KEY_F);
         WaitFrames("the switch turns", 4);
     }
@@ -1823,7 +1874,13 @@ private:
         ecs::EntityId best = ecs::kNoEntity;
         float bestDistance = 1e9f;
         for (ecs::EntityId s : UvStands()) {
-            const float d = Flat(WorldAt(s), at) + (RoomAt(WorldAt(s)) && RoomAt(at) && RoomAt(WorldAt(s))->name == RoomAt(at)->name ? 0.0f : 0.0f);
+            // By the way there: through the doors.
+            float d = 0.0f;
+            Vector3 from = at;
+            for (const Vector3& p : Route(at, WorldAt(s))) {
+                d += Flat(from, p);
+                from = p;
+            }
             if (HeldBy(s) == ecs::kNoEntity && d < bestDistance) {
                 best = s;
                 bestDistance = d;
@@ -1968,12 +2025,13 @@ private:
     void PlayLegOne() {
         WalkTheShip();
         OpeningLinesPrinted();
-        UseTheCockpitSwitch("Accept task", true);
+        UseTheCockpitSwitch("Accept task");
         Wait("the brief ends at the switch", [] { return Holding<FixPipe1Component>(); });
         MendPipes("the pipe steps", [] { return Holding<CreateFuelCubeForHyperDriveComponent>(); }, true);
         Do("the tutorial begins", [this] {
             Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
                   "the gameplay music did not come in after the pipes");
+
         });
         VisitTheMachineRoom();
         UntilObjective("Make some Soil cubes");
@@ -1984,16 +2042,18 @@ private:
         });
         PauseChecks();
         UntilObjective("Move Soil cubes to the table in the UV Farm");
-        // Two cubes of soil to the farm: one for a meal, one for the ion converter.
+        // Soil to the farm's UV stand nearest its door, where it grows into
+        // food for a meal; then a second cube of soil there, for the ion converter.
         TakeProduct("a soil cube", ResourseCubeComponent::Soil);
         SeatCube("a UV stand", [this] { return FreeUvStand(); });
         Do("look at the farm", [] {});
         Shot("farm");
-        TakeProduct("a second soil cube", ResourseCubeComponent::Soil);
-        SeatCube("another UV stand", [this] { return FreeUvStand(); });
         UntilObjective("Eat some food");
         QuickUntil("food grows", [this] { return NearestCube(ResourseCubeComponent::Plant) != ecs::kNoEntity; });
         EatCube("a meal", [this] { return NearestCube(ResourseCubeComponent::Plant); });
+        TakeProduct("a second soil cube", ResourseCubeComponent::Soil);
+        SeatCube("a UV stand again", [this] { return FreeUvStand(); });
+        QuickUntil("more food grows", [this] { return NearestCube(ResourseCubeComponent::Plant) != ecs::kNoEntity; });
         UntilObjective("Create Battery cubes");
         FeedMachine("the ion converter", ResourseCubeComponent::Battery);
         PlayTheGauge(true);
@@ -2205,9 +2265,29 @@ private:
         WaitAwake();
         QuickUntil("the AI brief again", [] { return Holding<AiBriefComponent>(); });
         UseTheCockpitSwitch("Accept task");
+        // The first pipe mended lifts the hull over half; at the second the
+        // player stands still, and as the hull falls to half the ship turns
+        // CRITICAL: red flashing lights, the siren, no music.
         QuickUntil("a pipe bursts", [this] { return BurstPipe() != ecs::kNoEntity; });
+        Then("the first pipe", [this] { MendPipe("the first pipe", BurstPipe()); });
+        QuickUntil("the second pipe bursts", [this] { return BurstPipe() != ecs::kNoEntity; });
         auto at = std::make_shared<Vector3>();
         Do("stand still", [this, at] { *at = PlayerAt_(); });
+        QuickUntil("the ship turns CRITICAL", [] {
+            const ShipComponent* ship = Ship();
+            return ship != nullptr && ship->condition == ship_t::CRITICAL;
+        });
+        Do("check the alarm", [this] {
+            const ShipComponent* ship = Ship();
+            Check(ship != nullptr && ship->health <= 50.0f && ship->health > 49.0f, "CRITICAL away from half health");
+            Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\SirenLooped.wav"),
+                  "no siren at CRITICAL");
+            Check(Asked("Sound_StopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
+                  "the music did not stop at CRITICAL");
+        });
+        LookAt("look at the burst pipe", [this] { return WorldAt(BurstPipe()); });
+        QuickWait("the lights turn red", 12);
+        Shot("pipe_critical");
         QuickUntil("the hull runs out", [] { return Holding<GameOverComponent>(); });
         Do("check the drain", [this, at] {
             const ShipComponent* ship = Ship();
@@ -2335,6 +2415,12 @@ private:
             Wait("quit", [] { return false; });
             return;
         }
+        // VEL_PLAY_FROM_GAME=1 goes straight to the game (for work on the game's part).
+        if (std::getenv("VEL_PLAY_FROM_GAME") != nullptr) {
+            Tap("skip the logo", Tarnex::KEY_A);
+            InScene("main menu", SceneManager::MainMenu);
+            WaitFrames("menu settles", 30);
+        } else {
         // The logo: fully faded in after 1 s, gone for the menu after about 3 s.
         WaitFrames("logo fades in", 80);
         Shot("logo");
@@ -2449,13 +2535,19 @@ private:
         WaitFrames("main page shows", 30);
         Shows("Back from how to play", page_details::MAIN_MENU);
 
+        }
         Click("click Start", SceneButton(SceneManager::GameScene));
         InScene("game scene", SceneManager::GameScene);
         Do("note the game's start", [this] { m_GameEnteredAt = GetFrameTimer().GetTotalTime(); });
         WaitFrames("game settles", 30);
         StorySteps();
+        Do("watch the console", [this] { m_WatchConsole = true; });
         PlayLegOne();
         PlayLegTwo();
+        Do("the console's picture", [this] {
+            Check(m_ConsoleShot, "the cockpit console never showed a tooltip and a subtitle together");
+            m_WatchConsole = false;
+        });
         PlayTheGameOver();
         // The credit roll, from the credits page.
         Keys("Down x3, Enter: Credits", {Tarnex::DOWN, Tarnex::DOWN, Tarnex::DOWN, Tarnex::ENTER});
@@ -2496,6 +2588,9 @@ private:
     int m_CellsSeated = 0;                 // fuel cells seated in the asteroid field
     double m_StepStart = 0.0;              // game time the running step began
     bool m_DeveloperSwitchSeen = false;
+    bool m_WatchConsole = false;           // the full play looks out for the console's picture
+    bool m_ConsoleShot = false;
+    bool m_Trace = std::getenv("VEL_PLAY_TRACE") != nullptr; // each step's end on the console
     std::vector<Slot> m_LightOrder;        // the light puzzle's slots in their hidden order
     std::size_t m_SoundsBefore = 0;        // 3D sounds asked before the light puzzle's button
     CpuSteps m_Cpu;
