@@ -38,8 +38,16 @@ class Boxes:
             self.faces.append((corners, colour))
         return self
 
-    def obj(self, title):
-        lines = ["# %s, in world units." % title, "mtllib Machines.mtl", "o Body", "usemtl Body",
+    def extent(self):
+        """The size of the smallest box centred on the origin that holds every face."""
+        return tuple(2.0 * max(abs(p[i]) for corners, _ in self.faces for p in corners) for i in range(3))
+
+    def obj(self, title, unit=False):
+        """The model in world units, or with unit set divided by its extent: it then fills the box
+        of edge 1 about its origin, and the entity's scale gives it its size."""
+        size = self.extent() if unit else (1.0, 1.0, 1.0)
+        lines = ["# %s, in %s." % (title, "units of its extent" if unit else "world units"), "mtllib Machines.mtl",
+                 "o Body", "usemtl Body",
                  "vt 0 0", "vt 1 0", "vt 1 1", "vt 0 1"]
         count = 0
         for n, (corners, colour) in enumerate(self.faces, 1):
@@ -51,7 +59,8 @@ class Boxes:
             lines.append("vn %.6f %.6f %.6f" % tuple(x / length for x in nv))
             refs = []
             for k, p in enumerate(corners):
-                lines.append("v %.4f %.4f %.4f %.3f %.3f %.3f" % (tuple(p) + colour))
+                p = tuple(p[i] / size[i] for i in range(3))
+                lines.append("v %.4f %.4f %.4f %.3f %.3f %.3f" % (p + colour))
                 count += 1
                 refs.append("%d/%d/%d" % (count, k + 1, n))
             lines.append("f " + " ".join(refs))
@@ -103,15 +112,26 @@ MODELS = {
 }
 
 
+# The models of entities whose box the crosshair tests is scaled by the
+# entity's scale (the machines and the puzzles' buttons): modelled at unit
+# size, drawn at their size by that scale.
+UNIT_MODELS = ("SoilProcessor", "IonConverter", "FuelGenerator", "PushButton")
+
+
 def model_path(name):
     return "Resources\\Models\\Machines\\%s.obj" % name
+
+
+def model_scale(name):
+    """The entity scale that draws a unit model at its size."""
+    return MODELS[name]().extent()
 
 
 def write_machine_models(res, write):
     folder = os.path.join(res, FOLDER)
     write(os.path.join(folder, "Machines.mtl"), "newmtl Body\nKd 1 1 1\n")
     for name, make in MODELS.items():
-        write(os.path.join(folder, name + ".obj"), make().obj(name))
+        write(os.path.join(folder, name + ".obj"), make().obj(name, name in UNIT_MODELS))
 
 
 def write_machine_sounds(res, write, wav, render, blip, click, machine, envelope):

@@ -36,8 +36,18 @@ TYPE_IDS = {
     "AsteroidInfo": 0, "AsteroidParticlesTag": 0, "EnvironmentMapMove": 0, "MapTag": 0,
 }
 
-# Burst-able pipes standing against the corridor walls: x, z.
-PIPES = [(-1.22, -10.0), (1.22, -4.0), (-1.22, 3.0), (1.22, 11.0)]
+# Burst-able pipes standing against the corridor walls: x, z. One by the
+# cockpit door, the nearest to the cockpit switch where the repairs begin;
+# the others along the middle of the corridor, the furthest 17 m from the
+# first. So every repair step leaves a margin: walking at 5 m/s, 1.5 s to
+# aim and 2 s to repair, the hull lasts 14 s or more at its worst moment,
+# also when the last step bursts two pipes and the player turns to the
+# second before repairing the first.
+PIPES = [(1.22, -15.0), (1.22, -7.0), (1.22, 0.0), (-1.22, 2.0)]
+# The riser's model is a unit cylinder (its burst edge curls out to the unit
+# box); the entity's scale gives it its size, so the crosshair's box, scaled
+# by it, is the drawn pipe.
+PIPE_SCALE = (0.256, 3.0, 0.256)
 PIPE_TINT = (0.70, 0.48, 0.28)
 
 # Red emergency lamps, off until a blackout: x, y, z.
@@ -77,7 +87,7 @@ _load_ids(os.path.join(os.path.dirname(__file__), "..", "..", "tests", "registra
 
 
 # ---------------------------------------------------------------- files
-def _cylinder_obj(name, radius, height, segments=12, gap=None):
+def _cylinder_obj(name, radius, height, segments=12, gap=None, curl=1.6):
     """A capped cylinder along y, centred on the origin; with gap (bottom, top)
     the wall between those heights is torn open on one side (the burst)."""
     lines = ["# %s" % name, "o %s" % name]
@@ -87,7 +97,7 @@ def _cylinder_obj(name, radius, height, segments=12, gap=None):
             a = 2.0 * math.pi * i / segments
             r = radius
             if gap is not None and y in gap and abs(math.sin(a / 2.0)) < 0.5:
-                r = radius * 1.6  # the torn edge curls outwards
+                r = radius * curl  # the torn edge curls outwards
             lines.append("v %.4f %.4f %.4f" % (r * math.cos(a), y, r * math.sin(a)))
     lines.append("v 0 %.4f 0" % (-height / 2.0))
     lines.append("v 0 %.4f 0" % (height / 2.0))
@@ -178,8 +188,9 @@ def _path(res, resource):
 def write_condition_assets(res, write, wav, rate, envelope, png, material_text):
     for resource, seconds, voice in _tone_sounds(rate, envelope):
         write(_path(res, resource), wav([voice(i / rate) for i in range(int(seconds * rate))]))
-    write(_path(res, PIPE_MODEL), _cylinder_obj("Pipe", 0.08, 3.0))
-    write(_path(res, BROKEN_PIPE_MODEL), _cylinder_obj("PipeBroken", 0.08, 3.0, gap=(-0.05, 0.25)))
+    radius = 0.5 / 1.6  # the curled edge reaches 0.5
+    write(_path(res, PIPE_MODEL), _cylinder_obj("Pipe", radius, 1.0))
+    write(_path(res, BROKEN_PIPE_MODEL), _cylinder_obj("PipeBroken", radius, 1.0, gap=(-0.05 / 3.0, 0.25 / 3.0)))
     write(_path(res, TOOL_MODEL), _tool_obj())
     folder = os.path.join(res, "Textures", "Materials")
     # The pipe: plain copper; burst: scorched, with a hot glow.
@@ -275,7 +286,8 @@ def add_ship_condition(s, types, player_id=0):
         mesh = s.mesh(PIPE_MODEL, PIPE_MATERIAL)
         mesh[1]["color"] = _c(*PIPE_TINT)
         s.add("Fixable Pipe", [
-            ("Transform", {"Position": _v(x, 1.5, z)}), ("Name", {"Entity Name": "Corridor Riser Pipe"}), mesh,
+            ("Transform", {"Position": _v(x, 1.5, z), "Scale": _v(*PIPE_SCALE)}),
+            ("Name", {"Entity Name": "Corridor Riser Pipe"}), mesh,
             ("FixableObj", {"BrokenMeshID": s.model(BROKEN_PIPE_MODEL),
                             "BrokenMatID": s.material(BROKEN_PIPE_MATERIAL),
                             "fix_time": 2.0, "dmg_per_sec": 2.0, "heal_per_obj": 25.0}),

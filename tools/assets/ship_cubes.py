@@ -1,6 +1,6 @@
 """The resource cubes of the ship and what takes them: the farm's UV lamp with
-its receptacles, the battery charger, the fuel socket, loose cubes of every
-kind, one hidden cube and the ship record the fuel socket counts into; and the
+its receptacles, the battery charger, the fuel socket, the batteries and
+water cubes the ship starts with, one hidden cube and the ship record the fuel socket counts into; and the
 prefab of a produced cube ("Resources/Prefabs/cube_plant.prefab").
 
 Rooms and props are those of ship_hull's tables. Receptacles stand on stands

@@ -8,16 +8,16 @@ charged battery, started with the use key. Each machine has an input
 receptacle and an output per cube of a run on stands before its front, with a
 lamp that blinks while a product lies at the first. The doors off the
 corridor have sliding leaves: the farm's stays open, the machine and engine
-rooms' open when the player
-comes near, the office's opens with a charged battery seated beside it and
-the lounge's stays closed until the level script unlocks it. Switches with
+rooms' open when the player comes near, the office's opens with a charged
+battery seated beside it and the lounge's stays closed until the level script
+unlocks it. Switches with
 levers stand by the machine and engine room doors.
 
 Rooms are those of ship_hull's tables; the machines stand where its props
 stood (the props are left out of its table). Parts that the puzzles turn face
 +x and turn about x; their parents carry no rotation.
 """
-from machine_assets import model_path
+from machine_assets import model_path, model_scale
 from ship_condition import sparks
 from ship_cubes import cube_parts
 from ship_hull import HULL, LAMP, box
@@ -36,8 +36,24 @@ def vec3(x, y, z):
     return {"x": x, "y": y, "z": z}
 
 
-def place(position):
-    return ("Transform", {"Position": vec3(*position)})
+def place(position, scale=None):
+    transform = {"Position": vec3(*position)}
+    if scale is not None:
+        transform["Scale"] = vec3(*scale)
+    return ("Transform", transform)
+
+
+def scaled_model(name):
+    """The entity scale of a unit model, rounded for the scene file."""
+    return tuple(round(v, 6) for v in model_scale(name))
+
+
+def under(parent, scale, position):
+    """A child's transform that puts it at `position` in the world with the size of its own model,
+    under a parent at `parent` whose scale is `scale`: the hierarchy makes the child's position
+    relative by taking off the parent's position, then applies the parent's scale to it."""
+    return place(tuple(p + (w - p) / s for p, w, s in zip(parent, position, scale)),
+                 tuple(1.0 / s for s in scale))
 
 
 def name(text):
@@ -91,6 +107,7 @@ def machine(s, label, model, centre, half, inputs, output, quantity, seconds, fr
     front; the first output's lamp on the machine's face blinks while a product lies there. Further
     outputs stand in a row from the first one into the room."""
     x, y, z = centre
+    size = scaled_model(model)
     base = s.next_id
     receptacle, outs = base + 1, [base + 2 + i for i in range(quantity)]
     lamp = base + 2 + quantity
@@ -98,22 +115,25 @@ def machine(s, label, model, centre, half, inputs, output, quantity, seconds, fr
     side = 1.0 if front > x else -1.0
     input_dz, output_dz = STAND_OFFSETS.get(label, (-0.8, 0.8))
     rz, oz = z + input_dz, z + output_dz
-    s.add("Machine Receptacle", [place((front, STAND_TOP + 0.5, rz)), name(label + " Input"),
+    s.add("Machine Receptacle", [under(centre, size, (front, STAND_TOP + 0.5, rz)), name(label + " Input"),
                                  ("ResourceCubeReceptacle", {}), ("Parent", {"m_ParentID": base})], receptacle)
     stands = [(front + side * OUTPUT_SPACING * i, oz) for i in range(quantity)]
     for i, (out, (ox, _)) in enumerate(zip(outs, stands)):
-        parts = [place((ox, STAND_TOP + 0.6, oz)), name(label + " Output"), ("ResCubeMachineOutput", None)]
+        parts = [under(centre, size, (ox, STAND_TOP + 0.6, oz)), name(label + " Output"),
+                 ("ResCubeMachineOutput", None)]
         if i == 0:
             parts += [("CubeOutputLight", {"Type": "Light"}), ("Children", {"m_ChildrenID": [lamp]})]
         s.add("Machine Output" if i == 0 else "Machine Extra Output", parts + [("Parent", {"m_ParentID": base})],
               out)
+    # The lamp is a grandchild: its position is taken as it stands, relative to the first output.
     lamp_x = x + side * (half[0] + 0.1)
-    s.add("Output Lamp", [place((lamp_x, 1.9, oz)), name(label + " Output Lamp"),
+    s.add("Output Lamp", [place((lamp_x - stands[0][0], 1.9 - (STAND_TOP + 0.6), 0.0)),
+                          name(label + " Output Lamp"),
                           s.mesh(model_path("OutputLamp"), LAMP),
                           ("Light", {"LightType": "Point", "Intensity": 3.0, "Range": 3.0, "Active": False,
                                      "Color": {"r": 0.3, "g": 1.0, "b": 0.35, "a": 1.0}}),
                           ("Parent", {"m_ParentID": outs[0]})], lamp)
-    s.add("Cube Machine", [place(centre), name(label), s.mesh(model_path(model), HULL), solid(half),
+    s.add("Cube Machine", [place(centre, size), name(label), s.mesh(model_path(model), HULL), solid(half),
                            ("ResCubeMachine", {"inputs": inputs, "outputCubeType": output, "outputCubeValue": 1.0,
                                                "outputCubeQuantity": quantity, "runningTime": seconds}),
                            ("Children", {"m_ChildrenID": [receptacle] + outs})], base)
@@ -128,7 +148,8 @@ def machine(s, label, model, centre, half, inputs, output, quantity, seconds, fr
 
 def gauge_puzzle(s):
     """The ion converter's gauge: a button beside a dial with needle and hotspot."""
-    s.add("Gauge Button", [place(GAUGE_BUTTON), name("Gauge Button"), s.mesh(model_path("PushButton"), HULL),
+    s.add("Gauge Button", [place(GAUGE_BUTTON, scaled_model("PushButton")), name("Gauge Button"),
+                           s.mesh(model_path("PushButton"), HULL),
                            ("GaugePuzzle", {"Type": "Hotspot"})])
     dial = s.next_id
     needle, hotspot = dial + 1, dial + 2
@@ -148,7 +169,8 @@ def gauge_puzzle(s):
 def light_puzzle(s, ids):
     """The soil processor's three slots, each a lamp over a lever, and the button that shows the order."""
     lit = ids.of(LAMP)
-    s.add("Light Puzzle Button", [place((-8.95, 1.3, -12.2)), name("Light Puzzle Button"),
+    s.add("Light Puzzle Button", [place((-8.95, 1.3, -12.2), scaled_model("PushButton")),
+                                  name("Light Puzzle Button"),
                                   s.mesh(model_path("PushButton"), HULL), ("LightPuzzle", {"Type": "Light"})])
     for i in range(3):
         z = -11.6 + 0.7 * i
