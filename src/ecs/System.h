@@ -54,6 +54,8 @@ struct SystemOverrides {};
 //     (plus Handler for a PhysicsSubSystem);
 //   - optional filter sets: using Required / Excluded / AnyOf = ecs::ComponentList<...>;
 //   - optional phase listeners: void PreUpdate(); void PostUpdate(); void Exit();
+//   - optional fields of one run of the game: derive also from
+//     ecs::RunState<Fields> (below).
 // The constructor may already use world and archetypeMgr.
 class SystemBase : public SystemOverrides {
 public:
@@ -102,7 +104,28 @@ public:
 
 inline SystemBase::SystemBase() : archetypeMgr(constructing.archetypeMgr), world(constructing.world) {}
 
+// The fields of a system that belong to one run of the game (a lock the
+// level script set, a cube in hand, a puzzle's progress, a timer), as against
+// what the system holds for the program's life (loaded resources, bus
+// subscriptions, seams). Systems are built once at start-up, so such fields
+// would outlive the scene; a system keeps them in a struct of their start
+// values and derives from RunState over it:
+//   struct StaminaRun { bool _eatingLocked = false; };
+//   struct StaminaSystem : ecs::SystemBase, ecs::RunState<StaminaRun> { ... };
+// The fields are used as the system's own. Registration attaches the reset to
+// SystemMgr::OnNewRun, which the game scene emits whenever it loads, so a
+// retried run starts as the first did.
+template <class Fields>
+struct RunState : Fields {
+    using RunFields = Fields;
+    // Every field back to its start value.
+    void ResetRunState() { static_cast<Fields&>(*this) = Fields{}; }
+};
+
 namespace details {
+
+template <class T>
+concept HasRunState = requires { typename T::RunFields; };
 
 template <class T>
 concept HasUpdateEntity = requires { &T::UpdateEntity; };

@@ -82,6 +82,9 @@ public:
     EcsEvent<> OnPostUpdate;
     EcsEvent<> OnUpdate;
     EcsEvent<> OnShutdown;
+    // The resets of the systems' run state (ecs::RunState): emitted when a
+    // new run of the game begins.
+    EcsEvent<> OnNewRun;
     ArchetypeMgr* archetypeMgr = nullptr;
     World* world = nullptr;
     std::vector<std::pair<TypeId, std::shared_ptr<SystemBase>>> systems;
@@ -141,6 +144,8 @@ T* SystemMgr::RegisterSystem() {
         OnPostUpdate.Attach(+[](void* s) { details::SystemOf<T>(s)->PostUpdate(); }, runInstance);
     if constexpr (details::HasExit<T>)
         OnExit.Attach(+[](void* s) { details::SystemOf<T>(s)->Exit(); }, runInstance);
+    if constexpr (details::HasRunState<T>)
+        OnNewRun.Attach(+[](void* s) { details::SystemOf<T>(s)->ResetRunState(); }, runInstance);
 
     systems.emplace_back(T::record.typeId, std::move(system));
     return raw;

@@ -10,6 +10,7 @@
 #include "ecs/BuiltinEvents.h"
 #include "ecs/SystemMgr.h"
 #include "ecs/World.h"
+#include "registration/ComponentRegistration.h"
 #include "registration/EventRegistration.h"
 #include "registration/SystemRegistration.h"
 
@@ -38,6 +39,26 @@ inline std::vector<SystemRow> SystemTable() {
         rows.push_back({std::stoi(c.at(0)), c.at(1), c.at(2), std::stoi(c.at(3)), c.at(4), SplitList(c.at(5)),
                         SplitList(c.at(6)), SplitList(c.at(7)), SplitList(c.at(8)), c.at(9)});
     return rows;
+}
+
+// Every registered line, in registration order.
+inline std::vector<registration::SystemLine> RegisteredLines() {
+    std::vector<registration::SystemLine> lines;
+    for (const auto& line : registration::MainSystemList())
+        lines.push_back(line);
+    for (const auto& line : registration::LevelScriptSystemList())
+        lines.push_back(line);
+    return lines;
+}
+
+// Initialises the world and registers the game in it as start-up does: every
+// component, event and system.
+inline void RegisterTheGame(ecs::World& world) {
+    world.Init();
+    registration::RegisterAllComponents(*world.componentMgr);
+    registration::RegisterAllEvents(*world.eventMgr);
+    registration::RegisterAllSystems(*world.systemMgr);
+    registration::RegisterLevelScriptSystems(*world.systemMgr);
 }
 
 inline std::map<std::string, std::uint64_t> ComponentBits() {

@@ -77,16 +77,6 @@ TEST(SystemTable, TheRunOrderTableIsWhole) {
                 EXPECT_TRUE(bits.contains(c)) << r.type << ": " << c;
 }
 
-// Every registered line, in registration order.
-std::vector<registration::SystemLine> RegisteredLines() {
-    std::vector<registration::SystemLine> lines;
-    for (const auto& line : registration::MainSystemList())
-        lines.push_back(line);
-    for (const auto& line : registration::LevelScriptSystemList())
-        lines.push_back(line);
-    return lines;
-}
-
 std::string Joined(const std::vector<std::string>& lines) {
     std::string text;
     for (const std::string& l : lines)
@@ -106,7 +96,7 @@ TEST(SystemTable, RegisteredSystemsFollowTheTableInEveryColumn) {
         EXPECT_LE(line.position, 158) << line.typeName;
     for (const auto& line : registration::LevelScriptSystemList())
         EXPECT_GE(line.position, 159) << line.typeName;
-    const auto lines = RegisteredLines();
+    const auto lines = regtest::RegisteredLines();
     int previous = 0;
     for (const registration::SystemLine& line : lines) {
         ASSERT_GT(line.position, previous) << line.typeName << " is out of the run order";
@@ -115,11 +105,7 @@ TEST(SystemTable, RegisteredSystemsFollowTheTableInEveryColumn) {
     EXPECT_EQ(lines.size(), rows.size()) << "every row of the table is registered";
 
     ecs::World world;
-    world.Init();
-    registration::RegisterAllComponents(*world.componentMgr);
-    registration::RegisterAllEvents(*world.eventMgr);
-    registration::RegisterAllSystems(*world.systemMgr);
-    registration::RegisterLevelScriptSystems(*world.systemMgr);
+    regtest::RegisterTheGame(world);
 
     const auto differences = regtest::RunOrderCheck(rows, lines, world).Differences();
     EXPECT_TRUE(differences.empty()) << Joined(differences);

@@ -12,7 +12,16 @@
 // frame it keeps the carried cube 1.5 ahead of the gameplay view, turned to
 // the player's yaw and at rest. A carried cube is marked picked and its
 // collider is a trigger, so it passes through the player and the walls.
-struct GameplayCubePicking : ecs::SystemBase {
+struct CubePickingRun {
+    bool _isHoldingCube = false;
+
+protected:
+    // The trigger flag each picked cube had before it was taken, given back
+    // when it is dropped.
+    std::unordered_map<ecs::EntityId, bool> m_OwnTrigger;
+};
+
+struct GameplayCubePicking : ecs::SystemBase, ecs::RunState<CubePickingRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("GameplayCubePicking"), "Gameplay Cube Picking");
     static constexpr float kHoldDistance = 1.5f;
 
@@ -22,15 +31,9 @@ struct GameplayCubePicking : ecs::SystemBase {
     // events while the game is paused or inactive change nothing.
     void OnInteractiveTriggerEvent(Tarnex::InteractiveTriggerEvent& event);
 
-    bool _isHoldingCube = false;
-
 private:
     void Pick(ecs::EntityId cube);
     void ReleaseAll();
-
-    // The trigger flag each picked cube had before it was taken, given back
-    // when it is dropped.
-    std::unordered_map<ecs::EntityId, bool> m_OwnTrigger;
 
     Event::BusSubscription<&GameplayCubePicking::OnInteractiveTriggerEvent> m_BusSubscription{this};
 };

@@ -12,7 +12,16 @@
 // waiting with its inputs in; a miss starts the count again. Every hit or
 // miss makes the needle spark for half a second. Presses count only while
 // such a machine waits.
-struct GaugePuzzleSystem : ecs::SystemBase {
+struct GaugePuzzleRun {
+    bool _puzzleStarted = false;
+    bool _newHotspotNeeded = false;
+    bool _sparksOn = false;
+    float _sparksTimer = 0.0f; // seconds the sparks have been on
+    std::int32_t _hits = 0;
+    float _hotspotAngle = 0.0f; // degrees, in [-90, 90)
+};
+
+struct GaugePuzzleSystem : ecs::SystemBase, ecs::RunState<GaugePuzzleRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("GaugePuzzleSystem"), "Gauge Puzzle System");
     static constexpr float kHitWindow = 10.0f;
     static constexpr float kAngleSlack = 1e-3f;
@@ -20,13 +29,6 @@ struct GaugePuzzleSystem : ecs::SystemBase {
     static constexpr int kHitsToWin = 3;
 
     void Update();
-
-    bool _puzzleStarted = false;
-    bool _newHotspotNeeded = false;
-    bool _sparksOn = false;
-    float _sparksTimer = 0.0f; // seconds the sparks have been on
-    std::int32_t _hits = 0;
-    float _hotspotAngle = 0.0f; // degrees, in [-90, 90)
 
 private:
     void DrawHotspot();

@@ -17,18 +17,20 @@ struct TransformComponent;
 // lights each slot; a wrong pull darkens everything with the failure sound
 // and the button must be pressed again. The last right pull keeps the lights
 // on for 5 s, starts the soil machine and draws a new order.
-struct LightPuzzleSystem : ecs::SystemBase {
+struct LightPuzzleRun {
+    bool _sequenceReady = false;
+    std::int32_t _slotCount = 0;
+    // -1 waiting for the button, 1..N the slot expected next, 0 solved or not set up.
+    std::int32_t _expectedIndex = 0;
+};
+
+struct LightPuzzleSystem : ecs::SystemBase, ecs::RunState<LightPuzzleRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("LightPuzzleSystem"), "Light Puzzle System");
     static constexpr float kBlinkStep = 0.3f;
     static constexpr float kLeverStep = 0.25f;
     static constexpr float kSolvedHold = 5.0f;
 
     void Update();
-
-    bool _sequenceReady = false;
-    std::int32_t _slotCount = 0;
-    // -1 waiting for the button, 1..N the slot expected next, 0 solved or not set up.
-    std::int32_t _expectedIndex = 0;
 
 private:
     void SetUp();

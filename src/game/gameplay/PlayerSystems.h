@@ -38,7 +38,12 @@ inline constexpr const char* kFootstepsFasterSound = "Resources\\Sounds\\Additio
 // stick turns 150 degrees a second, and without input the horizontal
 // velocity halves every 1/60 s. Look input counts only while the cursor is
 // locked (not in menus); while the game is paused nothing of this runs.
-struct PlayerSystem : ecs::SystemBase {
+// Seconds towards the next footstep, shared by every player.
+struct PlayerRun {
+    float _footstepTimer = 0.0f;
+};
+
+struct PlayerSystem : ecs::SystemBase, ecs::RunState<PlayerRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("PlayerSystem"), "PlayerSystem");
 
     static constexpr float kMouseDegreesPerPixel = 0.1f;
@@ -55,9 +60,6 @@ struct PlayerSystem : ecs::SystemBase {
     static Vector2 LookDegrees(const Tarnex::InputSystem& input, float dt);
     // The factor the horizontal velocity keeps over dt seconds without input.
     static float BrakeFactor(float dt);
-
-    // Seconds towards the next footstep, shared by every player.
-    float _footstepTimer = 0.0f;
 
 private:
     void UpdatePlayer(TransformComponent& transform, PlayerComponent& player, RigidBodyComponent& body,
@@ -76,7 +78,12 @@ private:
 // otherwise the modifier is 1.0, the timer 0 and eating is refused only while
 // the level script locks it. Tarnex::StaminaEvent on the bus starts, extends
 // or sets a boost, or locks or unlocks eating.
-struct StaminaSystem : ecs::SystemBase {
+// Whether the level script has locked eating.
+struct StaminaRun {
+    bool _eatingLocked = false;
+};
+
+struct StaminaSystem : ecs::SystemBase, ecs::RunState<StaminaRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("StaminaSystem"), "StaminaSystem");
     using Required = ecs::ComponentList<PlayerComponent>;
 
@@ -87,8 +94,6 @@ struct StaminaSystem : ecs::SystemBase {
     void UpdateEntity(PlayerComponent& player);
     // Nothing while the game is not active.
     void OnStaminaEvent(Tarnex::StaminaEvent& event);
-
-    bool _eatingLocked = false;
 
 private:
     Event::BusSubscription<&StaminaSystem::OnStaminaEvent> m_BusSubscription{this};

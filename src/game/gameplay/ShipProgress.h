@@ -42,7 +42,12 @@ ECS_EVENT_HANDLER_SYSTEM(HandleAsteroidOffEvent, "Handle Asteroid Off Event", Of
 // otherwise; the bar graphs wobble about their own depth. Heights and depths
 // are kept per entity and forgotten once the entity is gone (a new scene
 // starts afresh).
-struct CockpitObjectsSystem : ecs::SystemBase {
+struct CockpitObjectsRun {
+    std::unordered_map<ecs::EntityId, float> _aiBaseHeight;
+    std::unordered_map<ecs::EntityId, float> _barBaseDepth;
+};
+
+struct CockpitObjectsSystem : ecs::SystemBase, ecs::RunState<CockpitObjectsRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("CockpitObjectsSystem"), "CockpitObjectsSystem");
     static constexpr float kBob = 0.1f;
     static constexpr float kBarSwing = 0.06f; // depth change per second at the fastest
@@ -50,7 +55,4 @@ struct CockpitObjectsSystem : ecs::SystemBase {
     static constexpr Color kQuiet{0.0f, 1.0f, 0.392f, 1.0f};
 
     void Update();
-
-    std::unordered_map<ecs::EntityId, float> _aiBaseHeight;
-    std::unordered_map<ecs::EntityId, float> _barBaseDepth;
 };

@@ -75,7 +75,7 @@ void CreateFuelCubeForHyperDriveObjectiveStart::OnEntityMovedIn(ecs::EntityId en
         step->batteryMade = false;
         step->fuelCellMade = false;
     }
-    // A meal of an earlier play (before a Retry or a new game) does not count.
+    // A meal before the tutorial began does not count.
     if (auto* tutorial = GetSystem<CreateFuelCubeForHyperDriveUpdate>())
         tutorial->_foodBoostSeen = false;
     Emit<SetMachineActiveEvent>(true);

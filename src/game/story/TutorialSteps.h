@@ -18,7 +18,13 @@
 // the game is not active. With the developer test keys on, key 4 skips a
 // stage and Left Shift with 4 ends the tutorial.
 
-struct CreateFuelCubeForHyperDriveUpdate : ecs::SystemBase {
+// A food boost arrived since the tutorial last started; its start handler
+// clears it, so the tutorial waits for a meal of its own.
+struct TutorialRun {
+    bool _foodBoostSeen = false;
+};
+
+struct CreateFuelCubeForHyperDriveUpdate : ecs::SystemBase, ecs::RunState<TutorialRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("CreateFuelCubeForHyperDriveUpdate"),
                       "Create Fuel Cube For Hyper Drive Update");
     using Required = ecs::ComponentList<ObjectiveTag>;
@@ -26,10 +32,6 @@ struct CreateFuelCubeForHyperDriveUpdate : ecs::SystemBase {
     void UpdateEntity(CreateFuelCubeForHyperDriveComponent& step);
     // Notes a food boost (the player ate a food cube).
     void OnStaminaEvent(Tarnex::StaminaEvent& event);
-
-    // A food boost arrived since the tutorial last started; its start
-    // handler clears it, so every play waits for its own meal.
-    bool _foodBoostSeen = false;
 
 private:
     // OnStaminaEvent on the program's bus for as long as this system lives.

@@ -18,6 +18,7 @@
 #include "core/Window.h"
 #include "core/transform/TransformComponent.h"
 #include "core/input/InputSystem.h"
+#include "ecs/SystemMgr.h"
 #include "ecs/World.h"
 #include "game/ui/AnyKey.h"
 #include "game/ui/UiQuery.h"
@@ -66,6 +67,9 @@ void GameSceneBase::FocusStep() {
 void GameScene::Load() {
     m_Services.timer->SetTimeScale(1.0f);
     m_Services.input->SetGameplayActionsBlocked(false);
+    // Every system's state of the last run (locks, timers, a cube in hand)
+    // goes back to its start, so a retry or a new game starts as the first.
+    m_Services.world->systemMgr->OnNewRun.Emit();
     LoadFile(kGameSceneFile);
 }
 
