@@ -150,13 +150,14 @@ protected:
         ::testing::internal::GetCapturedStderr();
         ::testing::internal::GetCapturedStdout();
     }
-    // A camera's whole colour image, rows bottom first.
-    static std::vector<std::uint8_t> CameraImage(std::uint32_t framebuffer) {
-        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(kWidth * kHeight * 4));
+    // A camera's whole colour image, rows bottom first (of another size when
+    // the test drew at one).
+    static std::vector<std::uint8_t> CameraImage(std::uint32_t framebuffer, int width = kWidth, int height = kHeight) {
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height * 4));
         glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        glReadPixels(0, 0, kWidth, kHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return pixels;
     }

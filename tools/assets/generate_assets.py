@@ -236,6 +236,19 @@ def write_hull_materials(res):
     write(os.path.join(res, "Materials", "Hull.material"), material_text("Hull", False))
     lamp = material_text("Hull", True).replace("Hull_Emission", "HullLamp_Emission")
     write(os.path.join(res, "Materials", "HullLamp.material"), lamp)
+    # The consoles' screens: a dim blue-green readout, not a white lamp, so
+    # that the HUD's white text and the tooltips still read over them.
+    write(os.path.join(folder, "ConsoleScreen_Emission.png"), png(64, 32, 3, console_screen))
+    screen = material_text("Hull", True).replace("Hull_Emission", "ConsoleScreen_Emission")
+    write(os.path.join(res, "Materials", "ConsoleScreen.material"), screen)
+
+
+def console_screen(x, y):
+    if x < 2 or y < 2 or x > 61 or y > 29:
+        return (30, 70, 85)
+    if y % 6 in (4, 5) and x < 12 + (x * 7 + y * 13) % 40:
+        return (45, 110, 120)
+    return (8, 26, 36)
 
 
 def particle_sprite(x, y):

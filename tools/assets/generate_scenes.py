@@ -25,6 +25,7 @@ from ship_hull import add_ship_hull  # noqa: E402
 import ship_cubes  # noqa: E402
 import ship_machines  # noqa: E402
 import ship_condition  # noqa: E402
+import ship_map  # noqa: E402
 import leg_two  # noqa: E402
 from machine_assets import model_path  # noqa: E402
 
@@ -263,7 +264,7 @@ def panel_png():
     # The dark, slightly blue backing of the HUD panels, with a thin light edge.
     def pixel(x, y):
         edge = x < 2 or y < 2 or x > 61 or y > 61
-        return (120, 160, 200, 230) if edge else (10, 16, 30, 190)
+        return (120, 160, 200, 230) if edge else (10, 16, 30, 215)
     return png(64, 64, 4, pixel)
 
 
@@ -275,9 +276,19 @@ def panel_png():
 # the bar along its middle half, so the ship marker stands inside), the hull
 # bar 480 x 24 (20 : 1).
 SETTINGS_SLIDER = (640.0, 40.0)
+# The HUD in reference pixels from the screen's centre (1920 x 1080; the UI
+# scales it to any screen). The journey row runs along the top; the objective
+# panel hangs from just below it at the top left and grows downwards only, so
+# no objective of any length reaches the row; the hull row sits at the bottom
+# right, where the objectives say the ship's health is shown.
 JOURNEY_BAR = (720.0, 48.0)
-JOURNEY_X = 260.0  # right of the objective panel at the top left
+JOURNEY_X = 260.0    # the bar's centre
+JOURNEY_Y = 496.0
+OBJECTIVE_TOP = 452.0
+OBJECTIVE_LEFT = -930.0
 HULL_BAR = (480.0, 24.0)
+HULL_X = 560.0       # the bar's centre
+HULL_Y = -480.0
 
 
 def track_png(w, h, light, colour=(230, 240, 250)):
@@ -614,7 +625,8 @@ SETTINGS_ROWS = [("MASTER VOLUME", "MasterSliderTag"), ("MUSIC VOLUME", "BGMSlid
 
 HOW_TO_PLAY = [("MOVE", "W A S D  /  LEFT STICK"), ("LOOK", "MOUSE  /  RIGHT STICK"),
                ("USE", "F  /  X  (HOLD TO REPAIR)"), ("PICK UP", "LEFT CLICK  /  LEFT TRIGGER"),
-               ("RELEASE", "RIGHT CLICK  /  RIGHT TRIGGER"), ("PAUSE", "ESCAPE  /  START")]
+               ("RELEASE", "RIGHT CLICK  /  RIGHT TRIGGER"), ("MAP", "HOLD TAB  /  D-PAD UP"),
+               ("PAUSE", "ESCAPE  /  START")]
 
 
 def settings_page(s, page_id):
@@ -773,21 +785,22 @@ def game_hud(s):
     jw, jh = JOURNEY_BAR
     hw, hh = HULL_BAR
     hud = [
-        ("ShipProgressBarTag", [s.ui(JOURNEY_X, 470.0, jw, jh, 5.0),
+        ("ShipProgressBarTag", [s.ui(JOURNEY_X, JOURNEY_Y, jw, jh, 5.0),
                                 ("Slider", {"backgroundHandle": s.texture(journey_track),
                                             "backgroundFileName": journey_track,
                                             "fillHandle": s.texture(journey_fill), "fillFileName": journey_fill,
                                             "handleHandle": s.texture(ship), "handleFileName": ship,
                                             "startOffset": jh / 2.0 / jw, "endOffset": 1.0 - jh / 2.0 / jw,
                                             "value": 0.0})]),
-        ("ShipProgressTextTag", [s.ui(JOURNEY_X + jw / 2.0 + 24.0, 456.0, 0.0, 0.0, 6.0), s.text("0%", 40.0)]),
-        ("HyperdriveTag", [s.ui(JOURNEY_X + jw / 2.0 + 150.0, 470.0, 64.0, 64.0, 6.0, active=False),
+        ("ShipProgressTextTag", [s.ui(JOURNEY_X + jw / 2.0 + 24.0, JOURNEY_Y - 14.0, 0.0, 0.0, 6.0),
+                                 s.text("0%", 40.0)]),
+        ("HyperdriveTag", [s.ui(JOURNEY_X + jw / 2.0 + 150.0, JOURNEY_Y, 64.0, 64.0, 6.0, active=False),
                            s.sprite(UI + "Hyperdrive.png")]),
-        ("ShipHealthSliderTag", [s.ui(-940.0 + 150.0 + hw / 2.0, -480.0, hw, hh, 5.0),
+        ("ShipHealthSliderTag", [s.ui(HULL_X, HULL_Y, hw, hh, 5.0),
                                  ("Slider", {"backgroundHandle": s.texture(hull_track), "backgroundFileName": hull_track,
                                              "fillHandle": s.texture(hull_fill), "fillFileName": hull_fill,
                                              "value": 0.0})]),
-        ("ShipHealthTextTag", [s.ui(-940.0 + 150.0 + hw + 24.0, -494.0, 0.0, 0.0, 6.0), s.text("0%", 40.0)]),
+        ("ShipHealthTextTag", [s.ui(HULL_X + hw / 2.0 + 24.0, HULL_Y - 14.0, 0.0, 0.0, 6.0), s.text("0%", 40.0)]),
         ("AsteroidTag", [s.ui(600.0, 380.0, 64.0, 64.0, 6.0, active=False),
                          s.sprite(UI + "VelmoraneUI_AsteroidField.png")]),
         ("BlackoutTag", [s.ui(680.0, 380.0, 64.0, 64.0, 6.0, active=False), s.sprite(UI + "VelmoraneUI_Blackout.png")]),
@@ -797,23 +810,40 @@ def game_hud(s):
                             s.text("", 28.0, (0.9, 0.8, 0.4, 1.0))]),
         ("TooltipSpriteTag", [s.ui(200.0, -90.0, 200.0, 100.0, 20.0, active=False, pivot=(1.0, 0.5)),
                               s.sprite(panel)]),
-        ("ObjectiveTitleTag", [s.ui(-880.0, 420.0, 0.0, 0.0, 11.0), s.text("", 36.0, (0.9, 0.8, 0.4, 1.0))]),
-        ("ObjectiveListTag", [s.ui(-880.0, 370.0, 0.0, 0.0, 11.0), s.text("", 28.0)]),
-        ("ObjectiveSpriteTag", [s.ui(-930.0, 400.0, 200.0, 100.0, 10.0, pivot=(1.0, 0.5)), s.sprite(panel)]),
-        ("PipeBurstTextTag", [s.ui(-560.0, 300.0, 80.0, 40.0, 11.0), s.text("", 32.0)]),
-        ("PipeBurstSpriteTag", [s.ui(-620.0, 300.0, 48.0, 48.0, 11.0, active=False), s.sprite(UI + "PipeBurst.png")]),
-        ("SubtitleTextTag", [s.ui(0.0, 200.0, 0.0, 0.0, 40.0, "BottomCenter"), s.text("", 34.0)]),
-        ("SubtitleSpriteTag", [s.ui(0.0, 210.0, 50.0, 30.0, 50.0, "BottomCenter", active=False), s.sprite(panel)]),
+        ("ObjectiveTitleTag", [s.ui(OBJECTIVE_LEFT + 40.0, OBJECTIVE_TOP - 62.0, 0.0, 0.0, 11.0),
+                               s.text("", 36.0, (0.9, 0.8, 0.4, 1.0))]),
+        ("ObjectiveListTag", [s.ui(OBJECTIVE_LEFT + 40.0, OBJECTIVE_TOP - 112.0, 0.0, 0.0, 11.0), s.text("", 28.0)]),
+        # The panel's left and top edges stay put (pivot at its top-left), so it grows right and down.
+        ("ObjectiveSpriteTag", [s.ui(OBJECTIVE_LEFT, OBJECTIVE_TOP, 200.0, 100.0, 10.0, pivot=(1.0, 0.0)),
+                                s.sprite(panel)]),
+        # The burst-pipe counter above the hull bar.
+        ("PipeBurstTextTag", [s.ui(HULL_X - hw / 2.0 + 40.0, HULL_Y + 52.0, 0.0, 0.0, 11.0), s.text("", 32.0)]),
+        ("PipeBurstSpriteTag", [s.ui(HULL_X - hw / 2.0 + 12.0, HULL_Y + 64.0, 48.0, 48.0, 11.0, active=False),
+                                s.sprite(UI + "PipeBurst.png")]),
+        ("SubtitleTextTag", [s.ui(0.0, 200.0, 0.0, 0.0, 50.0, "BottomCenter"), s.text("", 34.0)]),
+        ("SubtitleSpriteTag", [s.ui(0.0, 210.0, 50.0, 30.0, 40.0, "BottomCenter", active=False), s.sprite(panel)]),
     ]
     for i, (tag, comps) in enumerate(hud):
         s.add("HUD " + tag, comps + [(tag, None)], 20 + i)
 
 
+# The dark strips behind the journey and hull rows (left, bottom, right, top),
+# so that their white names and figures read over the brightest part of the ship.
+JOURNEY_BACKING = (JOURNEY_X - JOURNEY_BAR[0] / 2.0 - 250.0, JOURNEY_Y - 34.0, JOURNEY_X + JOURNEY_BAR[0] / 2.0 + 190.0,
+                   JOURNEY_Y + 34.0)
+HULL_BACKING = (HULL_X - HULL_BAR[0] / 2.0 - 160.0, HULL_Y - 34.0, HULL_X + HULL_BAR[0] / 2.0 + 150.0, HULL_Y + 34.0)
+
+
 def hud_bar_labels(s):
-    """The names beside the journey and hull bars."""
+    """The names beside the journey and hull bars, and the strips behind the rows."""
     jw, _ = JOURNEY_BAR
-    s.add("HUD Label", [s.ui(JOURNEY_X - jw / 2.0 - 220.0, 456.0, 0.0, 0.0, 6.0), s.text("JOURNEY", 40.0)], 200)
-    s.add("HUD Label", [s.ui(-940.0, -494.0, 0.0, 0.0, 6.0), s.text("HULL", 40.0)], 201)
+    hw, _ = HULL_BAR
+    s.add("HUD Label", [s.ui(JOURNEY_X - jw / 2.0 - 220.0, JOURNEY_Y - 14.0, 0.0, 0.0, 6.0), s.text("JOURNEY", 40.0)],
+          200)
+    s.add("HUD Label", [s.ui(HULL_X - hw / 2.0 - 130.0, HULL_Y - 14.0, 0.0, 0.0, 6.0), s.text("HULL", 40.0)], 201)
+    for entity_id, (x0, y0, x1, y1) in ((203, JOURNEY_BACKING), (204, HULL_BACKING)):
+        s.add("HUD Backing", [s.ui((x0 + x1) / 2.0, (y0 + y1) / 2.0, x1 - x0, y1 - y0, 4.0),
+                              s.sprite(UI + "HudPanel.png", (1.0, 1.0, 1.0, 0.8))], entity_id)
 
 
 def aim_mark(s):
@@ -856,8 +886,10 @@ def player(s):
                                           "Bounds": {"mMin": vec3(-0.3, -0.9, -0.3), "mMax": vec3(0.3, 0.9, 0.3)}}),
                      ("Children", {"m_ChildrenID": [2]}), ("Timer", {})], 0)
     s.add("Gameplay Camera", [("Transform", {"Position": vec3(x, y + 0.75, z)}), ("Camera", {"fov": 70.0})], 1)
+    # The head holds the map (ship_condition adds it to the head's children).
     s.add("Player Head", [("Transform", {"Position": vec3(x, y + 0.75, z)}), ("Name", {"Entity Name": "PlayerHead"}),
-                          ("Parent", {"m_ParentID": 0}), ("GameplayCameraTag", None)], 2)
+                          ("Parent", {"m_ParentID": 0}), ("GameplayCameraTag", None), ("Children", {"m_ChildrenID": []})],
+          2)
     s.next_id = 200
 
 
@@ -890,9 +922,9 @@ def ending_scene(ids):
     # player, without a body, holds it and the voice lines).
     s.add("Objective", [("Player", {}), ("Objective", {"Current Objective": "ENDING"}), ("ObjectiveTag", None)], 2)
     s.add("GameplayUIData", [("HudData", {})], 3)
-    s.add("HUD SubtitleTextTag", [s.ui(0.0, 200.0, 0.0, 0.0, 40.0, "BottomCenter"), s.text("", 34.0),
+    s.add("HUD SubtitleTextTag", [s.ui(0.0, 200.0, 0.0, 0.0, 50.0, "BottomCenter"), s.text("", 34.0),
                                   ("SubtitleTextTag", None)], 4)
-    s.add("HUD SubtitleSpriteTag", [s.ui(0.0, 210.0, 50.0, 30.0, 39.0, "BottomCenter", active=False),
+    s.add("HUD SubtitleSpriteTag", [s.ui(0.0, 210.0, 50.0, 30.0, 40.0, "BottomCenter", active=False),
                                     s.sprite(UI + "HudPanel.png"), ("SubtitleSpriteTag", None)], 5)
     leg_two.add_ending(s, 6, ship_condition._light_extras)
     return s
@@ -917,6 +949,7 @@ def main():
     picture(leg_two.CRYO_WINDOW, leg_two.cryo_window_picture(png))
     for name, make in HUD_TEXTURES.items():
         picture(name, make())
+    ship_map.write_map_textures(res, os.path.join(res, "Textures", "Materials"), png, write, text_mask)
 
     scenes = {
         "LogoScene.scene": logo_scene(ids),

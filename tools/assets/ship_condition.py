@@ -9,6 +9,8 @@ the game scene after the hull (ship_hull.add_ship_hull).
 import math
 import os
 
+import ship_map as ship_map_picture
+
 M3 = "Resources\\Sounds\\Milestone3\\"
 BURST_SOUND = M3 + "Pipes\\PipeBurstOneShot.wav"
 HISS_SOUND = M3 + "Pipes\\PipeHissLoop.wav"
@@ -203,22 +205,10 @@ def write_condition_assets(res, write, wav, rate, envelope, png, material_text):
     write(os.path.join(res, "Materials", "PipeBroken.material"),
           material_text("Hull", True).replace("Hull_Albedo", "PipeBroken_Albedo")
           .replace("Hull_Emission", "PipeBroken_Emission"))
-    write(os.path.join(folder, "ShipMap_Albedo.png"), png(64, 96, 3, _map_pixel))
-    write(os.path.join(folder, "ShipMap_Emission.png"), png(64, 96, 3, _map_pixel))
+    # The map's pictures are the scene generator's (ship_map.py, drawn with its font).
     write(os.path.join(res, "Materials", "ShipMap.material"),
           material_text("Hull", True).replace("Hull_Albedo", "ShipMap_Albedo")
           .replace("Hull_Emission", "ShipMap_Emission"))
-
-
-def _map_pixel(x, y):
-    """The ship's floor plan, one pixel to half a metre, the bow at the top."""
-    import ship_hull
-    wx, wz = (x - 32) * 0.5, (y - 48) * 0.5
-    for name, (cx, cz), (w, d), floor, _, _ in ship_hull.ROOMS:
-        if abs(wx - cx) <= w / 2.0 and abs(wz - cz) <= d / 2.0:
-            edge = abs(wx - cx) > w / 2.0 - 0.6 or abs(wz - cz) > d / 2.0 - 0.6
-            return (220, 230, 255) if edge else tuple(int(60 + 300 * c) for c in floor)
-    return (10, 14, 30)
 
 
 # ---------------------------------------------------------------- scene
@@ -273,8 +263,19 @@ def _make_ship_lights(s, types):
                 entity["ComponentsData"].append(data)
 
 
-def add_ship_condition(s, types, player_id=0):
-    """Adds the condition's entities; the repair tool and the map become children of the player."""
+def _player_position(s, types, player_id):
+    for _, _, entities in s.groups:
+        for entity in entities:
+            if entity["EntityID"] == player_id:
+                for c in entity["ComponentsData"]:
+                    if c["GUID"] == types["Transform"]:
+                        p = c["Position"]
+                        return p["x"], p["y"], p["z"]
+    return 0.0, 0.0, 0.0
+
+
+def add_ship_condition(s, types, player_id=0, head_id=2):
+    """Adds the condition's entities; the repair tool becomes a child of the player, the map of its head."""
     _make_ship_lights(s, types)
     for x, y, z in EMERGENCY:
         s.add("Emergency Light", [("Transform", {"Position": _v(x, y, z)}), ("Name", {"Entity Name": "Emergency Lamp"}),
@@ -335,17 +336,27 @@ def add_ship_condition(s, types, player_id=0):
     # In the player's hands: the repair tool (shown while repairing) and the map (Tab).
     tool = s.mesh(TOOL_MODEL, HULL)
     tool[1].update({"color": _c(0.75, 0.75, 0.8), "Active": False, "CastShadows": False})
-    tool_id = s.add("Repair Tool", [("Transform", {"Position": _v(0.22, 0.55, -0.45)}),
+    # A child's scene position is a world position (the first hierarchy pass
+    # makes it relative to the player), so the tool's place in the hand is
+    # given from where the player stands.
+    px, py, pz = _player_position(s, types, player_id)
+    tool_id = s.add("Repair Tool", [("Transform", {"Position": _v(px + 0.22, py + 0.55, pz - 0.45)}),
                                     ("Name", {"Entity Name": "Repair Tool"}), tool,
                                     ("Parent", {"m_ParentID": player_id}), ("FixObjAnimation", {})])
+    # The map is held before the eyes: a child of the head, so it turns with the view.
     ship_map = s.mesh(CUBE, MAP_MATERIAL)
-    ship_map[1].update({"Active": False, "CastShadows": False})
-    map_id = s.add("Ship Map", [("Transform", {"Position": _v(0.0, 0.6, -0.55), "Scale": _v(0.32, 0.48, 0.01)}),
+    ship_map[1].update({"Active": False, "CastShadows": False, "color": _c(0.15, 0.15, 0.15)})
+    map_id = s.add("Ship Map", [("Transform", {"Position": _v(*ship_map_picture.MAP_OFFSET),
+                                               "Scale": _v(*ship_map_picture.MAP_SIZE)}),
                                 ("Name", {"Entity Name": "Ship Map"}), ship_map,
-                                ("Parent", {"m_ParentID": player_id}), ("MapTag", None)])
+                                ("Parent", {"m_ParentID": head_id}), ("MapTag", None)])
     for group in s.groups:
         for entity in group[2]:
             if entity["EntityID"] == player_id:
                 for c in entity["ComponentsData"]:
                     if c["GUID"] == types["Children"]:
-                        c["m_ChildrenID"].extend([tool_id, map_id])
+                        c["m_ChildrenID"].append(tool_id)
+            if entity["EntityID"] == head_id:
+                for c in entity["ComponentsData"]:
+                    if c["GUID"] == types["Children"]:
+                        c["m_ChildrenID"].append(map_id)

@@ -16,6 +16,9 @@ each kept under the 128 entities an archetype holds.
 CUBE = "Resources\\Models\\Primitives\\Cube.mesh"
 HULL = "Resources\\Materials\\Hull.material"
 LAMP = "Resources\\Materials\\HullLamp.material"
+# The consoles' screens glow dimly (their emission is a dark readout) over a dark face.
+SCREEN = "Resources\\Materials\\ConsoleScreen.material"
+SCREEN_TINT = (0.12, 0.16, 0.2)
 
 # Type ids the hull needs beyond the scene generator's own table.
 TYPE_IDS = {
@@ -229,7 +232,9 @@ def add_ship_hull(s):
                 centre_xyz, size = (edge_at + offset, y, centre), (0.04, 0.1, width)
             box(s, "%s Door Sign" % a, centre_xyz, size, (1.0, 1.0, 1.0), False, material=LAMP)
     for room, name, centre, size in GLOWS:
-        box(s, "%s %s" % (room, name), centre, size, (1.0, 1.0, 1.0), False, material=LAMP)
+        screen = name.endswith("Screen")
+        box(s, "%s %s" % (room, name), centre, size, SCREEN_TINT if screen else (1.0, 1.0, 1.0), False,
+            material=SCREEN if screen else LAMP)
     _, _, corridor_bow, corridor_stern = room_rect(next(r for r in ROOMS if r[0] == "Corridor"))
     z0, z1 = corridor_bow + WALL, corridor_stern - WALL
     for x, y, tint in PIPES:

@@ -113,14 +113,15 @@ void ApplyRecord(ecs::World& world, GameplayUIDataComponent& d) {
         }
         ui.active = d.showSubtitle;
         subtitle = t.textSize;
-        ui.SortOrder = 40.0f;
+        // Drawn over its backing panel (40), which would otherwise dim the line.
+        ui.SortOrder = 50.0f;
         ui.Vector = Vector4(-0.5f * subtitle.x, 200.0f, 0.0f, 0.0f);
     });
     ForEachSprite<SubtitleSpriteTag>(world, [&](UIComponent& ui) {
         if (d.subtitleChanged)
             return;
         ui.active = d.showSubtitle;
-        ui.SortOrder = 50.0f;
+        ui.SortOrder = 40.0f;
         ui.Vector = Vector4(0.0f, 210.0f, subtitle.x + 50.0f, subtitle.y + 30.0f);
     });
 }

@@ -35,12 +35,15 @@ protected:
 TEST_F(ShipHull, HoldsThePlayerItsHeadAndOneCamera) {
     EXPECT_TRUE((w.HasComponents<TransformComponent, PlayerComponent, RigidBodyComponent, ChildrenComponent,
                                  CollisionObjectComponent, TimerComponent>(player)));
-    // The head first; then what the player holds (the repair tool and the map).
+    // The head first; then what the player holds (the repair tool); the head holds the map.
     const std::vector<std::uint64_t>& children = Get<ChildrenComponent>(player).m_ChildrenID;
-    ASSERT_EQ(children.size(), 3u);
+    ASSERT_EQ(children.size(), 2u);
     EXPECT_EQ(children[0], head);
     EXPECT_TRUE(w.HasComponents<FixObjAnimationComponent>(children[1]));
-    EXPECT_TRUE(w.HasComponents<MapTag>(children[2]));
+    ASSERT_TRUE(w.HasComponents<ChildrenComponent>(head));
+    const std::vector<std::uint64_t>& held = Get<ChildrenComponent>(head).m_ChildrenID;
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_TRUE(w.HasComponents<MapTag>(held[0]));
     EXPECT_EQ(Get<Name>(head).EntityName, "PlayerHead");
     EXPECT_TRUE(w.HasComponents<GameplayCameraTag>(head));
     int cameras = 0, anchors = 0, lights = 0, solids = 0;

@@ -139,11 +139,11 @@ TEST(GameUISystem, ANewSubtitleIsCopiedAfterTheUpdateAndPlacedOnceMeasured) {
     w.hud->Update();
     const UIComponent& placed = w.Get<UIComponent>(line);
     EXPECT_EQ(placed.Vector, Vector4(-200.0f, 200.0f, 0.0f, 0.0f));
-    EXPECT_EQ(placed.SortOrder, 40.0f);
+    EXPECT_EQ(placed.SortOrder, 50.0f);
     const UIComponent& backing = w.Get<UIComponent>(panel);
     EXPECT_TRUE(backing.active);
     EXPECT_EQ(backing.Vector, Vector4(0.0f, 210.0f, 450.0f, 70.0f));
-    EXPECT_EQ(backing.SortOrder, 50.0f);
+    EXPECT_EQ(backing.SortOrder, 40.0f) << "the backing panel is drawn under its line, not over it";
 }
 
 TEST(GameUISystem, WithoutARecordTheFirstActiveFrameMakesOneAndAnInactiveGameChangesNothing) {

@@ -44,8 +44,8 @@ TEST(SceneContent, EveryShippedSceneLoadsWithItsEntitiesAndNoWarning) {
         const char* file;
         std::size_t entities;
     } scenes[] = {
-        {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 65}, {Tarnex::kSettingsSceneFile, 6},
-        {Tarnex::kGameSceneFile, 315},   {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 10},
+        {Tarnex::kLogoSceneFile, 1},     {Tarnex::kMainMenuSceneFile, 67}, {Tarnex::kSettingsSceneFile, 6},
+        {Tarnex::kGameSceneFile, 317},   {Tarnex::kCreditsSceneFile, 4},  {Tarnex::kEndingSceneFile, 10},
     };
     for (const auto& s : scenes) {
         scenetest::UiWorld world;
