@@ -873,11 +873,13 @@ private:
         return std::nullopt;
     }
     // The way between a side room and the corridor: a point 1.2 m inside the
-    // room and one on the corridor's middle line, through its doorway (the
-    // entity "<room> Door") or the opening on the edge they share.
+    // room and one on the corridor's port lane, through its doorway (the
+    // entity "<room> Door") or the opening on the edge they share. (The lane
+    // keeps a cube in hand clear of the office door's battery socket, which
+    // stands in the corridor on the starboard side.)
     static std::pair<Vector3, Vector3> DoorWay(const Room& room) {
         const std::optional<Room> corridor = Corridor();
-        const float mid = corridor ? 0.5f * (corridor->x0 + corridor->x1) : 0.0f;
+        const float mid = corridor ? 0.5f * (corridor->x0 + corridor->x1) - 0.6f : 0.0f;
         std::optional<Vector3> door;
         Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
             ecs::g_World, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
@@ -948,6 +950,16 @@ private:
             if (Live(holder->_cube))
                 return holder->_cube;
         return ecs::kNoEntity;
+    }
+    // The name of what holds the cube ("nothing" when nothing does).
+    static std::string HolderName(ecs::EntityId cube) {
+        std::string holder = "nothing";
+        Tarnex::ForEachActive<ResourceCubeReceptacleComponent, Name>(
+            ecs::g_World, [&](ecs::EntityId id, ResourceCubeReceptacleComponent&, Name& n) {
+                if (HeldBy(id) == cube)
+                    holder = n.EntityName;
+            });
+        return holder;
     }
     // A cube in a machine's input or in the fuel socket is spoken for.
     static bool SpokenFor(ecs::EntityId cube) {
@@ -1196,7 +1208,7 @@ private:
         struct State {
             std::vector<Vector3> points;
             std::size_t at = 0;
-            bool started = false, holding = false;
+            bool started = false, holding = false, carrying = false;
             int stopping = -1;
             float best = 1e9f;
             double bestAt = 0.0;
@@ -1210,12 +1222,19 @@ private:
             }
             if (!s->started) {
                 s->started = true;
+                const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
+                s->carrying = c != nullptr && c->IsPicked;
                 s->points = Route(*p, target());
                 s->bestAt = GetFrameTimer().GetTotalTime();
             }
             if (s->stopping >= 0) {
                 SetClock(false);
                 return --s->stopping < 0;
+            }
+            if (const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
+                c != nullptr && !c->IsPicked && s->carrying) {
+                Fail(name + ": the cube in hand went to " + HolderName(m_Cube) + " on the way");
+                s->carrying = false;
             }
             for (;;) {
                 const bool last = s->at + 1 == s->points.size();
@@ -1341,7 +1360,11 @@ private:
                     progress->second = GetFrameTimer().GetTotalTime();
                 }
                 if (!p || left < 0.9f || GetFrameTimer().GetTotalTime() - progress->second > 3.0) {
-                    Fail(name + " did not take the cube (" + std::to_string(left) + " m from it)");
+                    const Vector3 r = WorldAt(receptacle), c = WorldAt(cube);
+                    Fail(name + " did not take the cube (" + std::to_string(left) + " m from it; the receptacle at " +
+                         std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.z) + ", the cube at " +
+                         std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ", held by " +
+                         HolderName(cube) + ")");
                     return true;
                 }
                 if (const auto off = AimOff(WorldAt(receptacle)))
@@ -1469,15 +1492,20 @@ private:
         const auto* gauge = ecs::g_World.systemMgr->GetSystem<GaugePuzzleSystem>();
         return gauge != nullptr ? gauge->_hits : -1;
     }
-    // The gauge's button (a gauge part with no parent) and its dial.
+    // The gauge's button (a gauge part with no parent) and its dial (the needle's parent).
     template <bool Dial>
     static Vector3 GaugePart() {
         Vector3 at;
+        if (Dial) {
+            Tarnex::ForEachActive<GaugePuzzleComponent, ParentComponent>(
+                ecs::g_World, [&](ecs::EntityId, GaugePuzzleComponent& part, ParentComponent& parent) {
+                    if (part.Type == GaugePuzzleComponent::Needle)
+                        at = WorldAt(parent.m_ParentID);
+                });
+            return at;
+        }
         ecs::QueryFilter filter = Tarnex::RequireFilter<GaugePuzzleComponent, TransformComponent>();
-        if (Dial)
-            ecs::SetSignatureBits<ChildrenComponent>(filter.required);
-        else
-            ecs::SetSignatureBits<ParentComponent, ChildrenComponent>(filter.excluded);
+        ecs::SetSignatureBits<ParentComponent, ChildrenComponent>(filter.excluded);
         Tarnex::ForEachActive<TransformComponent>(ecs::g_World, filter,
                                                   [&](ecs::EntityId, TransformComponent& t) { at = t.GetWorldPosition(); });
         return at;
@@ -2046,7 +2074,12 @@ private:
         // food for a meal; then a second cube of soil there, for the ion converter.
         TakeProduct("a soil cube", ResourseCubeComponent::Soil);
         SeatCube("a UV stand", [this] { return FreeUvStand(); });
-        Do("look at the farm", [] {});
+        // A step back: the cube on its stand under the UV lamp.
+        Do("hold S", [this] { KeyDown(Tarnex::KEY_S); });
+        WaitFrames("step back", 30);
+        Do("let go of S", [this] { KeyUp(Tarnex::KEY_S); });
+        WaitFrames("stand", 15);
+        LookAt("look at the cube under the lamp", [this] { return WorldAt(m_Cube); });
         Shot("farm");
         UntilObjective("Eat some food");
         QuickUntil("food grows", [this] { return NearestCube(ResourseCubeComponent::Plant) != ecs::kNoEntity; });
