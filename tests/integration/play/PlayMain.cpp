@@ -873,13 +873,14 @@ private:
         return std::nullopt;
     }
     // The way between a side room and the corridor: a point 1.2 m inside the
-    // room and one on the corridor's port lane, through its doorway (the
-    // entity "<room> Door") or the opening on the edge they share. (The lane
-    // keeps a cube in hand clear of the office door's battery socket, which
-    // stands in the corridor on the starboard side.)
+    // room and one in the corridor, through its doorway (the entity "<room>
+    // Door", from the corridor's port lane, which keeps a cube in hand clear
+    // of the office door's battery socket on the starboard side) or the
+    // opening on the edge they share (from the corridor's middle).
     static std::pair<Vector3, Vector3> DoorWay(const Room& room) {
         const std::optional<Room> corridor = Corridor();
-        const float mid = corridor ? 0.5f * (corridor->x0 + corridor->x1) - 0.6f : 0.0f;
+        const float mid = corridor ? 0.5f * (corridor->x0 + corridor->x1) : 0.0f;
+        const float lane = mid - 0.6f;
         std::optional<Vector3> door;
         Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
             ecs::g_World, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
@@ -888,7 +889,7 @@ private:
             });
         if (door) {
             const float side = room.Centre().x > door->x ? 1.0f : -1.0f;
-            return {Vector3(door->x + side * 1.2f, 0.0f, door->z), Vector3(mid, 0.0f, door->z)};
+            return {Vector3(door->x + side * 1.2f, 0.0f, door->z), Vector3(lane, 0.0f, door->z)};
         }
         if (corridor && std::fabs(room.z0 - corridor->z1) < 0.01f)
             return {Vector3(mid, 0.0f, room.z0 + 1.2f), Vector3(mid, 0.0f, room.z0 - 1.2f)};
@@ -902,15 +903,20 @@ private:
         const std::optional<Room> a = RoomAt(from), b = RoomAt(to);
         std::vector<Vector3> points;
         if (!(a && b && a->name == b->name)) {
+            // (The point inside is left out for a place in the doorway, nearer
+            // the corridor than it: going back in would carry a cube past
+            // what stands inside the door.)
             if (a && a->name != "Corridor") {
                 const auto [inside, outside] = DoorWay(*a);
-                points.push_back(inside);
+                if (Flat(from, outside) >= Flat(inside, outside))
+                    points.push_back(inside);
                 points.push_back(outside);
             }
             if (b && b->name != "Corridor") {
                 const auto [inside, outside] = DoorWay(*b);
                 points.push_back(outside);
-                points.push_back(inside);
+                if (Flat(to, outside) >= Flat(inside, outside))
+                    points.push_back(inside);
             }
         }
         points.push_back(to);
@@ -1780,6 +1786,7 @@ private:
     // input: a free one of the kind, or, for a battery short of charge, one
     // charged on the charger first.
     void FeedMachine(const std::string& name, ResourseCubeComponent::Cubetype made, bool carriedShot = false) {
+        ClearInput(name, made);
         Then("what " + name + " takes", [this, name, made, carriedShot] {
             const auto [type, value] = InputOf(made);
             const std::string kind = CubetypeToString(type);
@@ -1800,6 +1807,31 @@ private:
                 const ResCubeMachineComponent* m = Machine(made);
                 Check(m != nullptr && m->_requirementsFulfilled, name + " does not have what it takes");
             });
+        });
+    }
+    // A cube the machine's input holds that does not do (a drained battery)
+    // taken off: onto the charger when it is free, else dropped beside.
+    void ClearInput(const std::string& name, ResourseCubeComponent::Cubetype made) {
+        Then("clear " + name + "'s input", [this, name, made] {
+            const std::vector<ecs::EntityId> inputs = MachineParts<ResourceCubeReceptacleComponent>(made);
+            const ecs::EntityId held = inputs.empty() ? ecs::kNoEntity : HeldBy(inputs.front());
+            const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(held);
+            const auto [type, value] = InputOf(made);
+            if (c == nullptr || (c->Type == type && c->Value >= value))
+                return;
+            const bool toCharger = c->Type == ResourseCubeComponent::Battery && HeldBy(Charger()) == ecs::kNoEntity;
+            TakeCube("the spent cube in " + name, [held] { return held; });
+            if (toCharger) {
+                SeatCube("the charger", [] { return Charger(); });
+                return;
+            }
+            LookAt("turn aside to drop it", [] {
+                Vector3 eye, forward;
+                cubes::FindGameplayView(ecs::g_World, eye, forward);
+                return Vector3(eye.x - forward.z * 3.0f, 0.3f, eye.z + forward.x * 3.0f);
+            }, 1.0f);
+            Do("right button: drop it", [this] { TapKey(Tarnex::RBUTTON); });
+            WaitFrames("it falls", 30);
         });
     }
     // A battery on the charger until it is full: the one the charger holds,
@@ -2143,36 +2175,41 @@ private:
                 return;
             }
             switch (stage) {
-            case 0: // a charged battery
-                if (NearestCube(ResourseCubeComponent::Battery, 1.0f) == ecs::kNoEntity) {
-                    if (HeldBy(Charger()) == ecs::kNoEntity) {
-                        TakeCube("a battery to charge", [] {
-                            ecs::EntityId best = ecs::kNoEntity;
-                            float most = -1.0f;
-                            Tarnex::ForEachActive<ResourseCubeComponent>(
-                                ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c) {
-                                    if (c.Type == ResourseCubeComponent::Battery && !c.IsPicked && !SpokenFor(id) &&
-                                        c.Value > most) {
-                                        best = id;
-                                        most = c.Value;
-                                    }
-                                });
-                            return best;
-                        });
-                        SeatCube("the charger", [] { return Charger(); });
-                    }
+            case 0: { // a charged battery
+                const std::vector<ecs::EntityId> inputs = MachineParts<ResourceCubeReceptacleComponent>(ResourseCubeComponent::FuelCell);
+                const auto* held = ecs::g_World.GetComponent<ResourseCubeComponent>(inputs.empty() ? ecs::kNoEntity : HeldBy(inputs.front()));
+                if (held != nullptr && held->Value < 1.0f) {
+                    ClearInput("the generator", ResourseCubeComponent::FuelCell);
+                } else if (NearestCube(ResourseCubeComponent::Battery, 1.0f) != ecs::kNoEntity || held != nullptr) {
+                    FeedMachine("the generator", ResourseCubeComponent::FuelCell);
+                    CrossTheField(cells, 1);
+                    return;
+                } else if (HeldBy(Charger()) == ecs::kNoEntity) {
+                    TakeCube("a battery to charge", [] {
+                        ecs::EntityId best = ecs::kNoEntity;
+                        float most = -1.0f;
+                        Tarnex::ForEachActive<ResourseCubeComponent>(
+                            ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c) {
+                                if (c.Type == ResourseCubeComponent::Battery && !c.IsPicked && !SpokenFor(id) &&
+                                    c.Value > most) {
+                                    best = id;
+                                    most = c.Value;
+                                }
+                            });
+                        return best;
+                    });
+                    SeatCube("the charger", [] { return Charger(); });
+                } else {
                     QuickUntil("the battery charges a while", [this, until = std::make_shared<double>(-1.0)] {
                         if (*until < 0.0)
                             *until = GetFrameTimer().GetTotalTime() + 3.0;
                         const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(HeldBy(Charger()));
                         return c == nullptr || c->Value >= 1.0f || GetFrameTimer().GetTotalTime() > *until;
                     });
-                    CrossTheField(cells, 0);
-                } else {
-                    FeedMachine("the generator", ResourseCubeComponent::FuelCell);
-                    CrossTheField(cells, 1);
                 }
+                CrossTheField(cells, 0);
                 return;
+            }
             case 1:
                 RunTheGenerator();
                 CrossTheField(cells, 2);
