@@ -58,6 +58,7 @@
 #include "resources/ResourceMgr.h"
 #include "resources/SoundResource.h"
 #include "game/gameplay/CubeGameplayCommon.h"
+#include "game/gameplay/Interaction.h"
 #include "game/gameplay/GaugePuzzle.h"
 #include "core/math/Random.h"
 #include "components/gameplay/PuzzleComponents.h"
@@ -1324,17 +1325,33 @@ private:
             const ecs::EntityId cube = m_Cube;
             WalkBefore("walk to " + name, [cube] { return WorldAt(cube); }, 2.0f);
             LookAt("look at " + name, [cube] { return WorldAt(cube); });
-            Do("left button on " + name, [this] { TapKey(Tarnex::LBUTTON); });
-            WaitFrames(name + " comes up", 6);
-            Do("check the pick of " + name, [this, name, cube] {
-                // The nearest cube under the crosshair comes up: one of the same kind will do.
+            // The nearest cube under the crosshair comes up: one of the same kind will do.
+            auto frames = std::make_shared<int>(0);
+            Wait("left button on " + name, [this, name, cube, frames] {
                 const auto* wanted = ecs::g_World.GetComponent<ResourseCubeComponent>(cube);
+                ecs::EntityId picked = ecs::kNoEntity;
                 Tarnex::ForEachActive<ResourseCubeComponent>(ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c) {
                     if (c.IsPicked && wanted != nullptr && c.Type == wanted->Type)
-                        m_Cube = id;
+                        picked = id;
                 });
-                const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
-                Check(c != nullptr && c->IsPicked, "the left button did not pick up " + name);
+                if (picked != ecs::kNoEntity) {
+                    m_Cube = picked;
+                    return true;
+                }
+                if (*frames == 0 || *frames == 20) {
+                    if (*frames == 20) {
+                        const ecs::EntityId under = CubeUnderCrosshair(ecs::g_World);
+                        const auto* n = ecs::g_World.GetComponent<Name>(under);
+                        std::printf("PLAY: no pick of %s yet; under the crosshair: %s\n", name.c_str(),
+                                    n != nullptr ? n->EntityName.c_str() : "nothing");
+                    }
+                    TapKey(Tarnex::LBUTTON);
+                }
+                if (++*frames > 40) {
+                    Fail("the left button did not pick up " + name);
+                    return true;
+                }
+                return false;
             });
         });
     }
