@@ -7,11 +7,7 @@
 
 #include <unordered_map>
 
-// Carries one resource cube at a time. The pick and release actions and
-// eating tell it, through the bus, which cube to take or drop; every running
-// frame it keeps the carried cube 1.5 ahead of the gameplay view, turned to
-// the player's yaw and at rest. A carried cube is marked picked and its
-// collider is a trigger, so it passes through the player and the walls.
+// Whether a cube is in hand, and how to let it go.
 struct CubePickingRun {
     bool _isHoldingCube = false;
 
@@ -21,6 +17,11 @@ protected:
     std::unordered_map<ecs::EntityId, bool> m_OwnTrigger;
 };
 
+// Carries one resource cube at a time. The pick and release actions and
+// eating tell it, through the bus, which cube to take or drop; every running
+// frame it keeps the carried cube 1.5 ahead of the gameplay view, turned to
+// the player's yaw and at rest. A carried cube is marked picked and its
+// collider is a trigger, so it passes through the player and the walls.
 struct GameplayCubePicking : ecs::SystemBase, ecs::RunState<CubePickingRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("GameplayCubePicking"), "Gameplay Cube Picking");
     static constexpr float kHoldDistance = 1.5f;

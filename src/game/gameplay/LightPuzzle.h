@@ -9,6 +9,14 @@ struct LightPuzzleComponent;
 struct MeshComponent;
 struct TransformComponent;
 
+// How far the light puzzle has got.
+struct LightPuzzleRun {
+    bool _sequenceReady = false;
+    std::int32_t _slotCount = 0;
+    // -1 waiting for the button, 1..N the slot expected next, 0 solved or not set up.
+    std::int32_t _expectedIndex = 0;
+};
+
 // The light puzzle that starts the soil machine. Slots (entities with
 // children) each hold a light and a lever; they get a hidden order 1..N. The
 // button (no parent, no children), pressed while a soil machine has its
@@ -17,13 +25,6 @@ struct TransformComponent;
 // lights each slot; a wrong pull darkens everything with the failure sound
 // and the button must be pressed again. The last right pull keeps the lights
 // on for 5 s, starts the soil machine and draws a new order.
-struct LightPuzzleRun {
-    bool _sequenceReady = false;
-    std::int32_t _slotCount = 0;
-    // -1 waiting for the button, 1..N the slot expected next, 0 solved or not set up.
-    std::int32_t _expectedIndex = 0;
-};
-
 struct LightPuzzleSystem : ecs::SystemBase, ecs::RunState<LightPuzzleRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("LightPuzzleSystem"), "Light Puzzle System");
     static constexpr float kBlinkStep = 0.3f;

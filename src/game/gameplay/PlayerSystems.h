@@ -23,6 +23,11 @@ bool RightStickOutsideDeadZone(const Tarnex::InputSystem& input);
 inline constexpr const char* kFootstepsSound = "Resources\\Sounds\\AdditionalSounds1\\Footsteps.mp3";
 inline constexpr const char* kFootstepsFasterSound = "Resources\\Sounds\\AdditionalSounds1\\FootstepsFaster.mp3";
 
+// Seconds towards the next footstep, shared by every player.
+struct PlayerRun {
+    float _footstepTimer = 0.0f;
+};
+
 // The player's look, braking and footsteps (the walking force itself is the
 // physics input stage's). Per frame, for every player that is not locked:
 // the body turns about y by the horizontal look, the child named
@@ -38,11 +43,6 @@ inline constexpr const char* kFootstepsFasterSound = "Resources\\Sounds\\Additio
 // stick turns 150 degrees a second, and without input the horizontal
 // velocity halves every 1/60 s. Look input counts only while the cursor is
 // locked (not in menus); while the game is paused nothing of this runs.
-// Seconds towards the next footstep, shared by every player.
-struct PlayerRun {
-    float _footstepTimer = 0.0f;
-};
-
 struct PlayerSystem : ecs::SystemBase, ecs::RunState<PlayerRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("PlayerSystem"), "PlayerSystem");
 
@@ -72,17 +72,17 @@ private:
     HeldSound m_FasterSteps{kFootstepsFasterSound};
 };
 
+// Whether the level script has locked eating.
+struct StaminaRun {
+    bool _eatingLocked = false;
+};
+
 // The speed boost that eating grants, and the lock that forbids eating.
 // Per frame, while the game is active: with more than 0.01 s of boost left
 // the speed modifier is 1.5, the timer runs down and eating is refused;
 // otherwise the modifier is 1.0, the timer 0 and eating is refused only while
 // the level script locks it. Tarnex::StaminaEvent on the bus starts, extends
 // or sets a boost, or locks or unlocks eating.
-// Whether the level script has locked eating.
-struct StaminaRun {
-    bool _eatingLocked = false;
-};
-
 struct StaminaSystem : ecs::SystemBase, ecs::RunState<StaminaRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("StaminaSystem"), "StaminaSystem");
     using Required = ecs::ComponentList<PlayerComponent>;

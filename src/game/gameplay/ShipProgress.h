@@ -37,16 +37,17 @@ ECS_EVENT_HANDLER_SYSTEM(HandleAsteroidOnEvent, "Handle Asteroid Off Event", OnA
 // Hides the asteroids where they are and puts their bodies to sleep.
 ECS_EVENT_HANDLER_SYSTEM(HandleAsteroidOffEvent, "Handle Asteroid Off Event", OffAsteroidEvent);
 
-// The cockpit AI bobs about the height it had when first seen, faces the
-// camera and glows orange while a subtitle is queued (it is speaking), green
-// otherwise; the bar graphs wobble about their own depth. Heights and depths
-// are kept per entity and forgotten once the entity is gone (a new scene
-// starts afresh).
+// The cockpit props' resting heights and depths, by entity.
 struct CockpitObjectsRun {
     std::unordered_map<ecs::EntityId, float> _aiBaseHeight;
     std::unordered_map<ecs::EntityId, float> _barBaseDepth;
 };
 
+// The cockpit AI bobs about the height it had when first seen, faces the
+// camera and glows orange while a subtitle is queued (it is speaking), green
+// otherwise; the bar graphs wobble about their own depth. Heights and depths
+// are kept per entity and forgotten once the entity is gone (a new scene
+// starts afresh).
 struct CockpitObjectsSystem : ecs::SystemBase, ecs::RunState<CockpitObjectsRun> {
     ECS_SYSTEM_RECORD(ecs::SystemKind::PerFrame, ecs::HashTypeName("CockpitObjectsSystem"), "CockpitObjectsSystem");
     static constexpr float kBob = 0.1f;
