@@ -860,11 +860,23 @@ private:
         });
         return rooms;
     }
+    // The room that holds the point (on a shared edge, the side room); for a
+    // point in no room (against a wall's inside), the nearest room.
     static std::optional<Room> RoomAt(const Vector3& p) {
         std::optional<Room> found;
-        for (const Room& r : Rooms())
-            if (r.Holds(p) && (!found || r.name != "Corridor")) // on a shared edge, the side room
+        float nearest = 1e9f;
+        for (const Room& r : Rooms()) {
+            if (r.Holds(p) && (!found || nearest > 0.0f || r.name != "Corridor")) {
                 found = r;
+                nearest = 0.0f;
+                continue;
+            }
+            const float dx = std::max({r.x0 - p.x, 0.0f, p.x - r.x1}), dz = std::max({r.z0 - p.z, 0.0f, p.z - r.z1});
+            if (nearest > 0.0f && std::hypot(dx, dz) < nearest) {
+                found = r;
+                nearest = std::hypot(dx, dz);
+            }
+        }
         return found;
     }
     static std::optional<Room> Corridor() {
@@ -1342,8 +1354,15 @@ private:
                     if (*frames == 20) {
                         const ecs::EntityId under = CubeUnderCrosshair(ecs::g_World);
                         const auto* n = ecs::g_World.GetComponent<Name>(under);
-                        std::printf("PLAY: no pick of %s yet; under the crosshair: %s\n", name.c_str(),
-                                    n != nullptr ? n->EntityName.c_str() : "nothing");
+                        Vector3 eye, forward;
+                        cubes::FindGameplayView(ecs::g_World, eye, forward);
+                        const Vector3 c = WorldAt(cube);
+                        const auto* t = ecs::g_World.GetComponent<TransformComponent>(cube);
+                        std::printf("PLAY: no pick of %s yet; under the crosshair: %s; eye %.2f %.2f %.2f looking "
+                                    "%.3f %.3f %.3f; the cube at %.2f %.2f %.2f (its position %.2f %.2f %.2f, scale %.2f)\n",
+                                    name.c_str(), n != nullptr ? n->EntityName.c_str() : "nothing", eye.x, eye.y, eye.z,
+                                    forward.x, forward.y, forward.z, c.x, c.y, c.z, t ? t->Position.x : 0.0f,
+                                    t ? t->Position.y : 0.0f, t ? t->Position.z : 0.0f, t ? t->Scale.x : 0.0f);
                     }
                     TapKey(Tarnex::LBUTTON);
                 }
