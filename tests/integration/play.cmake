@@ -1,7 +1,7 @@
-# Scripted play: the game's own start-up and loop (GameMain) driven by the
-# input-replay seam on a fixed clock, with SDL's dummy audio; screenshots are
-# compared with the references in play/reference (scripts/test.sh runs ctest
-# under Xvfb at 640x360).
+# Scripted play: the game's own start-up and loop (GameMain) played through by
+# input alone (keys, mouse and pad through the input-replay seam) on a fixed
+# clock, with SDL's dummy audio; screenshots are compared with the references
+# in play/reference (scripts/test.sh runs ctest under Xvfb at 640x360).
 if(NOT VEL_BUILD_FUZZ)
   add_executable(velmorane_play ${CMAKE_SOURCE_DIR}/src/core/main/GameMain.cpp
                                 ${CMAKE_CURRENT_LIST_DIR}/play/PlayMain.cpp)
@@ -33,14 +33,14 @@ if(NOT VEL_BUILD_FUZZ)
     set_tests_properties(scripted_play_hud_720 PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 300
                          RUN_SERIAL ON)
   endif()
-  # The shorter form, run in the sanitizer build only (the whole walk covers
+  # The shorter form, run in the sanitizer build only (the whole play covers
   # it in the normal one): the opening, the first pipe repaired by hand and
   # out through the pause page.
   # On an X server of its own it need not wait for the other tests: it is the
   # longest of the sanitizer build's, so it starts first (COST) beside them.
   # It keeps the software renderer's worker threads, which the test command
   # turns off for the sanitizer build's other tests: on the calling thread
-  # alone its 1075 drawn frames take three times as long.
+  # alone its 1150 drawn frames take three times as long.
   if(VEL_SANITIZE AND VEL_XVFB_RUN)
     add_test(NAME scripted_play_short
              COMMAND ${VEL_XVFB_RUN} -a -s "-screen 0 640x360x24" ${CMAKE_COMMAND} -E env --unset=LP_NUM_THREADS

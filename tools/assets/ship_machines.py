@@ -82,6 +82,10 @@ MACHINES = [
      [{"cubeType": "Battery", "value": 1.0, "deleteIfDepleted": False}], "FuelCell", 1, 6.0, 8.0),
 ]
 
+# What a machine's product holds: soil comes out empty (it grows under the
+# farm's UV lamp), the rest full.
+OUTPUT_VALUES = {"Soil": 0.0}
+
 GAUGE_BUTTON = (-8.95, 1.3, -2.7)
 GAUGE = (-8.95, 1.6, -4.0)
 
@@ -134,7 +138,8 @@ def machine(s, label, model, centre, half, inputs, output, quantity, seconds, fr
                                      "Color": {"r": 0.3, "g": 1.0, "b": 0.35, "a": 1.0}}),
                           ("Parent", {"m_ParentID": outs[0]})], lamp)
     s.add("Cube Machine", [place(centre, size), name(label), s.mesh(model_path(model), HULL), solid(half),
-                           ("ResCubeMachine", {"inputs": inputs, "outputCubeType": output, "outputCubeValue": 1.0,
+                           ("ResCubeMachine", {"inputs": inputs, "outputCubeType": output,
+                                               "outputCubeValue": OUTPUT_VALUES.get(output, 1.0),
                                                "outputCubeQuantity": quantity, "runningTime": seconds}),
                            ("Children", {"m_ChildrenID": [receptacle] + outs})], base)
     stand(s, label + " Input", front, rz)

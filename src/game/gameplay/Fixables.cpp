@@ -13,6 +13,7 @@
 #include "core/FrameTimer.h"
 #include "core/input/InputSystem.h"
 #include "core/math/Quaternion.h"
+#include "core/math/Random.h"
 #include "game/gameplay/PlayerStateSystems.h"
 #include "game/ui/UiQuery.h"
 #include "resources/Material_Instance.h"
@@ -119,9 +120,8 @@ void BreakFixableObjsSystem::OnBreakFixableObjsEvent() {
     });
     if (candidates.empty())
         return;
-    std::mt19937 generator(std::random_device{}());
     std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
-    PublishBreak(candidates[pick(generator)]);
+    PublishBreak(candidates[pick(GetRandomEngine())]);
 }
 
 // ---- FixableObjUpdateStateSystem ----

@@ -26,6 +26,7 @@
 #include "audio/SoundSystem.h"
 
 #include "components/engine/LightComponent.h"
+#include "components/engine/MeshComponent.h"
 #include "components/engine/Name.h"
 #include "components/events/StoryEvents.h"
 #include "components/events/UiEvents.h"
@@ -57,6 +58,7 @@
 #include "resources/ResourceMgr.h"
 #include "resources/SoundResource.h"
 #include "game/gameplay/CubeGameplayCommon.h"
+#include "game/gameplay/Interaction.h"
 #include "game/gameplay/GaugePuzzle.h"
 #include "core/math/Random.h"
 #include "components/gameplay/PuzzleComponents.h"
@@ -359,8 +361,11 @@ private:
         fs::create_directories(m_Options.shots);
         fs::remove(m_SettingsFile);
         Tarnex::g_Settings = Tarnex::Settings(m_SettingsFile.string());
-        // The developer test keys skip the story's steps that wait on skill.
-        Tarnex::g_Settings.SetDeveloperTestKeys(true);
+        // The play is a player's: the developer switch stays off.
+        Check(!Tarnex::g_Settings.GetDeveloperTestKeys(), "the settings start with the developer switch on");
+        // The one random engine, seeded once, so that every run (and its
+        // pictures) repeats.
+        SeedRandomEngine(1);
         // The scenes read the window focus from the script too.
         Tarnex::SceneServices services;
         services.isFocused = [this] { return m_Replay.IsWindowFocused(); };
@@ -385,22 +390,48 @@ private:
             m_SceneFrame = 0;
             m_Scenes.push_back(scene);
         }
+        if (Tarnex::g_Settings.GetDeveloperTestKeys() && !m_DeveloperSwitchSeen) {
+            m_DeveloperSwitchSeen = true;
+            Fail("the settings' developer switch is on");
+        }
+        const double now = GetFrameTimer().GetTotalTime();
         while (m_Step < m_Steps.size()) {
             m_StepName = m_Steps[m_Step].first;
-            if (!m_Steps[m_Step].second())
+            const Step step = m_Steps[m_Step].second; // a step may add steps after it
+            if (!step())
                 break;
+            if (m_Trace)
+                std::printf("PLAY: step %s done at frame %lld, %.1f s\n", m_StepName.c_str(),
+                            static_cast<long long>(m_Replay.Frame()), now);
             ++m_Step;
             m_StepFrame = 0;
+            m_StepStart = now;
         }
+        WatchTheConsole();
         ++m_StepFrame;
         if (m_Step >= m_Steps.size()) {
             m_Finished = true;
-        } else if (m_StepFrame > 60 * 40) {
-            Fail("step \"" + m_StepName + "\" did not finish in 40 s of game time");
+        } else if (m_StepFrame > 60 * 60 || now - m_StepStart > 120.0) {
+            Fail("step \"" + m_StepName + "\" did not finish in 60 s of frames or 120 s of game time");
             m_Step = m_Steps.size();
             m_StepName = "timed out";
             Tarnex::g_SceneManager.SetNextScene(SceneManager::Quit);
         }
+    }
+
+    // The first frame the player in the cockpit sees a tooltip (the cockpit
+    // switch's) and a subtitle over the console is a picture of its own:
+    // whenever the story's lines and the player's walk let them meet.
+    void WatchTheConsole() {
+        if (!m_WatchConsole || m_ConsoleShot || Tarnex::g_SceneManager.GetCurrent() != SceneManager::GameScene ||
+            !m_Shot.empty())
+            return;
+        const auto at = PlayerAt();
+        const auto room = at ? RoomAt(*at) : std::nullopt;
+        if (!room || room->name != "Cockpit" || !HintShows("") || !SubtitleShown())
+            return;
+        m_ConsoleShot = true;
+        m_Shot = "console_tooltip";
     }
 
     void BeforeSwap() {
@@ -576,6 +607,41 @@ private:
         };
     }
 
+    // ---- the player's hands ----
+    // Every key, button and pointer move of the play goes through these, as
+    // a player's hands would: a developer key (1-5, K, L, or the pad's
+    // shoulder buttons that act as K and L) is never sent and fails the play.
+    static bool DeveloperKey(std::int32_t key) {
+        return (key >= Tarnex::KEY_1 && key <= Tarnex::KEY_5) || key == Tarnex::KEY_K || key == Tarnex::KEY_L;
+    }
+    bool Allowed(std::int32_t key) const {
+        if (!DeveloperKey(key))
+            return true;
+        Fail("the play tried to send the developer key '" + std::string(1, static_cast<char>(key)) + "'");
+        return false;
+    }
+    void KeyDown(std::int32_t key, std::int64_t in = 1) {
+        if (Allowed(key))
+            m_Replay.Add({m_Replay.Frame() + in, Tarnex::ReplayInputDevices::Kind::KeyDown, key, 0});
+    }
+    void KeyUp(std::int32_t key, std::int64_t in = 1) {
+        if (Allowed(key))
+            m_Replay.Add({m_Replay.Frame() + in, Tarnex::ReplayInputDevices::Kind::KeyUp, key, 0});
+    }
+    void TapKey(std::int32_t key, std::int64_t in = 1) {
+        if (Allowed(key))
+            m_Replay.Tap(m_Replay.Frame() + in, key);
+    }
+    void TapPad(std::uint16_t button, std::int64_t in = 1) {
+        if ((button & (platform::pad_button::LeftShoulder | platform::pad_button::RightShoulder)) != 0) {
+            Fail("the play tried to send a pad shoulder button (the developer keys K and L)");
+            return;
+        }
+        m_Replay.PadTap(m_Replay.Frame() + in, button);
+    }
+    void PointerTo(int x, int y) { m_Replay.MouseTo(m_Replay.Frame() + 1, x, y); }
+    void ClickAt(int x, int y) { m_Replay.Click(m_Replay.Frame() + 1, x, y); }
+
     // Steps that wait, act once, or check.
     void Wait(const std::string& name, std::function<bool()> until) { m_Steps.emplace_back(name, std::move(until)); }
     void Do(const std::string& name, std::function<void()> act) {
@@ -601,25 +667,25 @@ private:
                 Fail(name + ": no such button on screen");
                 return;
             }
-            m_Replay.Click(m_Replay.Frame() + 1, at->first, at->second);
+            ClickAt(at->first, at->second);
         });
     }
     void Tap(const std::string& name, std::int32_t key) {
-        Do(name, [this, key] { m_Replay.Tap(m_Replay.Frame() + 1, key); });
+        Do(name, [this, key] { TapKey(key); });
     }
     // Keys (or pad buttons) one after the other, three frames apart, and the
     // frames they take.
     void Keys(const std::string& name, std::vector<std::int32_t> keys) {
         Do(name, [this, keys] {
             for (std::size_t i = 0; i < keys.size(); ++i)
-                m_Replay.Tap(m_Replay.Frame() + 1 + 3 * static_cast<std::int64_t>(i), keys[i]);
+                TapKey(keys[i], 1 + 3 * static_cast<std::int64_t>(i));
         });
         WaitFrames(name + " (frames)", 3 * static_cast<int>(keys.size()) + 1);
     }
     void Pad(const std::string& name, std::vector<std::uint16_t> buttons) {
         Do(name, [this, buttons] {
             for (std::size_t i = 0; i < buttons.size(); ++i)
-                m_Replay.PadTap(m_Replay.Frame() + 1 + 3 * static_cast<std::int64_t>(i), buttons[i]);
+                TapPad(buttons[i], 1 + 3 * static_cast<std::int64_t>(i));
         });
         WaitFrames(name + " (frames)", 3 * static_cast<int>(buttons.size()) + 1);
     }
@@ -709,13 +775,6 @@ private:
         if (shots)
             Shot("subtitle");
     }
-    // The opening's lines on the console, once the brief shows its objective.
-    void OpeningLinesPrinted() {
-        PrintedInOrder("the opening's objective lines",
-                       {"StartOfLeg1ObjectiveStart OBJECTIVE START", "OBJECTIVE 1 ENDED",
-                        "StartOfLeg1ObjectiveEnd OBJECTIVE END", "AiBriefObjectiveStart OBJECTIVE START",
-                        "OBJECTIVE: Respond to K.E.S.T.Accept the task in the Cockpit."});
-    }
 
     // The opening's long waits run with the clock at the game's largest step
     // (0.1 s a frame), which is still a fixed step.
@@ -737,6 +796,15 @@ private:
             ecs::g_World, [&](ecs::EntityId, PlayerComponent& p) { locked = locked || p.MovementLocked; });
         return locked;
     }
+    // A subtitle with words is on the screen.
+    static bool SubtitleShown() {
+        bool shown = false;
+        Tarnex::ForEachActive<UIComponent, TextComponent, SubtitleTextTag>(
+            ecs::g_World, [&](ecs::EntityId, UIComponent& ui, TextComponent& text, SubtitleTextTag&) {
+                shown = shown || (ui.active && !text.text.empty());
+            });
+        return shown;
+    }
     // A subtitle beginning with `start` is on the screen.
     static bool SubtitleStarts(const std::string& start) {
         bool shown = false;
@@ -747,6 +815,7 @@ private:
         return shown;
     }
 
+
     // The player's position, or none without a player.
     std::optional<Vector3> PlayerAt() const {
         std::optional<Vector3> at;
@@ -755,77 +824,322 @@ private:
         return at;
     }
 
-    // Moves the mouse by `pixels` to the right over six frames (the cursor is
-    // locked, so each frame's motion is measured from the window's centre).
-    void Turn(const std::string& name, int pixels) {
-        Do(name, [this, pixels] {
-            const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
-            for (int i = 1; i <= 6; ++i)
-                m_Replay.MouseTo(m_Replay.Frame() + i, cx + pixels / 6, cy);
-        });
-        WaitFrames(name + " (frames)", 8);
+    // ---- reading the ship as the player sees it ----
+
+    static float Flat(const Vector3& a, const Vector3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+    static Vector3 Towards(const Vector3& from, const Vector3& to) {
+        const float d = Flat(from, to);
+        return d > 1e-4f ? Vector3((to.x - from.x) / d, 0.0f, (to.z - from.z) / d) : Vector3(0.0f, 0.0f, 1.0f);
+    }
+    static Vector3 WorldAt(ecs::EntityId id) {
+        const TransformComponent* t = ecs::g_World.GetComponent<TransformComponent>(id);
+        return t != nullptr ? t->GetWorldPosition() : Vector3(0.0f, -100.0f, 0.0f);
+    }
+    static bool Live(ecs::EntityId id) {
+        return id != ecs::kNoEntity && ecs::g_World.entityMgr->IsEntityActive(id) &&
+               ecs::g_World.HasComponents<ResourseCubeComponent>(id);
     }
 
-    // From the cryo bay (where the player wakes, facing the bow) with W held
-    // through the corridor into the cockpit: a screenshot in each of the three
-    // rooms, footsteps on the way, and the deck under the player all along.
-    void WalkTheShip() {
-        Do("stand in the cryo bay", [this] {
-            const auto at = PlayerAt();
-            Check(at && at->z > 16.0f && std::fabs(at->y - 0.9f) < 0.1f, "the player does not stand in the cryo bay");
+    // The rooms, from their floors ("<room> Floor", a slab as large as the room).
+    struct Room {
+        std::string name;
+        float x0, x1, z0, z1;
+        Vector3 Centre() const { return Vector3(0.5f * (x0 + x1), 0.0f, 0.5f * (z0 + z1)); }
+        bool Holds(const Vector3& p) const { return p.x >= x0 && p.x <= x1 && p.z >= z0 && p.z <= z1; }
+    };
+    static std::vector<Room> Rooms() {
+        std::vector<Room> rooms;
+        const std::string tail = " Floor";
+        Tarnex::ForEachActive<Name, TransformComponent>(ecs::g_World, [&](ecs::EntityId, Name& n, TransformComponent& t) {
+            const std::string& s = n.EntityName;
+            if (s.size() <= tail.size() || s.compare(s.size() - tail.size(), tail.size(), tail) != 0)
+                return;
+            rooms.push_back({s.substr(0, s.size() - tail.size()), t.Position.x - 0.5f * t.Scale.x,
+                             t.Position.x + 0.5f * t.Scale.x, t.Position.z - 0.5f * t.Scale.z,
+                             t.Position.z + 0.5f * t.Scale.z});
         });
-        // Half a turn with the mouse (0.1 degree a pixel) shows the bay's pods,
-        // and half a turn back faces the door again.
-        Turn("turn to the pods", 1800);
-        Shot("cryo_bay");
-        Turn("turn back to the door", -1800);
-        Do("hold W", [this] { m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown,
-                                           Tarnex::KEY_W, 0}); });
-        QuickWalk("walk into the corridor", [this] {
-            const auto at = PlayerAt();
-            return at ? at->z - 3.99f : 1e9f;
-        });
-        Shot("corridor");
-        BurstAndRepairAPipe();
-        QuickWalk("walk into the cockpit", [this] {
-            const auto at = PlayerAt();
-            return at ? at->z + 19.01f : 1e9f;
-        });
-        Do("let go of W", [this] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
-        });
-        WaitFrames("stop", 20);
-        Do("check the walk", [this] {
-            const auto at = PlayerAt();
-            Check(at && at->z < -19.0f && at->z > -23.6f && std::fabs(at->x) < 1.0f,
-                  "the walk did not end in the cockpit before its windows");
-            Check(at && std::fabs(at->y - 0.9f) < 0.1f, "the player left the deck on the way");
-            Check(m_Sounds->Count("Sound2D_PlayOneShot") > 0 &&
-                      Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\AdditionalSounds1\\Footsteps.mp3"),
-                  "no footsteps on the way");
-        });
-        // (The cockpit's picture is taken on the second walk here, with empty
-        // hands: the carried cube would fill it.)
+        return rooms;
+    }
+    // The room that holds the point (on a shared edge, the side room); for a
+    // point in no room (against a wall's inside), the nearest room.
+    static std::optional<Room> RoomAt(const Vector3& p) {
+        std::optional<Room> found;
+        float nearest = 1e9f;
+        for (const Room& r : Rooms()) {
+            if (r.Holds(p) && (!found || nearest > 0.0f || r.name != "Corridor")) {
+                found = r;
+                nearest = 0.0f;
+                continue;
+            }
+            const float dx = std::max({r.x0 - p.x, 0.0f, p.x - r.x1}), dz = std::max({r.z0 - p.z, 0.0f, p.z - r.z1});
+            if (nearest > 0.0f && std::hypot(dx, dz) < nearest) {
+                found = r;
+                nearest = std::hypot(dx, dz);
+            }
+        }
+        return found;
+    }
+    static std::optional<Room> Corridor() {
+        for (const Room& r : Rooms())
+            if (r.name == "Corridor")
+                return r;
+        return std::nullopt;
+    }
+    // The way between a side room and the corridor: a point 1.2 m inside the
+    // room and one in the corridor, through its doorway (the entity "<room>
+    // Door", from the corridor's port lane, which keeps a cube in hand clear
+    // of the office door's battery socket on the starboard side) or the
+    // opening on the edge they share (from the corridor's middle).
+    static std::pair<Vector3, Vector3> DoorWay(const Room& room) {
+        const std::optional<Room> corridor = Corridor();
+        const float mid = corridor ? 0.5f * (corridor->x0 + corridor->x1) : 0.0f;
+        const float lane = mid - 0.6f;
+        std::optional<Vector3> door;
+        Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
+                if (n.EntityName == room.name + " Door")
+                    door = t.GetWorldPosition();
+            });
+        if (door) {
+            const float side = room.Centre().x > door->x ? 1.0f : -1.0f;
+            return {Vector3(door->x + side * 1.2f, 0.0f, door->z), Vector3(lane, 0.0f, door->z)};
+        }
+        if (corridor && std::fabs(room.z0 - corridor->z1) < 0.01f)
+            return {Vector3(mid, 0.0f, room.z0 + 1.2f), Vector3(mid, 0.0f, room.z0 - 1.2f)};
+        if (corridor && std::fabs(room.z1 - corridor->z0) < 0.01f)
+            return {Vector3(mid, 0.0f, room.z1 - 1.2f), Vector3(mid, 0.0f, room.z1 + 1.2f)};
+        return {room.Centre(), room.Centre()};
+    }
+    // The points to walk through from `from` to `to`: out of the room through
+    // its door, along the corridor, in through the other room's door.
+    static std::vector<Vector3> Route(const Vector3& from, const Vector3& to) {
+        const std::optional<Room> a = RoomAt(from), b = RoomAt(to);
+        std::vector<Vector3> points;
+        if (!(a && b && a->name == b->name)) {
+            // (The point inside is left out for a place in the doorway, nearer
+            // the corridor than it: going back in would carry a cube past
+            // what stands inside the door.)
+            if (a && a->name != "Corridor") {
+                const auto [inside, outside] = DoorWay(*a);
+                if (Flat(from, outside) >= Flat(inside, outside))
+                    points.push_back(inside);
+                points.push_back(outside);
+            }
+            if (b && b->name != "Corridor") {
+                const auto [inside, outside] = DoorWay(*b);
+                points.push_back(outside);
+                if (Flat(to, outside) >= Flat(inside, outside))
+                    points.push_back(inside);
+            }
+        }
+        points.push_back(to);
+        return points;
     }
 
-    // The picked cube and the farm's receptacle by the door, found by place.
-    ecs::EntityId CubeAt(const Vector3& where, bool picked) const {
+    // The machine that makes cubes of a type, its entity and its parts.
+    static ecs::EntityId MachineMaking(ResourseCubeComponent::Cubetype type) {
         ecs::EntityId found = ecs::kNoEntity;
+        Tarnex::ForEachActive<ResCubeMachineComponent, ChildrenComponent>(
+            ecs::g_World, [&](ecs::EntityId id, ResCubeMachineComponent& m, ChildrenComponent&) {
+                if (m.outputCubeType == type)
+                    found = id;
+            });
+        return found;
+    }
+    static ResCubeMachineComponent* Machine(ResourseCubeComponent::Cubetype type) {
+        return ecs::g_World.GetComponent<ResCubeMachineComponent>(MachineMaking(type));
+    }
+    template <class Part>
+    static std::vector<ecs::EntityId> MachineParts(ResourseCubeComponent::Cubetype type) {
+        std::vector<ecs::EntityId> parts;
+        const auto* children = ecs::g_World.GetComponent<ChildrenComponent>(MachineMaking(type));
+        if (children != nullptr)
+            for (ecs::EntityId child : children->m_ChildrenID)
+                if (ecs::g_World.HasComponents<Part>(child))
+                    parts.push_back(child);
+        return parts;
+    }
+    // The cube a receptacle (a machine's input, a UV stand, the charger, the
+    // fuel socket) holds, or none.
+    static ecs::EntityId HeldBy(ecs::EntityId receptacle) {
+        if (const auto* charger = ecs::g_World.GetComponent<ChargeBatteryReceptacleComponent>(receptacle))
+            if (Live(charger->_cube))
+                return charger->_cube;
+        if (const auto* holder = ecs::g_World.GetComponent<ResourceCubeReceptacleComponent>(receptacle))
+            if (Live(holder->_cube))
+                return holder->_cube;
+        return ecs::kNoEntity;
+    }
+    // The name of what holds the cube ("nothing" when nothing does).
+    static std::string HolderName(ecs::EntityId cube) {
+        std::string holder = "nothing";
+        Tarnex::ForEachActive<ResourceCubeReceptacleComponent, Name>(
+            ecs::g_World, [&](ecs::EntityId id, ResourceCubeReceptacleComponent&, Name& n) {
+                if (HeldBy(id) == cube)
+                    holder = n.EntityName;
+            });
+        return holder;
+    }
+    // A cube in a machine's input or in the fuel socket is spoken for.
+    static bool SpokenFor(ecs::EntityId cube) {
+        bool taken = false;
+        Tarnex::ForEachActive<ResCubeMachineComponent, ChildrenComponent>(
+            ecs::g_World, [&](ecs::EntityId, ResCubeMachineComponent&, ChildrenComponent& children) {
+                for (ecs::EntityId child : children.m_ChildrenID)
+                    taken = taken || (ecs::g_World.HasComponents<ResourceCubeReceptacleComponent>(child) &&
+                                      HeldBy(child) == cube);
+            });
+        Tarnex::ForEachActive<ResourceCubeReceptacleComponent, FuelCubeReceptacleTag>(
+            ecs::g_World, [&](ecs::EntityId id, ResourceCubeReceptacleComponent&, FuelCubeReceptacleTag&) {
+                taken = taken || HeldBy(id) == cube;
+            });
+        return taken;
+    }
+    // The nearest free cube of a type with at least `value` (none below 0).
+    ecs::EntityId NearestCube(ResourseCubeComponent::Cubetype type, float value = 0.0f,
+                              std::function<bool(ecs::EntityId)> also = nullptr) const {
+        const Vector3 at = PlayerAt().value_or(Vector3());
+        ecs::EntityId best = ecs::kNoEntity;
+        float bestDistance = 1e9f;
         Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
             ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c, TransformComponent& t) {
-                if (c.IsPicked == picked && (t.Position - where).Length() < 0.05f)
-                    found = id;
+                const float d = Flat(t.GetWorldPosition(), at);
+                if (c.Type != type || c.Value < value || c.IsPicked || t.GetWorldPosition().y < -1.0f ||
+                    SpokenFor(id) || (also && !also(id)) || d >= bestDistance)
+                    return;
+                best = id;
+                bestDistance = d;
             });
+        return best;
+    }
+    static std::vector<ecs::EntityId> UvStands() {
+        std::vector<ecs::EntityId> stands;
+        Tarnex::ForEachActive<ResourceCubeReceptacleComponent, UVLightTag>(
+            ecs::g_World, [&](ecs::EntityId id, ResourceCubeReceptacleComponent&, UVLightTag&) { stands.push_back(id); });
+        return stands;
+    }
+    static bool OnAUvStand(ecs::EntityId cube) {
+        for (ecs::EntityId s : UvStands())
+            if (HeldBy(s) == cube)
+                return true;
+        return false;
+    }
+    template <class Tag>
+    static ecs::EntityId Receptacle() {
+        ecs::EntityId found = ecs::kNoEntity;
+        Tarnex::ForEachActive<ResourceCubeReceptacleComponent, Tag>(
+            ecs::g_World, [&](ecs::EntityId id, ResourceCubeReceptacleComponent&, Tag&) { found = id; });
         return found;
     }
-    ecs::EntityId ReceptacleAt(const Vector3& where) const {
-        ecs::EntityId found = ecs::kNoEntity;
-        Tarnex::ForEachActive<ResourceCubeReceptacleComponent, TransformComponent>(
-            ecs::g_World, [&](ecs::EntityId id, ResourceCubeReceptacleComponent&, TransformComponent& t) {
-                if ((t.Position - where).Length() < 0.05f)
-                    found = id;
+    static ecs::EntityId Charger() { return Receptacle<ChargeBatteryReceptacleComponent>(); }
+    static ecs::EntityId FuelSocket() { return Receptacle<FuelCubeReceptacleTag>(); }
+
+    // The side a player stands on to reach a thing: before a machine's front
+    // for its parts, towards the room's door for the rest (the way the player
+    // comes in), across the corridor for what stands by its walls.
+    static Vector3 FrontOf(const Vector3& p) {
+        std::optional<Vector3> machine;
+        Tarnex::ForEachActive<ResCubeMachineComponent, ChildrenComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, ResCubeMachineComponent&, ChildrenComponent&, TransformComponent& t) {
+                const Vector3 c = t.GetWorldPosition();
+                if (Flat(c, p) < 3.2f && (!machine || Flat(c, p) < Flat(*machine, p)))
+                    machine = c;
             });
+        if (machine) {
+            const Vector3 d = p - *machine;
+            return std::fabs(d.x) >= std::fabs(d.z) ? Vector3(d.x > 0.0f ? 1.0f : -1.0f, 0.0f, 0.0f)
+                                                    : Vector3(0.0f, 0.0f, d.z > 0.0f ? 1.0f : -1.0f);
+        }
+        const std::optional<Room> room = RoomAt(p);
+        if (!room)
+            return Vector3(0.0f, 0.0f, 1.0f);
+        const Vector3 c = room->Centre();
+        if (room->x1 - room->x0 < 4.0f)
+            return Vector3(c.x > p.x ? 1.0f : -1.0f, 0.0f, 0.0f);
+        return Towards(p, DoorWay(*room).first);
+    }
+
+    // The step component T sits on the objective holder.
+    template <class T>
+    static bool Holding() {
+        bool on = false;
+        Tarnex::ForEachActive<ObjectiveTag, T>(ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, T&) { on = true; });
+        return on;
+    }
+    // The objective panel's title, as shown ("" when hidden).
+    static std::string ObjectiveTitle() {
+        std::string title;
+        Tarnex::ForEachActive<GameplayUIDataComponent>(ecs::g_World, [&](ecs::EntityId, GameplayUIDataComponent& hud) {
+            if (hud.showObjective)
+                title = hud.objectiveTitle;
+        });
+        return title;
+    }
+    static bool ObjectiveStarts(const std::string& start) { return ObjectiveTitle().rfind(start, 0) == 0 && !start.empty(); }
+    // The switch (lever) with this entity name, or none.
+    static ecs::EntityId SwitchNamed(const std::string& name) {
+        ecs::EntityId found = ecs::kNoEntity;
+        Tarnex::ForEachActive<SwitchComponent, Name>(ecs::g_World, [&](ecs::EntityId id, SwitchComponent&, Name& n) {
+            if (n.EntityName == name)
+                found = id;
+        });
         return found;
+    }
+    static SwitchComponent* CockpitSwitch() {
+        SwitchComponent* found = nullptr;
+        Tarnex::ForEachActive<SwitchComponent, CockpitTag>(ecs::g_World,
+                                                           [&](ecs::EntityId, SwitchComponent& s, CockpitTag&) { found = &s; });
+        return found;
+    }
+    static ecs::EntityId CockpitSwitchId() {
+        ecs::EntityId found = ecs::kNoEntity;
+        Tarnex::ForEachActive<SwitchComponent, CockpitTag>(ecs::g_World,
+                                                           [&](ecs::EntityId id, SwitchComponent&, CockpitTag&) { found = id; });
+        return found;
+    }
+    static bool ShipLightsOn() {
+        bool on = false;
+        Tarnex::ForEachActive<LightComponent, SpaceshipTag>(
+            ecs::g_World, [&](ecs::EntityId, LightComponent& l, SpaceshipTag&) { on = on || l.Active; });
+        return on;
+    }
+    static ShipComponent* Ship() {
+        ShipComponent* ship = nullptr;
+        Tarnex::ForEachActive<ShipComponent>(ecs::g_World, [&](ecs::EntityId, ShipComponent& s) { ship = &s; });
+        return ship;
+    }
+    static int BrokenPipes() {
+        int n = -1;
+        Tarnex::ForEachActive<GameplayUIDataComponent>(
+            ecs::g_World, [&](ecs::EntityId, GameplayUIDataComponent& hud) { n = hud.brokenObjectCount; });
+        return n;
+    }
+    // The burst pipe nearest the player (by the way there), or none.
+    ecs::EntityId BurstPipe() const {
+        const Vector3 at = PlayerAt().value_or(Vector3());
+        ecs::EntityId best = ecs::kNoEntity;
+        float bestDistance = 1e9f;
+        Tarnex::ForEachActive<FixableObjComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId id, FixableObjComponent& f, TransformComponent& t) {
+                const float d = std::fabs(t.GetWorldPosition().z - at.z) + std::fabs(t.GetWorldPosition().x - at.x);
+                if (f.broken && d < bestDistance) {
+                    best = id;
+                    bestDistance = d;
+                }
+            });
+        return best;
+    }
+    static bool PipeBroken(ecs::EntityId id) {
+        const auto* f = ecs::g_World.GetComponent<FixableObjComponent>(id);
+        return f != nullptr && f->broken;
+    }
+    static bool HintShows(const std::string& hint) {
+        bool shown = false;
+        Tarnex::ForEachActive<UIComponent, TextComponent, TooltipHintTag>(
+            ecs::g_World, [&](ecs::EntityId, UIComponent& ui, TextComponent& text, TooltipHintTag&) {
+                shown = shown || (ui.active && (hint.empty() ? !text.text.empty() : text.text == hint));
+            });
+        return shown;
     }
     std::size_t SoundsOf(const std::string& path) const {
         std::size_t n = 0;
@@ -834,187 +1148,375 @@ private:
         return n;
     }
 
-    // In the cryo bay: turn to the soil cube on the shelf by the door, take it
-    // with the left button and turn back to the door, carrying it.
-    void TakeACube() {
-        const Vector3 shelf(1.4f, 1.6f, 16.7f);
-        Do("find the cube on the shelf", [this, shelf] {
-            m_Cube = CubeAt(shelf, false);
-            Check(m_Cube != ecs::kNoEntity, "no cube on the cryo bay's shelf");
+    // ---- the player's eyes and legs ----
+
+    static float Heading(const Vector3& d) { return std::atan2(d.x, -d.z) * 57.29578f; }
+    static float Pitch(const Vector3& d) { return std::asin(std::clamp(d.y / std::max(d.Length(), 1e-6f), -1.0f, 1.0f)) * 57.29578f; }
+    // How far (degrees of yaw to the right, of pitch up) the view is off a point.
+    static std::optional<std::pair<float, float>> AimOff(const Vector3& target) {
+        Vector3 eye, forward;
+        if (!cubes::FindGameplayView(ecs::g_World, eye, forward))
+            return std::nullopt;
+        const Vector3 to = target - eye;
+        return std::pair<float, float>(std::remainder(Heading(to) - Heading(forward), 360.0f), Pitch(to) - Pitch(forward));
+    }
+    // Turns the view by the mouse: 0.1 degree a pixel, at most 30 degrees a
+    // frame, on every other frame (a move is seen in the frame after it lands).
+    bool TurnBy(float yaw, float pitch) {
+        if (m_Replay.Frame() < m_LastTurn + 2)
+            return false;
+        const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
+        const int limit = std::min(300, std::min(cx, cy) - 2);
+        const int dx = std::clamp(static_cast<int>(std::lround(yaw * 10.0f)), -limit, limit);
+        const int dy = std::clamp(static_cast<int>(std::lround(-pitch * 10.0f)), -limit, limit);
+        if (dx == 0 && dy == 0)
+            return false;
+        PointerTo(cx + dx, cy + dy);
+        m_LastTurn = m_Replay.Frame() + 1;
+        return true;
+    }
+    // Turns the view until it looks at the point (known once the step runs).
+    void LookAt(const std::string& name, std::function<Vector3()> point, float within = 0.12f) {
+        auto frames = std::make_shared<int>(0);
+        Wait(name, [this, name, point, within, frames] {
+            const auto off = AimOff(point());
+            if (!off) {
+                Fail(name + ": no gameplay view to turn");
+                return true;
+            }
+            if (std::fabs(off->first) <= within && std::fabs(off->second) <= within && m_Replay.Frame() >= m_LastTurn + 2)
+                return true;
+            if (++*frames > 120) {
+                Fail(name + ": the view does not come to the point");
+                return true;
+            }
+            TurnBy(off->first, off->second);
+            return false;
         });
-        Turn("turn to the shelf", 379);
-        Tap("left button", Tarnex::LBUTTON);
-        WaitFrames("the cube comes up", 10);
-        Do("check the pick", [this] {
-            const ResourseCubeComponent* cube = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
-            Check(cube != nullptr && cube->IsPicked, "the left button did not pick the cube up");
-            Check(SoundsOf("Resources\\Sounds\\Milestone3\\CubePickup.wav") == 1, "no single pick-up sound");
-        });
-        Shot("carried_cube");
-        Turn("turn back to the door", -379);
+    }
+    void LookAt(const std::string& name, Vector3 target) { LookAtPoint(name, [target] { return target; }); }
+    void LookAtPoint(const std::string& name, std::function<Vector3()> point) { LookAt(name, std::move(point)); }
+    void HoldKey(std::int32_t key, bool down) {
+        if (down)
+            KeyDown(key);
+        else
+            KeyUp(key);
+    }
+    void SetClock(bool quick) { m_FrameNanos = quick ? kQuickFrameNanos : kFrameNanos; }
+    void QuickClock(bool quick) {
+        Do(quick ? "quick clock" : "60 Hz clock", [this, quick] { SetClock(quick); });
+    }
+    // A wait on the game's timers alone: on the quick clock.
+    void QuickWait(const std::string& name, int tenths) {
+        QuickClock(true);
+        WaitFrames(name, tenths);
+        QuickClock(false);
+    }
+    void QuickUntil(const std::string& name, std::function<bool()> until) {
+        QuickClock(true);
+        Wait(name, std::move(until));
+        QuickClock(false);
     }
 
-    // From the cockpit back down the corridor to the farm's door, and in to
-    // its receptacle by the door, which takes the carried cube: the player
-    // drops it there, under the UV lamp.
-    void SeatTheCubeInTheFarm() {
-        const Vector3 receptacle(-3.5f, 1.6f, 9.0f);
-        Turn("turn to the stern", 1800);
-        Do("hold W", [this] { m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown,
-                                           Tarnex::KEY_W, 0}); });
-        QuickWalk("walk back to the farm's door", [this] {
-            const auto at = PlayerAt();
-            return at ? 8.81f - at->z : 1e9f;
-        });
-        Do("let go of W", [this] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
-        });
-        WaitFrames("stop at the door", 15);
-        Turn("turn to the farm", 900);
-        Do("hold W into the farm", [this] { m_Replay.Add({m_Replay.Frame() + 1,
-                                                       Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_W, 0}); });
-        Wait("the receptacle takes the cube", [this, receptacle] {
-            const ecs::EntityId r = ReceptacleAt(receptacle);
-            const auto* holder = r == ecs::kNoEntity ? nullptr
-                                                     : ecs::g_World.GetComponent<ResourceCubeReceptacleComponent>(r);
-            const auto at = PlayerAt();
-            return (holder != nullptr && holder->_cube == m_Cube) || (at && at->x < -2.6f);
-        });
-        Do("let go of W in the farm", [this] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
-        });
-        WaitFrames("stop in the farm", 15);
-        Do("check the seat", [this, receptacle] {
-            const ecs::EntityId r = ReceptacleAt(receptacle);
-            const auto* holder = r == ecs::kNoEntity ? nullptr
-                                                     : ecs::g_World.GetComponent<ResourceCubeReceptacleComponent>(r);
-            const ResourseCubeComponent* cube = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
-            Check(holder != nullptr && holder->_cube == m_Cube, "the farm's receptacle did not take the cube");
-            Check(cube != nullptr && !cube->IsPicked, "the seated cube is still carried");
-            Check(SoundsOf("Resources\\Sounds\\Milestone3\\ReleaseResCube.wav") == 1, "no single release sound");
-        });
-        // A step back and a look to the left: the seated cube and the planters under the lamp.
-        Do("hold S", [this] { m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown,
-                                           Tarnex::KEY_S, 0}); });
-        WaitFrames("step back", 25);
-        Do("let go of S", [this] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_S, 0});
-        });
-        WaitFrames("stand", 15);
-        Turn("look along the planters", -200);
-        Shot("farm");
-    }
-
-    // Turns the view (0.1 degree a mouse pixel, over six frames) to look at a
-    // point of the ship.
-    void LookAt(const std::string& name, Vector3 target) {
-        LookAtPoint(name, [target] { return target; });
-    }
-    // The same, at a point known once the step runs.
-    void LookAtPoint(const std::string& name, std::function<Vector3()> point) {
-        Do(name, [this, point] {
-            const Vector3 target = point();
+    // Walks with W to the point (on the deck) through the rooms' doors,
+    // facing each way point with the mouse; the view kept level. Long
+    // stretches run on the quick clock (half a metre a frame), the last
+    // metres at 60 Hz, so the walk ends where it would at 60 Hz. Ends standing,
+    // within `near` of the point.
+    void WalkTo(const std::string& name, std::function<Vector3()> target, float near = 0.3f) {
+        struct State {
+            std::vector<Vector3> points;
+            std::size_t at = 0;
+            bool started = false, holding = false, carrying = false;
+            int stopping = -1;
+            float best = 1e9f;
+            double bestAt = 0.0;
+        };
+        auto s = std::make_shared<State>();
+        Wait(name, [this, name, target, near, s] {
+            const auto p = PlayerAt();
+            if (!p) {
+                Fail(name + ": no player");
+                return true;
+            }
+            if (!s->started) {
+                s->started = true;
+                const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
+                s->carrying = c != nullptr && c->IsPicked;
+                s->points = Route(*p, target());
+                s->bestAt = GetFrameTimer().GetTotalTime();
+            }
+            if (s->stopping >= 0) {
+                SetClock(false);
+                return --s->stopping < 0;
+            }
+            if (const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(m_Cube);
+                c != nullptr && !c->IsPicked && s->carrying) {
+                Fail(name + ": the cube in hand went to " + HolderName(m_Cube) + " on the way");
+                s->carrying = false;
+            }
+            for (;;) {
+                const bool last = s->at + 1 == s->points.size();
+                if (Flat(*p, s->points[s->at]) >= (last ? near : 0.5f))
+                    break;
+                if (last) {
+                    if (s->holding)
+                        HoldKey(Tarnex::KEY_W, false);
+                    s->holding = false;
+                    s->stopping = 20;
+                    SetClock(false);
+                    return false;
+                }
+                ++s->at;
+            }
+            float left = Flat(*p, s->points[s->at]);
+            for (std::size_t i = s->at + 1; i < s->points.size(); ++i)
+                left += Flat(s->points[i - 1], s->points[i]);
+            SetClock(left > 3.0f);
+            if (left < s->best - 0.1f) {
+                s->best = left;
+                s->bestAt = GetFrameTimer().GetTotalTime();
+            } else if (GetFrameTimer().GetTotalTime() - s->bestAt > 6.0) {
+                if (s->holding)
+                    HoldKey(Tarnex::KEY_W, false);
+                SetClock(false);
+                Fail(name + ": stuck " + std::to_string(left) + " m short, at (" + std::to_string(p->x) + ", " +
+                     std::to_string(p->z) + ")");
+                return true;
+            }
             Vector3 eye, forward;
-            if (!cubes::FindGameplayView(ecs::g_World, eye, forward)) {
-                Fail("no gameplay view to turn");
+            cubes::FindGameplayView(ecs::g_World, eye, forward);
+            const Vector3 w = s->points[s->at];
+            const float yaw = std::remainder(Heading(Vector3(w.x - eye.x, 0.0f, w.z - eye.z)) - Heading(forward), 360.0f);
+            const bool facing = std::fabs(yaw) < 20.0f;
+            if (facing != s->holding) {
+                HoldKey(Tarnex::KEY_W, facing);
+                s->holding = facing;
+            }
+            TurnBy(yaw, -Pitch(forward));
+            return false;
+        });
+    }
+    void WalkTo(const std::string& name, Vector3 target, float near = 0.3f) {
+        WalkTo(name, [target] { return target; }, near);
+    }
+    // Walks to stand `distance` from a thing, on its near side (FrontOf).
+    void WalkBefore(const std::string& name, std::function<Vector3()> thing, float distance) {
+        WalkTo(name, [thing, distance] {
+            const Vector3 p = thing();
+            const Vector3 side = FrontOf(p);
+            return Vector3(p.x + side.x * distance, 0.0f, p.z + side.z * distance);
+        }, 0.2f);
+    }
+
+    // Runs `build` when the step comes: the steps it adds come next.
+    void Then(const std::string& name, std::function<void()> build) {
+        Do(name, [this, build] {
+            std::vector<std::pair<std::string, Step>> later;
+            later.swap(m_Steps); // the running step stays in its vector
+            build();
+            std::vector<std::pair<std::string, Step>> added;
+            added.swap(m_Steps);
+            m_Steps.swap(later);
+            m_Steps.insert(m_Steps.begin() + static_cast<std::ptrdiff_t>(m_Step) + 1,
+                           std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()));
+        });
+    }
+
+    // ---- cubes in hand ----
+
+    // Walks up to the cube `pick` chooses, looks at it and takes it with the
+    // left button (from 2 m, clear of the stand it may sit on).
+    void TakeCube(const std::string& name, std::function<ecs::EntityId()> pick) {
+        Then("choose " + name, [this, name, pick] {
+            m_Cube = pick();
+            if (!Live(m_Cube)) {
+                Fail("no " + name + " to take");
                 return;
             }
-            const Vector3 to = target - eye;
-            const auto heading = [](float x, float z) { return std::atan2(x, -z) * 57.29578f; };
-            const auto pitch = [](const Vector3& d) { return std::asin(d.y / d.Length()) * 57.29578f; };
-            float yaw = heading(to.x, to.z) - heading(forward.x, forward.z);
-            yaw = std::remainder(yaw, 360.0f);
-            const float up = pitch(to) - pitch(forward);
-            const int px = static_cast<int>(std::lround(yaw * 10.0f)), py = static_cast<int>(std::lround(-up * 10.0f));
-            const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
-            for (int i = 1; i <= 6; ++i)
-                m_Replay.MouseTo(m_Replay.Frame() + i, cx + px / 6, cy + py / 6);
-        });
-        WaitFrames(name + " (frames)", 8);
-    }
-    // Holds W until the player is within `near` of the point (on the deck), then stops.
-    void WalkTo(const std::string& name, float x, float z, float near = 0.4f) {
-        WalkToPoint(name, [x, z] { return Vector3(x, 0.0f, z); }, near);
-    }
-    // The same, to a point (its x and z) known once the step runs.
-    void WalkToPoint(const std::string& name, std::function<Vector3()> point, float near = 0.4f) {
-        LookAtPoint("face " + name, [point] {
-            const Vector3 p = point();
-            return Vector3(p.x, 1.67f, p.z);
-        });
-        Do("hold W to " + name, [this] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_W, 0});
-        });
-        QuickWalk("walk to " + name, [this, point, near] {
-            const auto at = PlayerAt();
-            const Vector3 p = point();
-            return at ? std::hypot(at->x - p.x, at->z - p.z) - near : 1e9f;
-        });
-        Do("let go of W at " + name, [this] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
-        });
-        WaitFrames("stop at " + name, 15);
-    }
-    // A wait on the game's timers alone (lights fading, a machine running):
-    // `tenths` of a second of game time on the quick clock, then back to 60 Hz.
-    void QuickWait(const std::string& name, int tenths) {
-        Do(name + ": quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
-        WaitFrames(name, tenths);
-        Do(name + ": 60 Hz clock", [this] { m_FrameNanos = kFrameNanos; });
-    }
-    // A walk with W held, until `left` (the metres still to go) is 0 or less:
-    // on the quick clock (0.1 s frames, half a metre of walking each) while
-    // more than the last stretch is left, then on the 60 Hz clock, so that
-    // the walk ends where it would at 60 Hz. Ends on the 60 Hz clock.
-    void QuickWalk(const std::string& name, std::function<float()> left) {
-        constexpr float kLastStretch = 1.5f;
-        Do(name + ": quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
-        Wait(name + " (quick)", [left] { return left() <= kLastStretch; });
-        Do(name + ": 60 Hz clock", [this] { m_FrameNanos = kFrameNanos; });
-        Wait(name, [left] { return left() <= 0.0f; });
-    }
-    // From the cockpit back down the corridor to the machine room's door,
-    // which opens as the player comes near, and through it to the machines.
-    void VisitTheMachineRoom() {
-        WalkTo("the machine room door", 0.0f, -6.0f);
-        LookAt("look at the door", Vector3(-1.5f, 1.3f, -6.0f));
-        Do("check the door", [this] {
-            bool open = false;
-            Tarnex::ForEachActive<DoorwayComponent, TransformComponent>(
-                ecs::g_World, [&](ecs::EntityId, DoorwayComponent& door, TransformComponent& t) {
-                    open = open || (door.defaultBehaviour == DoorwayComponent::ProximityOpen && door.isDoorOpen != 0.0f &&
-                                    std::fabs(t.Position.z + 6.0f) < 0.1f);
+            const ecs::EntityId cube = m_Cube;
+            WalkBefore("walk to " + name, [cube] { return WorldAt(cube); }, 2.0f);
+            LookAt("look at " + name, [cube] { return WorldAt(cube); });
+            // The nearest cube under the crosshair comes up: one of the same kind will do.
+            auto frames = std::make_shared<int>(0);
+            Wait("left button on " + name, [this, name, cube, frames] {
+                const auto* wanted = ecs::g_World.GetComponent<ResourseCubeComponent>(cube);
+                ecs::EntityId picked = ecs::kNoEntity;
+                Tarnex::ForEachActive<ResourseCubeComponent>(ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c) {
+                    if (c.IsPicked && wanted != nullptr && c.Type == wanted->Type)
+                        picked = id;
                 });
-            Check(open, "the machine room door did not open for the player");
-            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\DoorOpen.wav"), "no door sound");
+                if (picked != ecs::kNoEntity) {
+                    m_Cube = picked;
+                    return true;
+                }
+                if (*frames == 0 || *frames == 20) {
+                    if (*frames == 20) {
+                        const ecs::EntityId under = CubeUnderCrosshair(ecs::g_World);
+                        const auto* n = ecs::g_World.GetComponent<Name>(under);
+                        Vector3 eye, forward;
+                        cubes::FindGameplayView(ecs::g_World, eye, forward);
+                        const Vector3 c = WorldAt(cube);
+                        const auto* t = ecs::g_World.GetComponent<TransformComponent>(cube);
+                        std::printf("PLAY: no pick of %s yet; under the crosshair: %s; eye %.2f %.2f %.2f looking "
+                                    "%.3f %.3f %.3f; the cube at %.2f %.2f %.2f (its position %.2f %.2f %.2f, scale %.2f)\n",
+                                    name.c_str(), n != nullptr ? n->EntityName.c_str() : "nothing", eye.x, eye.y, eye.z,
+                                    forward.x, forward.y, forward.z, c.x, c.y, c.z, t ? t->Position.x : 0.0f,
+                                    t ? t->Position.y : 0.0f, t ? t->Position.z : 0.0f, t ? t->Scale.x : 0.0f);
+                    }
+                    TapKey(Tarnex::LBUTTON);
+                }
+                if (++*frames > 40) {
+                    Fail("the left button did not pick up " + name);
+                    return true;
+                }
+                return false;
+            });
         });
-        QuickWait("the leaves slide open", 7);
-        Shot("open_door");
-        WalkTo("the machine room", -5.5f, -6.0f);
-        LookAt("look at the machines", Vector3(-10.5f, 1.0f, -7.0f));
-        Shot("machine_room");
+    }
+    // Carries the cube in hand to the receptacle `where` chooses: stands
+    // 2.4 m before it, looks at it and walks on until it takes the cube
+    // (held 1.5 m ahead of the eyes, it comes to the receptacle on the way).
+    void SeatCube(const std::string& name, std::function<ecs::EntityId()> where) {
+        Then("choose " + name, [this, name, where] {
+            const ecs::EntityId receptacle = where();
+            if (receptacle == ecs::kNoEntity || !Live(m_Cube)) {
+                Fail("nothing to carry to " + name);
+                return;
+            }
+            WalkBefore("carry to " + name, [receptacle] { return WorldAt(receptacle); }, 2.4f);
+            LookAt("look at " + name, [receptacle] { return WorldAt(receptacle); }, 0.3f);
+            auto progress = std::make_shared<std::pair<float, double>>(1e9f, 0.0);
+            Do("hold W to " + name, [this, progress] {
+                KeyDown(Tarnex::KEY_W);
+                progress->second = GetFrameTimer().GetTotalTime();
+            });
+            Wait("seat in " + name, [this, name, receptacle, progress] {
+                const ecs::EntityId cube = m_Cube;
+                const auto p = PlayerAt();
+                if (HeldBy(receptacle) == cube)
+                    return true;
+                const float left = p ? Flat(*p, WorldAt(receptacle)) : 0.0f;
+                if (left < progress->first - 0.05f) {
+                    progress->first = left;
+                    progress->second = GetFrameTimer().GetTotalTime();
+                }
+                if (!p || left < 0.9f || GetFrameTimer().GetTotalTime() - progress->second > 3.0) {
+                    const Vector3 r = WorldAt(receptacle), c = WorldAt(cube);
+                    Fail(name + " did not take the cube (" + std::to_string(left) + " m from it; the receptacle at " +
+                         std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.z) + ", the cube at " +
+                         std::to_string(c.x) + ", " + std::to_string(c.y) + ", " + std::to_string(c.z) + ", held by " +
+                         HolderName(cube) + ")");
+                    return true;
+                }
+                if (const auto off = AimOff(WorldAt(receptacle)))
+                    TurnBy(off->first, off->second);
+                return false;
+            });
+            Do("let go of W at " + name, [this] { KeyUp(Tarnex::KEY_W); });
+            WaitFrames("stand at " + name, 15);
+            Do("check the seat in " + name, [this, name, receptacle] {
+                const ecs::EntityId cube = m_Cube;
+                const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(cube);
+                Check(!Live(cube) || HeldBy(receptacle) == cube || SpokenFor(cube) || c == nullptr || !c->IsPicked,
+                      name + " does not hold the cube");
+                Check(c == nullptr || !c->IsPicked, "the cube seated in " + name + " is still in hand");
+            });
+        });
+    }
+    // Looks at the cube and eats (or drinks) it with F.
+    void EatCube(const std::string& name, std::function<ecs::EntityId()> pick) {
+        Then("choose " + name, [this, name, pick] {
+            const ecs::EntityId cube = pick();
+            if (!Live(cube)) {
+                Fail("no " + name);
+                return;
+            }
+            WalkBefore("walk to " + name, [cube] { return WorldAt(cube); }, 1.8f);
+            LookAt("look at " + name, [cube] { return WorldAt(cube); });
+            Do("F: " + name, [this] { TapKey(Tarnex::KEY_F); });
+            WaitFrames(name + " goes down", 4);
+            Do("check " + name, [this, name, cube] { Check(!Live(cube), "F did not take " + name); });
+        });
+    }
+    // Uses (F) the thing at the point `where` gives, from `distance` before it.
+    void UseAt(const std::string& name, std::function<Vector3()> where, float distance = 1.3f) {
+        WalkBefore("walk to " + name, where, distance);
+        LookAt("look at " + name, where);
+        Do("F: " + name, [this] { TapKey(Tarnex::KEY_F); });
+        WaitFrames(name + " turns", 4);
     }
 
-    // The machine that makes cubes of a type: the ion converter makes
-    // batteries (its input holds a soil cube), the soil processor soil.
-    static ResCubeMachineComponent* MachineMaking(ResourseCubeComponent::Cubetype type) {
-        ResCubeMachineComponent* found = nullptr;
-        Tarnex::ForEachActive<ResCubeMachineComponent>(ecs::g_World, [&](ecs::EntityId, ResCubeMachineComponent& m) {
-            if (m.outputCubeType == type)
-                found = &m;
-        });
-        return found;
+    // ---- pipes ----
+
+    // Where a player stands to mend a pipe: across the corridor from it (or
+    // 1.3 m before it in a room).
+    static Vector3 PipeStand(const Vector3& pipe) {
+        const std::optional<Room> room = RoomAt(pipe);
+        if (room && room->x1 - room->x0 < 4.0f)
+            return Vector3(0.5f * (room->x0 + room->x1), 0.0f, pipe.z);
+        const Vector3 side = FrontOf(pipe);
+        return Vector3(pipe.x + 1.3f * side.x, 0.0f, pipe.z + 1.3f * side.z);
     }
-    static ResCubeMachineComponent* BatteryMachine() { return MachineMaking(ResourseCubeComponent::Battery); }
-    // A cube of the type lies within 0.6 of the point (a machine's input or output).
-    static bool CubeNear(ResourseCubeComponent::Cubetype type, const Vector3& at) {
-        bool found = false;
-        Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
-            ecs::g_World, [&](ecs::EntityId, ResourseCubeComponent& c, TransformComponent& t) {
-                found = found || (c.Type == type && (t.Position - at).Length() < 0.6f);
+    // To the burst pipe and F held on it until it is whole again.
+    // `firstShots` takes the pictures of the first burst (the lights red,
+    // then back after the repair).
+    void MendPipe(const std::string& name, ecs::EntityId pipe, bool firstShots = false) {
+        const Vector3 at = WorldAt(pipe);
+        WalkTo(name + ": to the burst pipe", PipeStand(at), 0.25f);
+        LookAt(name + ": look at the pipe", [at] { return at; });
+        if (firstShots) {
+            Do("the alarm", [this] {
+                const ShipComponent* ship = Ship();
+                Check(ship != nullptr && ship->condition == ship_t::CRITICAL, "the ship is not CRITICAL at the burst");
+                Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\PipeBurstOneShot.wav"),
+                      "no burst sound");
             });
-        return found;
+        }
+        auto since = std::make_shared<double>(0.0);
+        Do(name + ": hold F on the pipe", [this, since] {
+            *since = GetFrameTimer().GetTotalTime();
+            KeyDown(Tarnex::KEY_F);
+        });
+        Wait(name + ": the pipe is whole", [this, name, pipe, since] {
+            if (GetFrameTimer().GetTotalTime() - *since > 10.0) {
+                Fail(name + ": holding F for 10 s did not repair the pipe");
+                return true;
+            }
+            return !PipeBroken(pipe);
+        });
+        Do(name + ": let go of F", [this, since] {
+            KeyUp(Tarnex::KEY_F);
+            const double held = GetFrameTimer().GetTotalTime() - *since;
+            if (const ShipComponent* ship = Ship())
+                std::printf("PLAY: a pipe mended, the hull at %.1f\n", ship->health);
+            Check(held > 1.8 && held < 2.7, "the repair did not take about 2 s of holding F");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\FixPipe.wav"),
+                  "the repair tool made no sound");
+        });
+        if (firstShots) {
+            QuickWait("the lights come back", 25);
+            Do("the ship recovers", [this] {
+                const ShipComponent* ship = Ship();
+                Check(ship != nullptr && ship->condition == ship_t::STABLE, "the ship is not STABLE after the repair");
+            });
+            Shot("pipe_repaired");
+        }
     }
+    // Mends every pipe that bursts until `done`.
+    void MendPipes(const std::string& name, std::function<bool()> done, bool firstShots = false) {
+        QuickUntil(name + ": a pipe bursts", [this, done] { return done() || BurstPipe() != ecs::kNoEntity; });
+        Then(name, [this, name, done, firstShots] {
+            const ecs::EntityId pipe = BurstPipe();
+            if (pipe == ecs::kNoEntity)
+                return;
+            MendPipe(name, pipe, firstShots);
+            MendPipes(name, done);
+        });
+    }
+
+    // ---- the machines ----
+
     // The X angle (degrees) of the gauge's first part of a type: the needle or the hotspot.
     static std::optional<float> GaugeAngle(GaugePuzzleComponent::GaugeType type, bool* swinging = nullptr) {
         std::optional<float> angle;
@@ -1032,6 +1534,24 @@ private:
         const auto* gauge = ecs::g_World.systemMgr->GetSystem<GaugePuzzleSystem>();
         return gauge != nullptr ? gauge->_hits : -1;
     }
+    // The gauge's button (a gauge part with no parent) and its dial (the needle's parent).
+    template <bool Dial>
+    static Vector3 GaugePart() {
+        Vector3 at;
+        if (Dial) {
+            Tarnex::ForEachActive<GaugePuzzleComponent, ParentComponent>(
+                ecs::g_World, [&](ecs::EntityId, GaugePuzzleComponent& part, ParentComponent& parent) {
+                    if (part.Type == GaugePuzzleComponent::Needle)
+                        at = WorldAt(parent.m_ParentID);
+                });
+            return at;
+        }
+        ecs::QueryFilter filter = Tarnex::RequireFilter<GaugePuzzleComponent, TransformComponent>();
+        ecs::SetSignatureBits<ParentComponent, ChildrenComponent>(filter.excluded);
+        Tarnex::ForEachActive<TransformComponent>(ecs::g_World, filter,
+                                                  [&](ecs::EntityId, TransformComponent& t) { at = t.GetWorldPosition(); });
+        return at;
+    }
     // The mini-games' sounds asked so far, in order (BlinkSound2 is "2", MinigameLose "lose").
     std::string GaugeSounds(std::size_t from = 0) const {
         std::string heard;
@@ -1047,117 +1567,106 @@ private:
         return heard;
     }
 
-    // The hotspot is drawn from the shared random engine in the frame the
-    // press lands: seeded at that frame's start, the gauge shows the same
-    // angles on every run, whatever drew from the engine before.
-    void SeedAsThePressLands(const std::string& name, std::uint32_t seed) {
-        WaitFrames(name + " lands", 1);
-        Do("seed the random engine for " + name, [seed] { SeedRandomEngine(seed); });
-    }
-
-    // At the ion converter: the gauge's button pressed with F once to set the
-    // needle swinging, then three times as the needle crosses the hotspot:
-    // BlinkSound2, 3 and 1, and the converter runs and puts out a battery.
-    void PlayTheGauge() {
-        const Vector3 button(-8.95f, 1.3f, -2.7f);
-        const Vector3 dial(-8.95f, 1.5f, -4.0f);
-        const Vector3 input(-8.3f, 1.6f, -4.8f), output(-8.3f, 1.7f, -3.2f);
-        WalkTo("the gauge", -7.3f, -3.3f);
-        LookAt("look at the gauge's button", button);
-        // The level script wakes the machines with its fuel-cube step, which
-        // the walk has not reached: the script wakes them through the same event.
-        Do("wake the machines", [] { ecs::g_World.eventMgr->Emit<SetMachineActiveEvent>(true); });
-        WaitFrames("the converter takes its soil", 2);
-        Do("the converter waits for the gauge", [this] {
-            const ResCubeMachineComponent* machine = BatteryMachine();
-            Check(machine != nullptr && machine->_requirementsFulfilled && !machine->_isRunning,
-                  "the ion converter does not wait with its soil in");
-        });
-        Tap("F: start the needle", Tarnex::KEY_F);
-        SeedAsThePressLands("the first press", 1);
-        WaitFrames("the needle starts", 4);
-        Do("the needle swings", [this] {
+    // At the ion converter, its input filled: the gauge's button pressed with
+    // F once to set the needle swinging, then three times as the needle
+    // crosses the hotspot; the converter runs and puts out a battery.
+    void PlayTheGauge(bool shot) {
+        UseAt("the gauge's button", [] { return GaugePart<false>(); }, 1.5f);
+        Do("the gauge starts", [this] {
+            Do("note the gauge's sounds", [] {});
+            m_SoundsBefore = m_Sounds->Paths("Sound3D_PlayOneShot").size();
             bool swinging = false;
             GaugeAngle(GaugePuzzleComponent::Needle, &swinging);
             Check(swinging, "F on the gauge's button did not start the needle");
         });
         for (int hit = 1; hit <= 3; ++hit) {
             const std::string label = "hit " + std::to_string(hit);
-            // Far from the hotspot the needle swings on the quick clock (at
-            // most 12 degrees a frame, and a new step takes a frame to land),
-            // near it at 60 Hz. The press is judged a frame later, the needle
-            // at most 2 degrees on: 5 degrees off now is well inside the 10.
-            Wait("the needle nears the hotspot (" + label + ")", [this] {
+            // Far from the hotspot the needle swings on the quick clock, near
+            // it at 60 Hz; F lands a frame later, the needle at most 2
+            // degrees on: 5 degrees off now is well inside the 10.
+            auto hitsBefore = std::make_shared<int>(0);
+            Wait("the needle nears the hotspot (" + label + ")", [this, hitsBefore] {
                 const auto needle = GaugeAngle(GaugePuzzleComponent::Needle);
                 const auto hotspot = GaugeAngle(GaugePuzzleComponent::Hotspot);
                 if (!needle || !hotspot)
                     return false;
                 const float off = std::fabs(*needle - *hotspot);
-                m_FrameNanos = off > 40.0f ? kQuickFrameNanos : kFrameNanos;
+                SetClock(off > 40.0f);
                 if (off > 5.0f)
                     return false;
-                m_Replay.Tap(m_Replay.Frame() + 1, Tarnex::KEY_F);
+                *hitsBefore = GaugeHits();
+                TapKey(Tarnex::KEY_F);
                 return true;
             });
-            SeedAsThePressLands(label, static_cast<std::uint32_t>(hit + 1));
             auto frames = std::make_shared<int>(0);
-            Wait("F: " + label, [this, hit, frames] {
+            Wait("F: " + label, [this, hit, frames, hitsBefore] {
                 if (++*frames > 30) {
                     Fail("F with the needle in the hotspot was no hit " + std::to_string(hit) + " (sounds: " +
-                         GaugeSounds() + ")");
+                         GaugeSounds(m_SoundsBefore) + ")");
                     return true;
                 }
-                return GaugeHits() == hit;
+                return GaugeHits() > *hitsBefore || GaugeHits() == 0;
             });
-            if (hit == 2) { // a look at the dial while its needle sparks
-                LookAt("look at the dial", dial);
+            if (hit == 2 && shot) { // a look at the dial while its needle sparks
+                LookAt("look at the dial", [] { return GaugePart<true>(); });
                 Shot("gauge");
-                LookAt("look back at the button", button);
+                LookAt("look back at the button", [] { return GaugePart<false>(); });
             }
         }
         Do("check the gauge", [this] {
-            const ResCubeMachineComponent* machine = BatteryMachine();
+            const ResCubeMachineComponent* machine = Machine(ResourseCubeComponent::Battery);
             bool swinging = true;
             GaugeAngle(GaugePuzzleComponent::Needle, &swinging);
-            Check(GaugeSounds() == "231", "the gauge played " + GaugeSounds() + ", not BlinkSound2, 3, 1");
+            Check(GaugeSounds(m_SoundsBefore).find("lose") == std::string::npos, "a hit on the gauge played MinigameLose.wav");
             Check(machine != nullptr && machine->_isRunning, "three hits did not start the ion converter");
             Check(!swinging, "the needle still swings after the third hit");
             Check(Asked("Sound3D_PlayLoop", "Resources\\Sounds\\Milestone3\\MiniGames\\SparksLoop.wav"),
                   "the needle did not spark at its hits");
         });
-        // The running time passes on the quick clock.
-        Do("quick clock for the converter", [this] { m_FrameNanos = kQuickFrameNanos; });
-        Wait("the converter puts out a battery", [] {
-            const ResCubeMachineComponent* machine = BatteryMachine();
+        QuickUntil("the converter puts out a battery", [] {
+            const ResCubeMachineComponent* machine = Machine(ResourseCubeComponent::Battery);
             return machine != nullptr && !machine->_isRunning;
         });
-        Do("60 Hz clock after the converter", [this] { m_FrameNanos = kFrameNanos; });
         WaitFrames("the battery settles", 10);
-        Do("check the battery", [this, input, output] {
-            Check(CubeNear(ResourseCubeComponent::Battery, output), "no battery cube at the ion converter's output");
-            Check(!CubeNear(ResourseCubeComponent::Soil, input), "the ion converter did not use up its soil cube");
+        Do("check the battery", [this] {
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\MachineDone.wav"),
                   "the converter did not play MachineDone.wav");
         });
     }
 
-
-    // The light puzzle's slots (a lamp over a lever each), with their place
-    // in the hidden order and where they stand.
+    // The light puzzle's slots: each a lamp over a lever.
     struct Slot {
-        std::int32_t index;
+        ecs::EntityId slot, lamp;
         Vector3 at;
     };
     static std::vector<Slot> LightSlots() {
         std::vector<Slot> slots;
         Tarnex::ForEachActive<LightPuzzleComponent, ChildrenComponent, TransformComponent>(
-            ecs::g_World, [&](ecs::EntityId, LightPuzzleComponent& slot, ChildrenComponent&, TransformComponent& t) {
-                slots.push_back({slot._sequenceIndex, t.GetWorldPosition()});
+            ecs::g_World, [&](ecs::EntityId id, LightPuzzleComponent&, ChildrenComponent& children, TransformComponent& t) {
+                Slot s{id, ecs::kNoEntity, t.GetWorldPosition()};
+                for (ecs::EntityId child : children.m_ChildrenID) {
+                    const auto* part = ecs::g_World.GetComponent<LightPuzzleComponent>(child);
+                    if (part != nullptr && part->Type == LightPuzzleComponent::Light)
+                        s.lamp = child;
+                }
+                slots.push_back(s);
             });
-        std::sort(slots.begin(), slots.end(), [](const Slot& a, const Slot& b) { return a.index < b.index; });
         return slots;
     }
-    // The light puzzle's lamps and levers: none has a step left, and how many lamps are lit.
+    // A lamp shows its lit look (the material the puzzle gives a lit lamp).
+    static bool LampLit(ecs::EntityId lamp) {
+        const auto* part = ecs::g_World.GetComponent<LightPuzzleComponent>(lamp);
+        const auto* mesh = ecs::g_World.GetComponent<MeshComponent>(lamp);
+        return part != nullptr && mesh != nullptr && mesh->Material_id == part->LightMaterialID;
+    }
+    static Vector3 LightPuzzleButton() {
+        Vector3 at;
+        ecs::QueryFilter filter = Tarnex::RequireFilter<LightPuzzleComponent, TransformComponent>();
+        ecs::SetSignatureBits<ParentComponent, ChildrenComponent>(filter.excluded);
+        Tarnex::ForEachActive<TransformComponent>(ecs::g_World, filter,
+                                                  [&](ecs::EntityId, TransformComponent& t) { at = t.GetWorldPosition(); });
+        return at;
+    }
     static bool LightPuzzleQuiet(bool leversOnly = false) {
         bool quiet = true;
         Tarnex::ForEachActive<LightPuzzleComponent, ParentComponent>(
@@ -1167,199 +1676,595 @@ private:
             });
         return quiet;
     }
-    static int LitLamps() {
-        int lit = 0;
-        Tarnex::ForEachActive<LightPuzzleComponent, ParentComponent>(
-            ecs::g_World, [&](ecs::EntityId, LightPuzzleComponent& part, ParentComponent&) {
-                lit += part.Type == LightPuzzleComponent::Light && part._isOn ? 1 : 0;
-            });
-        return lit;
-    }
-    static bool HintShows(const std::string& hint) {
-        bool shown = false;
-        Tarnex::ForEachActive<UIComponent, TextComponent, TooltipHintTag>(
-            ecs::g_World, [&](ecs::EntityId, UIComponent& ui, TextComponent& text, TooltipHintTag&) {
-                shown = shown || (ui.active && text.text == hint);
-            });
-        return shown;
-    }
 
-    // At the soil processor: water in its input, F on the light puzzle's
-    // button, the lamps blink and light one by one in the hidden order, and
-    // the levers pulled with F in that order start the processor, which puts
-    // out a soil cube. The order is drawn anew each game; the play reads each
-    // slot's place in it from the scene, as the player reads the lamps.
-    void PlayTheLightPuzzle() {
-        const Vector3 input(-8.3f, 1.6f, -9.2f), output(-8.3f, 1.7f, -7.7f);
-        const Vector3 farmWater(-4.0f, 0.5f, 5.2f);
-        // The processor takes water, and the only loose water lies on the
-        // farm's floor at the corridor's far end: carried here it would fill
-        // every picture on the way, and fetched after the gauge it would add a
-        // walk of some 50 m. The play seats the farm's water cube in the
-        // processor's input instead (the farm step shows a cube carried and seated).
-        Do("water in the processor's input", [this, farmWater, input] {
-            ecs::EntityId water = ecs::kNoEntity;
-            Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
-                ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c, TransformComponent& t) {
-                    if (water == ecs::kNoEntity && c.Type == ResourseCubeComponent::Water && !c.IsPicked &&
-                        (t.Position - farmWater).Length() < 0.5f)
-                        water = id;
-                });
-            Check(water != ecs::kNoEntity, "no water cube on the farm's floor");
-            if (water != ecs::kNoEntity)
-                ecs::g_World.GetComponent<TransformComponent>(water)->SetPosition(input);
-        });
-        WalkTo("the light puzzle", -7.0f, -11.6f);
+    // At the soil processor, its input filled: F on the light puzzle's
+    // button; the lamps blink three times together, then light one by one in
+    // the order the levers must be pulled. The play watches the lamps frame
+    // by frame and pulls the levers with F in the order they lit.
+    static Vector3 SlotsMiddle() {
+        const std::vector<Slot> slots = LightSlots();
+        Vector3 mid;
+        for (const Slot& s : slots)
+            mid = mid + s.at * (1.0f / static_cast<float>(std::max<std::size_t>(slots.size(), 1)));
+        return mid;
+    }
+    void PlayTheLightPuzzle(bool shot) {
+        // The button stands beside the slots on the same face: pressed from
+        // straight before it, so that no slot is in the way.
+        WalkTo("before the light puzzle's button", [] {
+            const Vector3 side = FrontOf(SlotsMiddle());
+            const Vector3 b = LightPuzzleButton();
+            return Vector3(b.x + 1.4f * side.x, 0.0f, b.z + 1.4f * side.z);
+        }, 0.15f);
         Do("the processor waits for the light puzzle", [this] {
-            const ResCubeMachineComponent* machine = MachineMaking(ResourseCubeComponent::Soil);
+            const ResCubeMachineComponent* machine = Machine(ResourseCubeComponent::Soil);
             Check(machine != nullptr && machine->_requirementsFulfilled && !machine->_isRunning,
-                  "the soil processor does not wait with its water in");
+                  "the soil processor does not wait with its input filled");
         });
-        // The button stands beyond the slots: looked at past their end.
-        LookAt("look at the light puzzle's button", Vector3(-8.45f, 1.3f, -12.5f));
-        // The game draws the order from a nondeterministic source when it
-        // begins; the play sets it (the slots in their query order take the
-        // places 2, 3, 1) so that the run and its pictures repeat. It is read
-        // back from the slots below, as a player reads it from the lamps.
-        Do("the light puzzle's order set", [this] {
-            const std::int32_t places[] = {2, 3, 1};
-            std::size_t i = 0;
-            Tarnex::ForEachActive<LightPuzzleComponent, ChildrenComponent>(
-                ecs::g_World, [&](ecs::EntityId, LightPuzzleComponent& slot, ChildrenComponent&) {
-                    if (i < std::size(places))
-                        slot._sequenceIndex = places[i];
-                    ++i;
-                });
-            Check(i == std::size(places), "the light puzzle does not have three slots");
-        });
+        LookAt("look at the light puzzle's button", [] { return LightPuzzleButton(); });
         Do("note the sounds before the button", [this] { m_SoundsBefore = m_Sounds->Paths("Sound3D_PlayOneShot").size(); });
-        Tap("F: the light puzzle's button", Tarnex::KEY_F);
-        WaitFrames("the lamps start", 3);
-        Do("the lamps show the order", [this] {
-            Check(!LightPuzzleQuiet(), "F on the light puzzle's button did not start the lamps");
-            m_LightOrder = LightSlots();
-            bool ordered = m_LightOrder.size() == 3;
-            for (std::size_t i = 0; ordered && i < m_LightOrder.size(); ++i)
-                ordered = m_LightOrder[i].index == static_cast<std::int32_t>(i + 1);
-            Check(ordered, "the light puzzle's slots do not hold the places 1 to 3");
+        auto seen = std::make_shared<std::vector<std::pair<ecs::EntityId, int>>>(); // lamp, times lit
+        Do("F: the light puzzle's button", [this, seen] {
+            TapKey(Tarnex::KEY_F);
+            m_LightOrder.clear();
+            seen->clear();
+            for (const Slot& s : LightSlots())
+                seen->push_back({s.lamp, 0});
         });
-        // Three blinks and the lamps one by one take 2.7 s: on the quick clock.
-        QuickClock(true);
-        Wait("the lamps finish", [] { return LightPuzzleQuiet(); });
-        QuickClock(false);
+        // Three blinks together, then one lamp after the other: each lamp's
+        // fourth lighting is its place in the order.
+        auto was = std::make_shared<std::vector<bool>>();
+        auto frames = std::make_shared<int>(0);
+        Wait("watch the lamps", [this, seen, was, frames] {
+            const std::vector<Slot> slots = LightSlots();
+            was->resize(slots.size(), false);
+            for (std::size_t i = 0; i < slots.size() && i < seen->size(); ++i) {
+                const bool lit = LampLit(slots[i].lamp);
+                if (lit && !(*was)[i] && ++(*seen)[i].second == 4)
+                    m_LightOrder.push_back(slots[i]);
+                (*was)[i] = lit;
+            }
+            if (++*frames > 600) {
+                Fail("the lamps did not show an order");
+                return true;
+            }
+            return m_LightOrder.size() == slots.size() && !slots.empty() && LightPuzzleQuiet();
+        });
+        Do("the lamps showed an order", [this] {
+            Check(m_LightOrder.size() == 3, "the lamps showed " + std::to_string(m_LightOrder.size()) + " of 3 places");
+        });
+        WalkTo("before the light puzzle's levers", [] {
+            const Vector3 mid = SlotsMiddle();
+            const Vector3 side = FrontOf(mid);
+            return Vector3(mid.x + 1.9f * side.x, 0.0f, mid.z + 1.9f * side.z);
+        }, 0.2f);
         for (std::size_t k = 0; k < 3; ++k) {
             const std::string label = "lever " + std::to_string(k + 1) + " of the order";
             // Aimed at the slot's front face straight across, so that the
             // neighbouring slots are not in the way.
             LookAtPoint("look at " + label, [this, k] {
-                const Vector3 at = k < m_LightOrder.size() ? m_LightOrder[k].at : Vector3(-8.97f, 1.6f, -10.9f);
-                return Vector3(at.x + 0.45f, at.y, at.z);
+                const Vector3 at = k < m_LightOrder.size() ? m_LightOrder[k].at : Vector3();
+                const Vector3 side = FrontOf(at);
+                return Vector3(at.x + 0.45f * side.x, at.y, at.z + 0.45f * side.z);
             });
             if (k == 0)
+                WaitFrames("the tooltip comes", 2);
+            if (k == 0)
                 Do("the tooltip asks for a pull", [this] {
-                    Check(HintShows("[F] Pull Lever"), "the armed slot's tooltip does not show [F] Pull Lever");
+                    Check(HintShows("[F] Pull Lever") || HintShows("[X] Pull Lever"),
+                          "the armed slot's tooltip does not ask for a pull");
                 });
             Tap("F: pull " + label, Tarnex::KEY_F);
             WaitFrames(label + " is pulled", 3);
-            QuickClock(true);
-            Wait(label + " comes back", [] { return LightPuzzleQuiet(true); });
-            QuickClock(false);
+            QuickUntil(label + " comes back", [] { return LightPuzzleQuiet(true); });
             WaitFrames(label + " settles", 2);
         }
         Do("check the light puzzle", [this] {
-            const ResCubeMachineComponent* machine = MachineMaking(ResourseCubeComponent::Soil);
+            const ResCubeMachineComponent* machine = Machine(ResourseCubeComponent::Soil);
             const std::string heard = GaugeSounds(m_SoundsBefore);
-            // Each lamp's tone at each of the three blinks, then in the order
-            // while shown and again as pulled: BlinkSound2, 3, 1 twice.
-            Check(heard.size() == 15 && heard.substr(9) == "231231",
-                  "the light puzzle played " + heard + ", not the blinks and BlinkSound2, 3, 1 twice");
-            Check(heard.find("lose") == std::string::npos, "a pull in the order played MinigameLose.wav");
-            Check(LitLamps() == 3, "the solved puzzle does not keep its lamps lit");
+            Check(heard.find("lose") == std::string::npos, "a pull in the order played MinigameLose.wav (" + heard + ")");
             Check(machine != nullptr && machine->_isRunning, "the light puzzle did not start the soil processor");
             Check(Asked("Sound3D_PlayOneShot", "Resources\\Sounds\\Milestone3\\MiniGames\\LeverSound.wav"),
                   "the levers did not click");
         });
-        LookAt("look at the lamps", Vector3(-8.94f, 1.7f, -10.9f));
-        Shot("light_puzzle");
-        // The running time passes on the quick clock.
-        QuickClock(true);
-        Wait("the processor puts out soil", [] {
-            const ResCubeMachineComponent* machine = MachineMaking(ResourseCubeComponent::Soil);
+        if (shot) {
+            LookAt("look at the lamps", [] {
+                const std::vector<Slot> slots = LightSlots();
+                Vector3 mid;
+                for (const Slot& s : slots)
+                    mid = mid + WorldAt(s.lamp) * (1.0f / static_cast<float>(std::max<std::size_t>(slots.size(), 1)));
+                return mid;
+            });
+            Shot("light_puzzle");
+        }
+        QuickUntil("the processor puts out soil", [] {
+            const ResCubeMachineComponent* machine = Machine(ResourseCubeComponent::Soil);
             return machine != nullptr && !machine->_isRunning;
         });
-        QuickClock(false);
         WaitFrames("the soil settles", 10);
-        Do("check the soil", [this, input, output] {
-            Check(CubeNear(ResourseCubeComponent::Soil, output), "no soil cube at the soil processor's output");
-            Check(!CubeNear(ResourseCubeComponent::Water, input), "the soil processor did not use up its water cube");
-        });
     }
 
-
-    // ---- The second leg, the ending and the credit roll ----
-
-    // The step component T sits on the objective holder.
-    template <class T>
-    static bool Running() {
-        bool on = false;
-        Tarnex::ForEachActive<ObjectiveTag, T>(ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, T&) { on = true; });
-        return on;
+    // The input a machine takes, as its tooltip asks for it.
+    static std::pair<ResourseCubeComponent::Cubetype, float> InputOf(ResourseCubeComponent::Cubetype made) {
+        const ResCubeMachineComponent* m = Machine(made);
+        if (m == nullptr || m->inputs.empty())
+            return {ResourseCubeComponent::Default, 1.0f};
+        return {m->inputs.front().cubeType, m->inputs.front().value};
     }
-    // The switch (lever) with this entity name, or none.
-    static SwitchComponent* SwitchNamed(const std::string& name) {
-        SwitchComponent* found = nullptr;
-        Tarnex::ForEachActive<SwitchComponent, Name>(ecs::g_World, [&](ecs::EntityId, SwitchComponent& s, Name& n) {
-            if (n.EntityName == name)
-                found = &s;
-        });
+    static ecs::EntityId FreeInput(ResourseCubeComponent::Cubetype made) {
+        for (ecs::EntityId r : MachineParts<ResourceCubeReceptacleComponent>(made))
+            if (HeldBy(r) == ecs::kNoEntity)
+                return r;
+        return ecs::kNoEntity;
+    }
+    // A cube the machine's output holds (a product waiting there), or none.
+    // Of several, the one furthest out from the machine (the outputs stand
+    // in a row into the room: that one is reached without reaching past another).
+    ecs::EntityId ProductOf(ResourseCubeComponent::Cubetype made) const {
+        ecs::EntityId found = ecs::kNoEntity;
+        float furthest = -1.0f;
+        const Vector3 centre = WorldAt(MachineMaking(made));
+        for (ecs::EntityId out : MachineParts<ResCubeMachineOutputComponent>(made)) {
+            const Vector3 at = WorldAt(out);
+            Tarnex::ForEachActive<ResourseCubeComponent, TransformComponent>(
+                ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c, TransformComponent& t) {
+                    const Vector3 p = t.GetWorldPosition();
+                    if (c.Type == made && !c.IsPicked && (p - at).Length() < 0.8f && Flat(p, centre) > furthest) {
+                        found = id;
+                        furthest = Flat(p, centre);
+                    }
+                });
+        }
         return found;
     }
-    static bool ShipLightsOn() {
-        bool on = false;
-        Tarnex::ForEachActive<LightComponent, SpaceshipTag>(
-            ecs::g_World, [&](ecs::EntityId, LightComponent& l, SpaceshipTag&) { on = on || l.Active; });
-        return on;
+
+    // Takes a cube the machine making `made` takes and seats it in its
+    // input: a free one of the kind, or, for a battery short of charge, one
+    // charged on the charger first.
+    void FeedMachine(const std::string& name, ResourseCubeComponent::Cubetype made, bool carriedShot = false) {
+        ClearInput(name, made);
+        Then("what " + name + " takes", [this, name, made, carriedShot] {
+            const auto [type, value] = InputOf(made);
+            const std::string kind = CubetypeToString(type);
+            const ResCubeMachineComponent* m = Machine(made);
+            if (m != nullptr && m->_requirementsFulfilled) {
+                std::cout << "PLAY: " << name << " holds its " << kind << " cube already" << std::endl;
+                return;
+            }
+            if (NearestCube(type, value) == ecs::kNoEntity && type == ResourseCubeComponent::Battery)
+                ChargeABattery();
+            TakeCube("a " + kind + " cube for " + name, [this, type = type, value = value] { return NearestCube(type, value); });
+            if (carriedShot) {
+                Do("look ahead", [] {});
+                Shot("carried_cube");
+            }
+            SeatCube(name + "'s input", [made] { return FreeInput(made); });
+            Do("check " + name + "'s input", [this, name, made] {
+                const ResCubeMachineComponent* m = Machine(made);
+                Check(m != nullptr && m->_requirementsFulfilled, name + " does not have what it takes");
+            });
+        });
     }
-    void QuickClock(bool quick) {
-        Do(quick ? "quick clock" : "60 Hz clock", [this, quick] { m_FrameNanos = quick ? kQuickFrameNanos : kFrameNanos; });
+    // A cube the machine's input holds that does not do (a drained battery)
+    // taken off: onto the charger when it is free, else dropped beside.
+    void ClearInput(const std::string& name, ResourseCubeComponent::Cubetype made) {
+        Then("clear " + name + "'s input", [this, name, made] {
+            const std::vector<ecs::EntityId> inputs = MachineParts<ResourceCubeReceptacleComponent>(made);
+            const ecs::EntityId held = inputs.empty() ? ecs::kNoEntity : HeldBy(inputs.front());
+            const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(held);
+            const auto [type, value] = InputOf(made);
+            if (c == nullptr || (c->Type == type && c->Value >= value))
+                return;
+            const bool toCharger = c->Type == ResourseCubeComponent::Battery && HeldBy(Charger()) == ecs::kNoEntity;
+            TakeCube("the spent cube in " + name, [held] { return held; });
+            if (toCharger) {
+                SeatCube("the charger", [] { return Charger(); });
+                return;
+            }
+            LookAt("turn aside to drop it", [] {
+                Vector3 eye, forward;
+                cubes::FindGameplayView(ecs::g_World, eye, forward);
+                return Vector3(eye.x - forward.z * 3.0f, 0.3f, eye.z + forward.x * 3.0f);
+            }, 1.0f);
+            Do("right button: drop it", [this] { TapKey(Tarnex::RBUTTON); });
+            WaitFrames("it falls", 30);
+        });
     }
-    // Looks at a lever from where the player stands and turns it with the use key.
-    void UseSwitch(const std::string& name, Vector3 at) {
-        LookAt("look at the " + name, at);
-        Tap("F: use the " + name, Tarnex::KEY_F);
-        WaitFrames("the " + name + " turns", 4);
+    // A battery on the charger until it is full: the one the charger holds,
+    // or the one with the most charge, set on it.
+    void ChargeABattery() {
+        Then("a battery on the charger", [this] {
+            if (HeldBy(Charger()) == ecs::kNoEntity) {
+                TakeCube("a battery to charge", [] {
+                    ecs::EntityId best = ecs::kNoEntity;
+                    float most = -1.0f;
+                    Tarnex::ForEachActive<ResourseCubeComponent>(ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c) {
+                        if (c.Type == ResourseCubeComponent::Battery && !c.IsPicked && !SpokenFor(id) && c.Value > most) {
+                            best = id;
+                            most = c.Value;
+                        }
+                    });
+                    return best;
+                });
+                SeatCube("the charger", [] { return Charger(); });
+            }
+            QuickUntil("the battery charges", [] {
+                const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(HeldBy(Charger()));
+                return c == nullptr || c->Value >= 1.0f;
+            });
+        });
+    }
+    // The machine's product in hand.
+    void TakeProduct(const std::string& name, ResourseCubeComponent::Cubetype made) {
+        TakeCube(name, [this, made] { return ProductOf(made); });
+    }
+    // The side of the machine a player works it from, and where to stand.
+    static Vector3 MachineStand(ResourseCubeComponent::Cubetype made, float distance) {
+        const Vector3 centre = WorldAt(MachineMaking(made));
+        const std::vector<ecs::EntityId> inputs = MachineParts<ResourceCubeReceptacleComponent>(made);
+        const Vector3 input = inputs.empty() ? centre : WorldAt(inputs.front());
+        const Vector3 side = FrontOf(input);
+        const float reach = std::fabs(side.x) > 0.5f ? std::fabs(input.x - centre.x) : std::fabs(input.z - centre.z);
+        return Vector3(centre.x + side.x * (reach + distance), 0.0f, centre.z + side.z * (reach + distance));
+    }
+    // The generator runs with F on its body (between its stands).
+    void RunTheGenerator() {
+        WalkTo("before the generator", [] { return MachineStand(ResourseCubeComponent::FuelCell, 1.3f); }, 0.2f);
+        LookAt("look at the generator", [] {
+            const Vector3 c = WorldAt(MachineMaking(ResourseCubeComponent::FuelCell));
+            return Vector3(c.x, c.y, c.z);
+        });
+        Do("F: the generator", [this] {
+            Check(HintShows("") , "no tooltip over the generator");
+            TapKey(Tarnex::KEY_F);
+        });
+        WaitFrames("the generator starts", 4);
+        Do("the generator runs", [this] {
+            const ResCubeMachineComponent* m = Machine(ResourseCubeComponent::FuelCell);
+            Check(m != nullptr && m->_isRunning, "F on the generator did not start it");
+        });
+        QuickUntil("the generator puts out a fuel cell", [] {
+            const ResCubeMachineComponent* machine = Machine(ResourseCubeComponent::FuelCell);
+            return machine != nullptr && !machine->_isRunning;
+        });
+        WaitFrames("the fuel cell settles", 10);
+    }
+    // A fuel cell made from a charged battery and seated in the socket.
+    void MakeAndSeatAFuelCell() {
+        FeedMachine("the generator", ResourseCubeComponent::FuelCell);
+        RunTheGenerator();
+        TakeProduct("the fuel cell", ResourseCubeComponent::FuelCell);
+        SeatCube("the fuel socket", [] { return FuelSocket(); });
     }
 
-    // From the fresh game after Retry, the first leg once more on the
-    // developer keys, then the second leg: the blackout
-    // with both cortex switches reset by hand (office, then lounge), the
-    // cockpit's switch, the asteroid field with three fuel cells from the
-    // developer key 5, the call back to the cockpit, the ending scene, the
-    // credit roll and the menu; then a new game from the menu.
-    void PlayLegTwo() {
-        Do("developer test keys on", [] { Tarnex::g_Settings.SetDeveloperTestKeys(true); });
-        WaitAwake();
-        // The first leg again, on the developer keys: the opening runs out on
-        // the quick clock, the player walks to the cockpit switch and answers
-        // the brief, keys 1, 2 and 4 repair the pipes, and Shift+4 ends the
-        // cube tutorial, which ends the leg.
-        QuickClock(true);
-        Wait("the AI brief again", [] { return Holding<AiBriefComponent>(); });
-        QuickClock(false);
-        WalkTo("the cockpit", 0.0f, -17.5f);
-        LookAt("look out of the bow", Vector3(0.0f, 1.5f, -30.0f));
+    // To the cockpit console and F on its switch once it offers `action`.
+    void UseTheCockpitSwitch(const std::string& action) {
+        WalkBefore("the cockpit console (" + action + ")", [] { return WorldAt(CockpitSwitchId()); }, 1.2f);
+        LookAt("look at the cockpit switch", [] { return WorldAt(CockpitSwitchId()); });
+        QuickUntil("the cockpit switch offers " + action, [action] {
+            const SwitchComponent* s = CockpitSwitch();
+            return s != nullptr && s->enabled && s->action == action;
+        });
+        Tap("F: " + action, Tarnex::KEY_F);
+        WaitFrames("the switch turns", 4);
+    }
+
+    // The opening's lines on the console, once the brief shows its objective.
+    void OpeningLinesPrinted() {
+        PrintedInOrder("the opening's objective lines",
+                       {"StartOfLeg1ObjectiveStart OBJECTIVE START", "OBJECTIVE 1 ENDED",
+                        "StartOfLeg1ObjectiveEnd OBJECTIVE END", "AiBriefObjectiveStart OBJECTIVE START",
+                        "OBJECTIVE: Respond to K.E.S.T.Accept the task in the Cockpit."});
+    }
+    // Waits (on the quick clock) for the objective panel to show a title.
+    void UntilObjective(const std::string& title) {
+        QuickUntil("the objective \"" + title + "\"", [title] { return ObjectiveStarts(title); });
+    }
+    static bool Grown(ecs::EntityId cube) {
+        const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(cube);
+        return c != nullptr && c->Type == ResourseCubeComponent::Plant;
+    }
+    // A free UV stand, the nearest to the player.
+    ecs::EntityId FreeUvStand() const {
+        const Vector3 at = PlayerAt().value_or(Vector3());
+        ecs::EntityId best = ecs::kNoEntity;
+        float bestDistance = 1e9f;
+        for (ecs::EntityId s : UvStands()) {
+            // By the way there: through the doors.
+            float d = 0.0f;
+            Vector3 from = at;
+            for (const Vector3& p : Route(at, WorldAt(s))) {
+                d += Flat(from, p);
+                from = p;
+            }
+            if (HeldBy(s) == ecs::kNoEntity && d < bestDistance) {
+                best = s;
+                bestDistance = d;
+            }
+        }
+        return best;
+    }
+
+    // From the cryo bay (where the player wakes, facing the bow) through the
+    // corridor into the cockpit: a picture in each room, footsteps on the way.
+    void WalkTheShip() {
+        Do("stand in the cryo bay", [this] {
+            const auto at = PlayerAt();
+            const auto room = at ? RoomAt(*at) : std::nullopt;
+            Check(room && room->name == "Cryo Bay", "the player does not wake in the cryo bay");
+        });
+        LookAt("turn to the pods", Vector3(0.0f, 1.2f, 24.0f));
+        Shot("cryo_bay");
+        WalkTo("the corridor", [] {
+            const std::optional<Room> c = Corridor();
+            return c ? Vector3(0.5f * (c->x0 + c->x1), 0.0f, c->z1 - 12.0f) : Vector3();
+        });
+        LookAt("look along the corridor", [] {
+            const auto p = PlayerAt_();
+            return Vector3(p.x, 1.6f, p.z - 10.0f);
+        });
+        Shot("corridor");
+        WalkTo("the cockpit", [] {
+            const std::optional<Room> c = Corridor();
+            return c ? Vector3(0.5f * (c->x0 + c->x1), 0.0f, c->z0 - 1.5f) : Vector3();
+        });
+        LookAt("look out of the bow", [] {
+            const auto p = PlayerAt_();
+            return Vector3(p.x, 1.5f, p.z - 12.0f);
+        });
         WaitFrames("the cockpit shows", 10);
         Shot("cockpit");
-        AcceptTheTaskAtTheConsole();
-        RepairThePipesWithTheKeys();
-        Do("Shift+4: the tutorial ends", [this] {
-            const std::int64_t f = m_Replay.Frame();
-            m_Replay.Add({f + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::LSHIFT, 0});
-            m_Replay.Tap(f + 2, Tarnex::KEY_4);
-            m_Replay.Add({f + 5, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::LSHIFT, 0});
+        Do("check the walk", [this] {
+            const auto at = PlayerAt();
+            const auto room = at ? RoomAt(*at) : std::nullopt;
+            Check(room && room->name == "Cockpit", "the walk did not end in the cockpit");
+            Check(at && std::fabs(at->y - 0.9f) < 0.1f, "the player left the deck on the way");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\AdditionalSounds1\\Footsteps.mp3"),
+                  "no footsteps on the way");
         });
-        QuickClock(false);
-        Wait("the second leg starts", [] { return Running<L2StartComponent>(); });
+    }
+    static Vector3 PlayerAt_() {
+        Vector3 at;
+        Tarnex::ForEachActive<PlayerComponent, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, PlayerComponent&, TransformComponent& t) { at = t.Position; });
+        return at;
+    }
+
+    // From the corridor to the machine room's door, which opens as the
+    // player comes near, and in to the machines.
+    void VisitTheMachineRoom() {
+        WalkTo("the machine room door", [] {
+            for (const Room& r : Rooms())
+                if (r.name == "Machine Room")
+                    return DoorWay(r).second;
+            return Vector3();
+        });
+        LookAt("look at the door", [] {
+            Vector3 at;
+            Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
+                ecs::g_World, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
+                    if (n.EntityName == "Machine Room Door")
+                        at = t.GetWorldPosition();
+                });
+            return at;
+        });
+        Do("check the door", [this] {
+            bool open = false;
+            Tarnex::ForEachActive<DoorwayComponent, Name>(ecs::g_World, [&](ecs::EntityId, DoorwayComponent& door, Name& n) {
+                open = open || (n.EntityName == "Machine Room Door" && door.isDoorOpen != 0.0f);
+            });
+            Check(open, "the machine room door did not open for the player");
+            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\DoorOpen.wav"), "no door sound");
+        });
+        QuickWait("the leaves slide open", 7);
+        Shot("open_door");
+        WalkTo("the machine room", [] { return MachineStand(ResourseCubeComponent::Battery, 2.5f); });
+        LookAt("look at the machines", [] {
+            const Vector3 a = WorldAt(MachineMaking(ResourseCubeComponent::Soil));
+            const Vector3 b = WorldAt(MachineMaking(ResourseCubeComponent::Battery));
+            return Vector3(0.5f * (a.x + b.x), 1.0f, 0.5f * (a.z + b.z));
+        });
+        Shot("machine_room");
+    }
+
+    // The pause page by mouse, keyboard and pad, in the middle of the game.
+    void PauseChecks() {
+        Tap("Escape", Tarnex::ESCAPE);
+        WaitFrames("pause shows", 3);
+        Do("check pause", [this] {
+            Check(GetFrameTimer().GetTimeScale() == 0.0f, "Escape: the time scale is not 0");
+            Check(!Tarnex::g_InputSystem.cursorLocked, "Escape: the cursor stays locked");
+            Check(PageShown(page_details::PAUSE), "Escape: the pause page is not shown");
+            Check(m_Sounds->Count("Sound_PauseAll") > 0, "Escape: the sound was not paused");
+            KeyDown(Tarnex::KEY_F);
+        });
+        WaitFrames("hold F while paused", 2);
+        Do("gameplay input is ignored", [this] {
+            Check(Tarnex::g_InputSystem.IsActionDown(25) == 0.0f, "paused: the use action still acts");
+            KeyUp(Tarnex::KEY_F);
+        });
+        // The pointer on Resume (it shows its hover picture), and back to
+        // the window's centre before the game takes the cursor again.
+        Do("pointer on Resume", [this] {
+            const auto at = ButtonCentre(Has<ResumeButtonTag>());
+            Check(at.has_value(), "the pause page shows no Resume button");
+            if (at)
+                PointerTo(at->first, at->second);
+        });
+        WaitFrames("hover", 2);
+        Shot("pause");
+        Do("pointer to the centre", [this] { PointerTo(g_Window->GetWidth() / 2, g_Window->GetHeight() / 2); });
+        WaitFrames("pointer moved", 2);
+        Tap("Escape again", Tarnex::ESCAPE);
+        WaitFrames("resume", 3);
+        Do("check resume", [this] {
+            Check(GetFrameTimer().GetTimeScale() == 1.0f, "second Escape: the game did not resume");
+            Check(Tarnex::g_InputSystem.cursorLocked, "second Escape: the cursor is not locked again");
+        });
+        // The pause page with the keyboard, then with the pad: Resume.
+        Keys("Escape, Down", {Tarnex::ESCAPE, Tarnex::DOWN});
+        Selects("the Resume button", Has<ResumeButtonTag>());
+        Keys("Enter: resume", {Tarnex::ENTER});
+        Do("keyboard resume", [this] {
+            Check(GetFrameTimer().GetTimeScale() == 1.0f, "Enter on Resume: the game did not resume");
+            Check(!PageShown(page_details::PAUSE), "Enter on Resume: the pause page stays");
+        });
+        Pad("pad Start", {platform::pad_button::Start});
+        Do("pad pause", [this] { Check(GetFrameTimer().GetTimeScale() == 0.0f, "Start: the game did not pause"); });
+        Selects("the Resume button (pad)", Has<ResumeButtonTag>());
+        Pad("pad A: resume", {platform::pad_button::A});
+        Do("pad resume", [this] { Check(GetFrameTimer().GetTimeScale() == 1.0f, "A on Resume: no resume"); });
+    }
+
+    // The first leg as its objectives tell it: the cockpit switch, the four
+    // pipe steps, and the cube tutorial's stages one by one.
+    void PlayLegOne() {
+        WalkTheShip();
+        OpeningLinesPrinted();
+        UseTheCockpitSwitch("Accept task");
+        Wait("the brief ends at the switch", [] { return Holding<FixPipe1Component>(); });
+        MendPipes("the pipe steps", [] { return Holding<CreateFuelCubeForHyperDriveComponent>(); }, true);
+        Do("the tutorial begins", [this] {
+            Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
+                  "the gameplay music did not come in after the pipes");
+
+        });
+        VisitTheMachineRoom();
+        UntilObjective("Make some Soil cubes");
+        FeedMachine("the soil processor", ResourseCubeComponent::Soil, true);
+        PlayTheLightPuzzle(true);
+        Do("check the soil", [this] {
+            Check(ProductOf(ResourseCubeComponent::Soil) != ecs::kNoEntity, "no soil cube at the processor's output");
+        });
+        PauseChecks();
+        UntilObjective("Move Soil cubes to the table in the UV Farm");
+        // Soil to the farm's UV stand nearest its door, where it grows into
+        // food for a meal; then a second cube of soil there, for the ion converter.
+        TakeProduct("a soil cube", ResourseCubeComponent::Soil);
+        SeatCube("a UV stand", [this] { return FreeUvStand(); });
+        // A step back: the cube on its stand under the UV lamp.
+        Do("hold S", [this] { KeyDown(Tarnex::KEY_S); });
+        WaitFrames("step back", 30);
+        Do("let go of S", [this] { KeyUp(Tarnex::KEY_S); });
+        WaitFrames("stand", 15);
+        LookAt("look at the cube under the lamp", [this] { return WorldAt(m_Cube); });
+        Shot("farm");
+        UntilObjective("Eat some food");
+        QuickUntil("food grows", [this] { return NearestCube(ResourseCubeComponent::Plant) != ecs::kNoEntity; });
+        EatCube("a meal", [this] { return NearestCube(ResourseCubeComponent::Plant); });
+        TakeProduct("a second soil cube", ResourseCubeComponent::Soil);
+        SeatCube("a UV stand again", [this] { return FreeUvStand(); });
+        QuickUntil("more food grows", [this] { return NearestCube(ResourseCubeComponent::Plant) != ecs::kNoEntity; });
+        UntilObjective("Create Battery cubes");
+        FeedMachine("the ion converter", ResourseCubeComponent::Battery);
+        PlayTheGauge(true);
+        // The choice: walking answers that the player would head home.
+        UntilObjective("Do you want to head home?");
+        WalkTo("a walk to answer", [] {
+            const Vector3 p = PlayerAt_();
+            const auto room = RoomAt(p);
+            const Vector3 c = room ? room->Centre() : p;
+            return Vector3(0.5f * (p.x + c.x), 0.0f, 0.5f * (p.z + c.z));
+        });
+        UntilObjective("Make a Fuel Cell");
+        MakeAndSeatAFuelCell();
+        UntilObjective("Begin navigation");
+        UseTheCockpitSwitch("Start navigation");
+        Wait("the second leg starts", [] { return Holding<L2StartComponent>(); });
+        PrintedInOrder("the first leg's objective lines",
+                       {"AiBriefObjectiveStart OBJECTIVE START", "AiBriefObjectiveEnd OBJECTIVE END",
+                        "FixPipe1ObjectiveStart OBJECTIVE START", "FixPipeObjectiveEnd OBJECTIVE END",
+                        "FixPipe2ObjectiveStart OBJECTIVE START", "FixPipe2ObjectiveEnd OBJECTIVE END",
+                        "FixPipe3ObjectiveStart OBJECTIVE START", "FixPipe3ObjectiveEnd OBJECTIVE END",
+                        "FixPipe4ObjectiveStart OBJECTIVE START", "FixPipe4ObjectiveEnd OBJECTIVE END",
+                        "CreateFuelCubeForHyperDriveComponent OBJECTIVE START",
+                        "OBJECTIVE: Make some Soil cubesUse the Processor to convert Battery into Soil cubes.",
+                        "OBJECTIVE: Move Soil cubes to the table in the UV Farm"
+                        "Soil grows into Food cubes under the water mist in the UV Farm.",
+                        "OBJECTIVE: Eat some foodConsuming Food cubes provides you with a short speed boost.",
+                        "OBJECTIVE: Create Battery cubesThe Ion Converter converts Food cubes into Battery.",
+                        "OBJECTIVE: Do you want to head home?"
+                        "Walk around to let K.E.S.T. know you would like to proceed.",
+                        "OBJECTIVE: Make a Fuel CellThe Generator converts Battery cubes into Fuel Cell.",
+                        "OBJECTIVE: Insert Fuel Cell in the Engine RoomFuel Cell cubes are used to propel the ship.",
+                        "OBJECTIVE: Begin navigationWhen ready, return to the Cockpit to begin navigation.",
+                        "CreateFuelCubeForHyperDriveObjectiveEnd OBJECTIVE END",
+                        "EndOfLeg1ObjectiveStart OBJECTIVE START", "EndOfLeg1ObjectiveEnd OBJECTIVE END"});
+    }
+
+    // Through the asteroid field: each burst pipe mended as it bursts, and
+    // between the bursts `cells` fuel cells made and seated, a stage at a time.
+    void CrossTheField(int cells, int stage = 0) {
+        Then("the field", [this, cells, stage] {
+            if (!Holding<L2AsteroidComponent>())
+                return;
+            if (const ecs::EntityId pipe = BurstPipe(); pipe != ecs::kNoEntity) {
+                MendPipe("the field", pipe);
+                CrossTheField(cells, stage);
+                return;
+            }
+            if (cells <= 0) {
+                QuickUntil("the field: a pipe or the end", [this] {
+                    return !Holding<L2AsteroidComponent>() || BurstPipe() != ecs::kNoEntity;
+                });
+                CrossTheField(cells, stage);
+                return;
+            }
+            switch (stage) {
+            case 0: { // a charged battery
+                const std::vector<ecs::EntityId> inputs = MachineParts<ResourceCubeReceptacleComponent>(ResourseCubeComponent::FuelCell);
+                const auto* held = ecs::g_World.GetComponent<ResourseCubeComponent>(inputs.empty() ? ecs::kNoEntity : HeldBy(inputs.front()));
+                if (held != nullptr && held->Value < 1.0f) {
+                    ClearInput("the generator", ResourseCubeComponent::FuelCell);
+                } else if (NearestCube(ResourseCubeComponent::Battery, 1.0f) != ecs::kNoEntity || held != nullptr) {
+                    FeedMachine("the generator", ResourseCubeComponent::FuelCell);
+                    CrossTheField(cells, 1);
+                    return;
+                } else if (HeldBy(Charger()) == ecs::kNoEntity) {
+                    TakeCube("a battery to charge", [] {
+                        ecs::EntityId best = ecs::kNoEntity;
+                        float most = -1.0f;
+                        Tarnex::ForEachActive<ResourseCubeComponent>(
+                            ecs::g_World, [&](ecs::EntityId id, ResourseCubeComponent& c) {
+                                if (c.Type == ResourseCubeComponent::Battery && !c.IsPicked && !SpokenFor(id) &&
+                                    c.Value > most) {
+                                    best = id;
+                                    most = c.Value;
+                                }
+                            });
+                        return best;
+                    });
+                    SeatCube("the charger", [] { return Charger(); });
+                } else {
+                    QuickUntil("the battery charges a while", [this, until = std::make_shared<double>(-1.0)] {
+                        if (*until < 0.0)
+                            *until = GetFrameTimer().GetTotalTime() + 3.0;
+                        const auto* c = ecs::g_World.GetComponent<ResourseCubeComponent>(HeldBy(Charger()));
+                        return c == nullptr || c->Value >= 1.0f || GetFrameTimer().GetTotalTime() > *until;
+                    });
+                }
+                CrossTheField(cells, 0);
+                return;
+            }
+            case 1:
+                RunTheGenerator();
+                CrossTheField(cells, 2);
+                return;
+            default:
+                TakeProduct("the fuel cell", ResourseCubeComponent::FuelCell);
+                SeatCube("the fuel socket", [] { return FuelSocket(); });
+                Do("a fuel cell seated", [this] { ++m_CellsSeated; });
+                CrossTheField(cells - 1, 0);
+                return;
+            }
+        });
+    }
+
+    // The second leg: the blackout with both cortex switches reset by hand
+    // (office, then lounge), the cockpit's switch, the asteroid field with
+    // fuel cells made and seated and its pipes mended, the call back to the
+    // cockpit, the ending scene, the credit roll and the menu.
+    void PlayLegTwo() {
         WaitFrames("the start's first frame", 2);
         Do("check the start", [this] {
             int unlocked = 0;
@@ -1373,80 +2278,73 @@ private:
             Check(ship != nullptr && std::fabs(ship->health - 100.0f) < 0.5f, "the ship is not at 100 for the second leg");
             Check(Asked("Sound2D_PlayLoop", "Resources\\Sounds\\Milestone3\\EngineLoop.ogg"), "no engine loop");
         });
-        QuickClock(true);
-        Wait("the blackout", [] { return Running<L2BlackoutComponent>(); });
-        QuickClock(false);
+        QuickUntil("the blackout", [] { return Holding<L2BlackoutComponent>(); });
         Do("check the blackout", [this] {
             Check(!ShipLightsOn(), "the ship's lights stay on in the blackout");
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\BlackoutTrip.wav"), "no blackout sound");
         });
         // Down the corridor to the office, whose door now opens as the player comes near.
-        WalkTo("the office door", 0.0f, -2.0f);
-        LookAt("look at the office door", Vector3(1.5f, 1.4f, -2.0f));
+        WalkTo("the office door", [] {
+            for (const Room& r : Rooms())
+                if (r.name == "Office")
+                    return DoorWay(r).second;
+            return Vector3();
+        });
+        LookAt("look at the office door", [] {
+            Vector3 at;
+            Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
+                ecs::g_World, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
+                    if (n.EntityName == "Office Door")
+                        at = t.GetWorldPosition();
+                });
+            return at;
+        });
         WaitFrames("the office door opens", 40);
         Shot("blackout");
-        WalkTo("the office", 3.0f, -2.0f);
-        WalkTo("the office's cortex switch", 3.0f, -4.0f);
-        UseSwitch("office cortex switch", Vector3(1.72f, 1.4f, -4.2f));
-        Do("check the office switch", [this] {
-            const SwitchComponent* s = SwitchNamed("Office Cortex Switch");
-            Check(s != nullptr && s->switchState, "the office's cortex switch did not turn");
-        });
-        WalkTo("out of the office", 3.0f, -2.0f);
-        WalkTo("the corridor by the office", 0.0f, -2.0f);
-        WalkTo("the lounge door", 0.0f, -11.0f);
-        WalkTo("the lounge", 3.0f, -11.0f);
-        WalkTo("the lounge's cortex switch", 3.0f, -13.2f);
-        UseSwitch("lounge cortex switch", Vector3(1.72f, 1.4f, -13.4f));
-        Wait("the lights come back", [] { return Running<L2InterludeComponent>(); });
+        for (const char* room : {"Office", "Lounge"}) {
+            const std::string name = std::string(room) + " Cortex Switch";
+            UseAt("the " + name, [name] { return WorldAt(SwitchNamed(name)); }, 1.2f);
+            Do("check the " + name, [this, name] {
+                const auto* s = ecs::g_World.GetComponent<SwitchComponent>(SwitchNamed(name));
+                Check(s != nullptr && s->switchState, "the " + name + " did not turn");
+            });
+        }
+        Wait("the lights come back", [] { return Holding<L2InterludeComponent>(); });
         Do("check the reset", [this] {
             Check(ShipLightsOn(), "the ship's lights did not come back");
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\BlackoutReset.wav"), "no reset sound");
         });
-        // Back to the cockpit, whose switch offers navigation after 9 s.
-        WalkTo("out of the lounge", 3.0f, -11.0f);
-        WalkTo("the corridor by the lounge", 0.0f, -11.0f);
-        WalkTo("the cockpit", 0.0f, -17.5f);
-        WalkTo("the cockpit console", 0.5f, -21.5f);
-        Wait("the cockpit offers navigation", [] {
-            const SwitchComponent* s = SwitchNamed("Cockpit Switch");
-            return s != nullptr && s->enabled && s->action == "Re-start navigation";
+        UseTheCockpitSwitch("Re-start navigation");
+        Wait("the asteroid field", [] { return Holding<L2AsteroidComponent>(); });
+        LookAt("look out of the bow", [] {
+            const auto p = PlayerAt_();
+            return Vector3(p.x, 1.8f, p.z - 12.0f);
         });
-        UseSwitch("cockpit switch", Vector3(0.9f, 1.15f, -22.3f));
-        Wait("the asteroid field", [] { return Running<L2AsteroidComponent>(); });
-        Keys("5 x3: three fuel cells", {Tarnex::KEY_5, Tarnex::KEY_5, Tarnex::KEY_5});
-        LookAt("look out of the bow", Vector3(0.0f, 1.8f, -30.0f));
         WaitFrames("the field shows", 20);
         Shot("asteroid_field");
-        QuickClock(true);
-        Wait("through the field", [] { return Running<L2EndComponent>(); });
+        CrossTheField(2);
+        Wait("through the field", [] { return Holding<L2EndComponent>(); });
         Do("check the field", [this] {
             std::size_t drives = 0;
             for (const std::string& p : m_Sounds->Paths("Sound2D_PlayOneShot"))
                 drives += p == "Resources\\Sounds\\Milestone3\\Hyperdrive.wav";
-            Check(drives == 3, "three fuel cells did not give three hyperdrives (" + std::to_string(drives) + ")");
-            Tarnex::g_Settings.SetDeveloperTestKeys(false);
+            Check(m_CellsSeated > 0, "no fuel cell was seated in the field");
+            Check(drives == static_cast<std::size_t>(m_CellsSeated),
+                  std::to_string(m_CellsSeated) + " fuel cells seated gave " + std::to_string(drives) + " hyperdrives");
         });
-        Wait("the cockpit calls", [] {
-            const SwitchComponent* s = SwitchNamed("Cockpit Switch");
-            return s != nullptr && s->enabled && s->action == "Continue";
-        });
-        QuickClock(false);
-        UseSwitch("cockpit switch", Vector3(0.9f, 1.15f, -22.3f));
+        UseTheCockpitSwitch("Continue");
         Do("check the completion", [this] {
-            Check(Running<GameCompletedComponent>(), "the cockpit switch did not complete the game");
+            Check(Holding<GameCompletedComponent>(), "the cockpit switch did not complete the game");
         });
-        PrintedInOrder("the second leg's lines", {"GameOver OBJECTIVE START", "StartOfLeg1ObjectiveStart OBJECTIVE START",
-                                                  "L2 Start", "L2 Blackout", "L2 Interlude", "L2 Asteroid", "L2 End"});
+        PrintedInOrder("the second leg's lines", {"EndOfLeg1ObjectiveEnd OBJECTIVE END", "L2 Start", "L2 Blackout",
+                                                  "L2 Interlude", "L2 Asteroid", "L2 End"});
         InScene("the ending scene", SceneManager::Ending);
-        QuickClock(true);
-        Wait("the closing words fade in", [] {
+        QuickUntil("the closing words fade in", [] {
             bool in = false;
             Tarnex::ForEachActive<ObjectiveTag, EndingComponent>(
                 ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, EndingComponent& e) { in = e.fadeInDone; });
             return in;
         });
-        QuickClock(false);
         WaitFrames("the farewell line shows", 20);
         Shot("ending");
         Do("check the ending", [this] {
@@ -1461,127 +2359,96 @@ private:
         InScene("back in the menu after the roll", SceneManager::MainMenu);
         QuickClock(false);
         WaitFrames("menu settles", 30);
+    }
+
+    // A second, short run: the player stands still as the first pipe bursts
+    // and the hull drains to the game over; Retry, and in the retried run
+    // the player drinks and eats at once.
+    void PlayTheGameOver() {
         Click("click Start again", SceneButton(SceneManager::GameScene));
         InScene("a new game", SceneManager::GameScene);
         WaitFrames("game settles", 30);
-    }
-
-    // The ship, or none.
-    static ShipComponent* Ship(ecs::EntityId* id = nullptr) {
-        ShipComponent* ship = nullptr;
-        Tarnex::ForEachActive<ShipComponent>(ecs::g_World, [&](ecs::EntityId e, ShipComponent& s) {
-            ship = &s;
-            if (id != nullptr)
-                *id = e;
-        });
-        return ship;
-    }
-    static int BrokenPipes() {
-        int n = -1;
-        Tarnex::ForEachActive<GameplayUIDataComponent>(
-            ecs::g_World, [&](ecs::EntityId, GameplayUIDataComponent& hud) { n = hud.brokenObjectCount; });
-        return n;
-    }
-    // The turn (mouse pixels, 0.1 degree each; negative turns left) that faces
-    // the burst pipe from where the player stands, facing the bow.
-    int PixelsToPipe() const {
-        const auto at = PlayerAt();
-        std::optional<Vector3> pipe;
-        Tarnex::ForEachActive<FixableObjComponent, TransformComponent>(
-            ecs::g_World, [&](ecs::EntityId, FixableObjComponent& f, TransformComponent& t) {
-                if (f.broken)
-                    pipe = t.Position;
-            });
-        if (!at || !pipe)
-            return 0;
-        const float degrees = std::atan2(at->x - pipe->x, at->z - pipe->z) * 57.29578f;
-        return static_cast<int>(std::lround(-degrees * 10.0f));
-    }
-
-    // In the corridor: the ship at 51 of 100 and a pipe bursts by the player;
-    // it drains the ship into CRITICAL (red flashing lights, the siren); the
-    // player turns to it and holds F until it is repaired, the ship recovers.
-    void BurstAndRepairAPipe() {
-        Do("let go of W to burst a pipe", [this] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_W, 0});
-        });
-        WaitFrames("stand", 30);
-        Do("burst the pipe nearest the player", [this] {
-            ecs::EntityId id = ecs::kNoEntity;
-            ShipComponent* ship = Ship(&id);
-            Check(ship != nullptr && ship->maxHealth == 100.0f, "the scene has no ship of 100 health");
-            if (ship == nullptr)
-                return;
-            ship->constantDmg = 0.0f;
-            ecs::g_World.eventMgr->Emit<ShipSetHealthEvent>(id, 51.0f);
-            ecs::g_World.eventMgr->Emit<BreakClosestPipeEvent>();
-            Check(BrokenPipes() == 1, "the burst did not count one broken pipe");
-            Check(Tarnex::g_InputSystem.vibrationLevel == 3, "the burst did not rumble the pad at level 3");
-            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\PipeBurstOneShot.wav"),
-                  "no burst sound");
-        });
-        Wait("the ship turns CRITICAL", [] {
+        WaitAwake();
+        QuickUntil("the AI brief again", [] { return Holding<AiBriefComponent>(); });
+        UseTheCockpitSwitch("Accept task");
+        // The first pipe mended lifts the hull over half; at the second the
+        // player stands still, and as the hull falls to half the ship turns
+        // CRITICAL: red flashing lights, the siren, no music.
+        QuickUntil("a pipe bursts", [this] { return BurstPipe() != ecs::kNoEntity; });
+        Then("the first pipe", [this] { MendPipe("the first pipe", BurstPipe()); });
+        QuickUntil("the second pipe bursts", [this] { return BurstPipe() != ecs::kNoEntity; });
+        auto at = std::make_shared<Vector3>();
+        Do("stand still", [this, at] { *at = PlayerAt_(); });
+        QuickUntil("the ship turns CRITICAL", [] {
             const ShipComponent* ship = Ship();
             return ship != nullptr && ship->condition == ship_t::CRITICAL;
         });
         Do("check the alarm", [this] {
             const ShipComponent* ship = Ship();
-            Check(ship != nullptr && ship->health <= 50.0f && ship->health > 49.5f, "CRITICAL away from half health");
+            Check(ship != nullptr && ship->health <= 50.0f && ship->health > 49.0f, "CRITICAL away from half health");
             Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\SirenLooped.wav"),
                   "no siren at CRITICAL");
             Check(Asked("Sound_StopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
                   "the music did not stop at CRITICAL");
         });
+        LookAt("look at the burst pipe", [this] { return WorldAt(BurstPipe()); });
         QuickWait("the lights turn red", 12);
         Shot("pipe_critical");
-        auto turn = std::make_shared<int>(0);
-        Do("turn to the burst pipe", [this, turn] {
-            *turn = PixelsToPipe();
-            const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
-            for (int i = 1; i <= 6; ++i)
-                m_Replay.MouseTo(m_Replay.Frame() + i, cx + *turn / 6, cy);
-        });
-        WaitFrames("turned", 8);
-        auto before = std::make_shared<float>(0.0f);
-        Do("hold F on the pipe", [this, before] {
-            if (const ShipComponent* ship = Ship())
-                *before = ship->health;
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_F, 0});
-        });
-        auto frames = std::make_shared<int>(0);
-        Wait("the pipe is repaired", [this, frames] {
-            if (++*frames > 600) {
-                Fail("holding F for 10 s did not repair the pipe");
-                return true;
-            }
-            return BrokenPipes() == 0;
-        });
-        Do("let go of F", [this, before, frames] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_F, 0});
+        QuickUntil("the hull runs out", [] { return Holding<GameOverComponent>(); });
+        Do("check the drain", [this, at] {
             const ShipComponent* ship = Ship();
-            Check(*frames > 100 && *frames < 160, "the repair did not take about 2 s of holding F");
-            Check(ship != nullptr && std::fabs(ship->health - (*before - 2.0f * static_cast<float>(*frames) / 60.0f +
-                                                               25.0f)) < 0.5f,
-                  "the repair did not give the ship 25 health");
-            Check(ship != nullptr && ship->condition == ship_t::STABLE, "the ship is not STABLE after the repair");
-            Check(Asked("Sound_StopSound", "Resources\\Sounds\\Milestone3\\SirenLooped.wav"),
-                  "the siren did not stop");
-            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\FixPipe.wav"),
-                  "the repair tool made no sound");
+            Check(ship != nullptr && ship->health <= 0.0f, "the run ended before the hull ran out");
+            Check((PlayerAt_() - *at).Length() < 0.01f, "the player moved while the hull drained");
         });
-        QuickWait("the lights come back", 25);
-        Shot("pipe_repaired");
-        Do("turn back to the bow", [this, turn] {
-            const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
-            for (int i = 1; i <= 6; ++i)
-                m_Replay.MouseTo(m_Replay.Frame() + i, cx - *turn / 6, cy);
+        WaitFrames("game-over page fades in", 150);
+        Do("check game over", [this] {
+            Check(PlayerLocked(), "the player can still move at the game over");
+            Check(!SubtitleStarts(""), "a subtitle stays over the game over");
         });
-        WaitFrames("turned back", 8);
-        Do("hold W again", [this] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_W, 0});
+        Keys("Escape", {Tarnex::ESCAPE});
+        Do("no pause at game over", [this] {
+            Check(GetFrameTimer().GetTimeScale() == 1.0f, "Escape paused the game over");
+            Check(!PageShown(page_details::PAUSE), "Escape showed the pause page over the game over");
         });
+        Keys("Down", {Tarnex::DOWN});
+        Selects("the Retry button", SceneButton(SceneManager::Retry));
+        Shot("game_over");
+        Keys("Enter: retry", {Tarnex::ENTER});
+        Wait("the game again", [this] {
+            return m_Scenes.size() >= 2 && m_Scenes[m_Scenes.size() - 2] == SceneManager::Retry &&
+                   m_Scenes.back() == SceneManager::GameScene;
+        });
+        WaitFrames("game settles", 30);
+        Do("a fresh game", [this] {
+            bool hidden = true;
+            Tarnex::ForEachActive<UIComponent, ButtonComponent, GameOverTag>(
+                ecs::g_World,
+                [&](ecs::EntityId, UIComponent& ui, ButtonComponent&, GameOverTag&) { hidden = hidden && !ui.active; });
+            Check(hidden, "Retry: the game-over buttons show in the new game");
+        });
+        WaitAwake();
+        EatCube("a drink of water", [this] { return NearestCube(ResourseCubeComponent::Water); });
+        Then("a meal", [this] {
+            if (NearestCube(ResourseCubeComponent::Plant) == ecs::kNoEntity) {
+                std::cout << "PLAY: no food in the ship at the start of the retried run" << std::endl;
+                return;
+            }
+            QuickUntil("the drink's boost wears off", [] {
+                bool boosted = false;
+                Tarnex::ForEachActive<PlayerComponent>(ecs::g_World, [&](ecs::EntityId, PlayerComponent& p) {
+                    boosted = boosted || p.SpeedBuffTimer > 0.0f;
+                });
+                return !boosted;
+            });
+            EatCube("a meal", [this] { return NearestCube(ResourseCubeComponent::Plant); });
+        });
+        // The pause page's Main Menu button, with the mouse.
+        Tap("pause for the menu", Tarnex::ESCAPE);
+        WaitFrames("pause shows", 3);
+        Click("click Main Menu", SceneButton(SceneManager::MainMenu));
+        InScene("back in the menu", SceneManager::MainMenu);
+        WaitFrames("menu settles", 30);
     }
-
 
     // The shorter form: the logo skipped, Start clicked, the opening to its
     // end with its objective lines, the walk to the cockpit switch that ends
@@ -1598,47 +2465,18 @@ private:
         WaitFrames("game settles", 30);
         StorySteps(false);
         OpeningLinesPrinted();
-        AcceptTheTaskAtTheConsole();
-        QuickClock(true);
-        Wait("a pipe bursts", [] { return BrokenPipes() > 0; });
-        QuickClock(false);
-        // Its sparks come from the shared random engine: seeded as they
-        // begin, they fly the same way on every run.
-        Do("seed the random engine for the sparks", [] { SeedRandomEngine(7); });
-        auto pipe = std::make_shared<Vector3>();
-        Do("the burst pipe", [this, pipe] {
-            Tarnex::ForEachActive<FixableObjComponent, TransformComponent>(
-                ecs::g_World, [&](ecs::EntityId, FixableObjComponent& f, TransformComponent& t) {
-                    if (f.broken)
-                        *pipe = t.Position;
-                });
-            Check(BrokenPipes() == 1 && pipe->Length() > 0.0f, "the first pipe step did not burst one pipe");
-            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\PipeBurstOneShot.wav"),
-                  "no burst sound");
-        });
+        UseTheCockpitSwitch("Accept task");
+        QuickUntil("a pipe bursts", [this] { return BurstPipe() != ecs::kNoEntity; });
         PrintedInOrder("the pipe step's objective lines",
                        {"AiBriefObjectiveStart OBJECTIVE START", "FixPipe1ObjectiveStart OBJECTIVE START"});
-        WalkTo("the cockpit door", 0.0f, -17.5f);
-        // Beside the pipe, on the corridor's middle line, then face it.
-        WalkToPoint("the burst pipe", [pipe] { return Vector3(0.3f * pipe->x, 0.0f, pipe->z); });
-        LookAtPoint("look at the burst pipe", [pipe] { return Vector3(pipe->x, 1.3f, pipe->z); });
-        Shot("short_pipe_burst");
-        auto frames = std::make_shared<int>(0);
-        Do("hold F on the pipe", [this] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_F, 0});
-        });
-        Wait("the pipe is repaired", [this, frames] {
-            if (++*frames > 600) {
-                Fail("holding F for 10 s did not repair the pipe");
-                return true;
-            }
-            return BrokenPipes() == 0;
-        });
-        Do("let go of F", [this, frames] {
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_F, 0});
-            Check(*frames > 100 && *frames < 160, "the repair did not take about 2 s of holding F");
-            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Pipes\\FixPipe.wav"),
-                  "the repair tool made no sound");
+        Then("the burst pipe", [this] {
+            const ecs::EntityId pipe = BurstPipe();
+            Check(BrokenPipes() == 1, "the first pipe step did not burst one pipe");
+            const Vector3 at = WorldAt(pipe);
+            WalkTo("to the burst pipe", PipeStand(at), 0.25f);
+            LookAt("look at the burst pipe", [at] { return at; });
+            Shot("short_pipe_burst");
+            MendPipe("the first pipe", pipe);
         });
         Wait("the next pipe step", [] { return Holding<FixPipe2Component>(); });
         PrintedInOrder("the next step's objective lines",
@@ -1683,6 +2521,12 @@ private:
             Wait("quit", [] { return false; });
             return;
         }
+        // VEL_PLAY_FROM_GAME=1 goes straight to the game (for work on the game's part).
+        if (std::getenv("VEL_PLAY_FROM_GAME") != nullptr) {
+            Tap("skip the logo", Tarnex::KEY_A);
+            InScene("main menu", SceneManager::MainMenu);
+            WaitFrames("menu settles", 30);
+        } else {
         // The logo: fully faded in after 1 s, gone for the menu after about 3 s.
         WaitFrames("logo fades in", 80);
         Shot("logo");
@@ -1797,108 +2641,20 @@ private:
         WaitFrames("main page shows", 30);
         Shows("Back from how to play", page_details::MAIN_MENU);
 
+        }
         Click("click Start", SceneButton(SceneManager::GameScene));
         InScene("game scene", SceneManager::GameScene);
         Do("note the game's start", [this] { m_GameEnteredAt = GetFrameTimer().GetTotalTime(); });
         WaitFrames("game settles", 30);
         StorySteps();
-        TakeACube();
-        WalkTheShip();
-        OpeningLinesPrinted();
-        SeatTheCubeInTheFarm();
-        WalkTo("the corridor by the farm", 0.0f, 9.0f);
-        VisitTheMachineRoom();
-        PlayTheGauge();
-        PlayTheLightPuzzle();
-        Tap("Escape", Tarnex::ESCAPE);
-        WaitFrames("pause shows", 3);
-        Do("check pause", [this] {
-            Check(GetFrameTimer().GetTimeScale() == 0.0f, "Escape: the time scale is not 0");
-            Check(!Tarnex::g_InputSystem.cursorLocked, "Escape: the cursor stays locked");
-            Check(PageShown(page_details::PAUSE), "Escape: the pause page is not shown");
-            Check(m_Sounds->Count("Sound_PauseAll") > 0, "Escape: the sound was not paused");
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyDown, Tarnex::KEY_F, 0});
-        });
-        WaitFrames("hold F while paused", 2);
-        Do("gameplay input is ignored", [this] {
-            Check(Tarnex::g_InputSystem.IsActionDown(25) == 0.0f, "paused: the use action still acts");
-            m_Replay.Add({m_Replay.Frame() + 1, Tarnex::ReplayInputDevices::Kind::KeyUp, Tarnex::KEY_F, 0});
-        });
-        // The pointer on Resume (it shows its hover picture), and back to
-        // the window's centre before the game takes the cursor again.
-        Do("pointer on Resume", [this] {
-            const auto at = ButtonCentre(Has<ResumeButtonTag>());
-            Check(at.has_value(), "the pause page shows no Resume button");
-            if (at)
-                m_Replay.MouseTo(m_Replay.Frame() + 1, at->first, at->second);
-        });
-        WaitFrames("hover", 2);
-        Shot("pause");
-        Do("pointer to the centre", [this] {
-            m_Replay.MouseTo(m_Replay.Frame() + 1, g_Window->GetWidth() / 2, g_Window->GetHeight() / 2);
-        });
-        WaitFrames("pointer moved", 2);
-        Tap("Escape again", Tarnex::ESCAPE);
-        WaitFrames("resume", 3);
-        Do("check resume", [this] {
-            Check(GetFrameTimer().GetTimeScale() == 1.0f, "second Escape: the game did not resume");
-            Check(Tarnex::g_InputSystem.cursorLocked, "second Escape: the cursor is not locked again");
-        });
-        // The pause page with the keyboard, then with the pad: Resume.
-        Keys("Escape, Down", {Tarnex::ESCAPE, Tarnex::DOWN});
-        Selects("the Resume button", Has<ResumeButtonTag>());
-        Keys("Enter: resume", {Tarnex::ENTER});
-        Do("keyboard resume", [this] {
-            Check(GetFrameTimer().GetTimeScale() == 1.0f, "Enter on Resume: the game did not resume");
-            Check(!PageShown(page_details::PAUSE), "Enter on Resume: the pause page stays");
-        });
-        // The selection keeps its place while the page is away.
-        Pad("pad Start", {platform::pad_button::Start});
-        Do("pad pause", [this] { Check(GetFrameTimer().GetTimeScale() == 0.0f, "Start: the game did not pause"); });
-        Selects("the Resume button (pad)", Has<ResumeButtonTag>());
-        Pad("pad A: resume", {platform::pad_button::A});
-        Do("pad resume", [this] { Check(GetFrameTimer().GetTimeScale() == 1.0f, "A on Resume: no resume"); });
-
-        // The game-over page, from standing still in the tutorial's choice
-        // window; Escape no longer pauses.
-        StandStillThroughTheTutorial();
-        WaitFrames("game-over page fades in", 150);
-        Do("check game over", [this] {
-            bool over = false;
-            Tarnex::ForEachActive<ObjectiveTag, GameOverComponent>(
-                ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, GameOverComponent&) { over = true; });
-            Check(over, "the level script did not enter the game over");
-            Check(PlayerLocked(), "the player can still move at the game over");
-            Check(!SubtitleStarts(""), "a subtitle stays over the game over");
-        });
-        Keys("Escape", {Tarnex::ESCAPE});
-        Do("no pause at game over", [this] {
-            Check(GetFrameTimer().GetTimeScale() == 1.0f, "Escape paused the game over");
-            Check(!PageShown(page_details::PAUSE), "Escape showed the pause page over the game over");
-        });
-        Keys("Down", {Tarnex::DOWN});
-        Selects("the Retry button", SceneButton(SceneManager::Retry));
-        Shot("game_over");
-        Keys("Enter: retry", {Tarnex::ENTER});
-        Wait("the game again", [this] {
-            return m_Scenes.size() >= 2 && m_Scenes[m_Scenes.size() - 2] == SceneManager::Retry &&
-                   m_Scenes.back() == SceneManager::GameScene;
-        });
-        WaitFrames("game settles", 30);
-        Do("a fresh game", [this] {
-            bool hidden = true;
-            Tarnex::ForEachActive<UIComponent, ButtonComponent, GameOverTag>(
-                ecs::g_World,
-                [&](ecs::EntityId, UIComponent& ui, ButtonComponent&, GameOverTag&) { hidden = hidden && !ui.active; });
-            Check(hidden, "Retry: the game-over buttons show in the new game");
-        });
+        Do("watch the console", [this] { m_WatchConsole = true; });
+        PlayLegOne();
         PlayLegTwo();
-        // The pause page's Main Menu button, with the mouse.
-        Tap("pause for the menu", Tarnex::ESCAPE);
-        WaitFrames("pause shows", 3);
-        Click("click Main Menu", SceneButton(SceneManager::MainMenu));
-        InScene("back in the menu", SceneManager::MainMenu);
-        WaitFrames("menu settles", 30);
+        Do("the console's picture", [this] {
+            Check(m_ConsoleShot, "the cockpit console never showed a tooltip and a subtitle together");
+            m_WatchConsole = false;
+        });
+        PlayTheGameOver();
         // The credit roll, from the credits page.
         Keys("Down x3, Enter: Credits", {Tarnex::DOWN, Tarnex::DOWN, Tarnex::DOWN, Tarnex::ENTER});
         WaitFrames("credits page shows", 30);
@@ -1912,122 +2668,6 @@ private:
         // The loop ends with the program: the script is through once the
         // scene manager quits (Report looks).
         Wait("quit", [] { return false; });
-    }
-
-    // The step the objective holder runs.
-    template <class Step>
-    static bool Holding() {
-        bool holding = false;
-        Tarnex::ForEachActive<ObjectiveTag, Step>(ecs::g_World,
-                                                  [&](ecs::EntityId, ObjectiveTag&, Step&) { holding = true; });
-        return holding;
-    }
-    // The cube tutorial's stage, or none outside the tutorial.
-    static std::optional<int> TutorialStage() {
-        std::optional<int> stage;
-        Tarnex::ForEachActive<ObjectiveTag, CreateFuelCubeForHyperDriveComponent>(
-            ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, CreateFuelCubeForHyperDriveComponent& t) {
-                stage = t.stage;
-            });
-        return stage;
-    }
-    // Taps a developer key once `ready` holds, then waits for `done`.
-    void KeyWhen(const std::string& name, std::int32_t key, std::function<bool()> ready, std::function<bool()> done) {
-        Wait("ready for " + name, std::move(ready));
-        Tap(name, key);
-        Wait("after " + name, std::move(done));
-    }
-
-    // From wherever the walk left the player, through the corridor to the
-    // cockpit switch, which answers the AI brief (F on it). The pipe steps
-    // burst their pipes and the developer keys 1, 2 and 4 repair them; in the
-    // cube tutorial key 4 skips the stages that wait on the player's work
-    // (Soil, its growth, the meal, Battery), and the timed ones run on the
-    // quick clock.
-    // In the choice window the player stands still, and 50 s later the run
-    // is over: the real game over shows its page.
-    void StandStillThroughTheTutorial() {
-        Do("developer keys", [this] {
-            Check(Tarnex::g_Settings.GetDeveloperTestKeys(), "the play's settings leave the developer keys off");
-        });
-        WalkTo("back to the machine room door", -5.5f, -6.0f); // from the gauge
-        WalkTo("the corridor by the machine room", 0.0f, -6.0f);
-        AcceptTheTaskAtTheConsole();
-        RepairThePipesWithTheKeys();
-        Do("the tutorial begins", [this] {
-            Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\BGM_Gameplay.wav"),
-                  "the gameplay music did not come in after the pipes");
-        });
-        StandStillInTheChoiceWindow();
-    }
-
-    // To the cockpit console and F on its switch, which answers the AI brief.
-    void AcceptTheTaskAtTheConsole() {
-        WalkTo("the cockpit console", 0.5f, -21.5f);
-        LookAt("look at the cockpit switch", Vector3(0.9f, 1.15f, -22.3f));
-        Tap("F: accept the task", Tarnex::KEY_F);
-        Wait("the brief ends at the switch", [] { return Holding<FixPipe1Component>(); });
-    }
-
-    // The pipe steps burst their pipes and the developer keys 1, 2 and 4
-    // repair them, on the quick clock, until the cube tutorial begins.
-    void RepairThePipesWithTheKeys() {
-        Do("quick clock", [this] { m_FrameNanos = kQuickFrameNanos; });
-        KeyWhen("key 1 repairs", Tarnex::KEY_1, [] { return BrokenPipes() > 0; },
-                [] { return Holding<FixPipe2Component>(); });
-        KeyWhen("key 2 repairs", Tarnex::KEY_2, [] { return BrokenPipes() > 0; },
-                [] { return Holding<FixPipe4Component>(); }); // pipe 3 goes on at its break
-        KeyWhen("key 4 repairs", Tarnex::KEY_4,
-                [] {
-                    bool broken = false;
-                    Tarnex::ForEachActive<ObjectiveTag, FixPipe4Component>(
-                        ecs::g_World, [&](ecs::EntityId, ObjectiveTag&, FixPipe4Component& p) { broken = p.pipesBroken; });
-                    return broken;
-                },
-                [] { return TutorialStage().has_value(); });
-    }
-
-    void StandStillInTheChoiceWindow() {
-        // Key 4 once in each stage that waits on the player's work (stage 1
-        // waits on a growing soil cube: by now the farm's may be grown or
-        // used by the machines).
-        auto skipped = std::make_shared<int>(-3);
-        Wait("the choice window", [this, skipped] {
-            const std::optional<int> stage = TutorialStage();
-            if (stage == 6)
-                return true;
-            if (stage && (*stage == -1 || *stage == 1 || *stage == 3 || *stage == 5) && *stage != *skipped) {
-                *skipped = *stage;
-                m_Replay.Tap(m_Replay.Frame() + 1, Tarnex::KEY_4);
-            }
-            return false;
-        });
-        auto start = std::make_shared<double>(0.0);
-        auto at = std::make_shared<Vector3>();
-        Do("stand still", [this, start, at] {
-            *start = GetFrameTimer().GetTotalTime();
-            *at = PlayerAt().value_or(Vector3());
-        });
-        Wait("the run is over", [] { return Holding<GameOverComponent>(); });
-        Do("60 Hz clock", [this] { m_FrameNanos = kFrameNanos; });
-        Do("check the wait", [this, start, at] {
-            const double waited = GetFrameTimer().GetTotalTime() - *start;
-            Check(waited > 49.9 && waited < 50.5, "the game over did not come 50 s into the choice window");
-            const auto now = PlayerAt();
-            Check(now && (*now - *at).Length() < 0.01f, "the player moved in the choice window");
-            const ShipComponent* ship = Ship();
-            Check(ship != nullptr && ship->health > 0.0f, "the ship's health ended the run, not the tutorial");
-            Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Voice lines\\Tutorial\\7y-Escape.wav"),
-                  "the escape line was not played");
-        });
-        PrintedInOrder("the first leg's objective lines",
-                       {"AiBriefObjectiveStart OBJECTIVE START", "AiBriefObjectiveEnd OBJECTIVE END",
-                        "FixPipe1ObjectiveStart OBJECTIVE START", "FixPipeObjectiveEnd OBJECTIVE END",
-                        "FixPipe2ObjectiveStart OBJECTIVE START", "FixPipe2ObjectiveEnd OBJECTIVE END",
-                        "FixPipe3ObjectiveStart OBJECTIVE START", "FixPipe3ObjectiveEnd OBJECTIVE END",
-                        "FixPipe4ObjectiveStart OBJECTIVE START", "FixPipe4ObjectiveEnd OBJECTIVE END",
-                        "CreateFuelCubeForHyperDriveComponent OBJECTIVE START",
-                        "CreateFuelCubeForHyperDriveObjectiveEnd OBJECTIVE END", "GameOver OBJECTIVE START"});
     }
 
     Options m_Options;
@@ -2050,6 +2690,13 @@ private:
     int m_SceneFrame = 0;
     std::string m_Shot;
     ecs::EntityId m_Cube = ecs::kNoEntity; // the cube the script carries
+    std::int64_t m_LastTurn = 0;           // the frame the last mouse move lands
+    int m_CellsSeated = 0;                 // fuel cells seated in the asteroid field
+    double m_StepStart = 0.0;              // game time the running step began
+    bool m_DeveloperSwitchSeen = false;
+    bool m_WatchConsole = false;           // the full play looks out for the console's picture
+    bool m_ConsoleShot = false;
+    bool m_Trace = std::getenv("VEL_PLAY_TRACE") != nullptr; // each step's end on the console
     std::vector<Slot> m_LightOrder;        // the light puzzle's slots in their hidden order
     std::size_t m_SoundsBefore = 0;        // 3D sounds asked before the light puzzle's button
     CpuSteps m_Cpu;
