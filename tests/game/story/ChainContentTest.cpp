@@ -232,8 +232,9 @@ TEST_F(ChainTexts, EachMachineTakesAndMakesWhatItsTooltipObjectiveAndLineSay) {
         EXPECT_GE(ship.Outputs(*id), quantity) << "an output for each cube of a run";
         // Soil comes out empty: the farm stage waits until the player's soil
         // has begun to grow under the UV lamp, not for the processor alone.
-        if (recipe.outputCubeType == Cube::Soil)
+        if (recipe.outputCubeType == Cube::Soil) {
             EXPECT_LE(recipe.outputCubeValue, 0.1f) << tip.info << ": the soil would count as growing at once";
+        }
 
         const Said said = Stage(m.stage);
         const std::string machineName = Lower(tip.title.substr(0, tip.title.find(" (")));
