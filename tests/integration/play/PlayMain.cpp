@@ -879,11 +879,27 @@ private:
         }
         return found;
     }
-    static std::optional<Room> Corridor() {
+    static std::optional<Room> RoomNamed(const std::string& name) {
         for (const Room& r : Rooms())
-            if (r.name == "Corridor")
+            if (r.name == name)
                 return r;
         return std::nullopt;
+    }
+    static std::optional<Room> Corridor() { return RoomNamed("Corridor"); }
+    // Where the doorway entity "<room> Door" stands.
+    static std::optional<Vector3> DoorOf(const std::string& room) {
+        std::optional<Vector3> door;
+        Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
+            ecs::g_World, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
+                if (n.EntityName == room + " Door")
+                    door = t.GetWorldPosition();
+            });
+        return door;
+    }
+    // The corridor's side of a room's doorway.
+    static Vector3 OutsideTheDoor(const std::string& room) {
+        const std::optional<Room> r = RoomNamed(room);
+        return r ? DoorWay(*r).second : Vector3();
     }
     // The way between a side room and the corridor: a point 1.2 m inside the
     // room and one in the corridor, through its doorway (the entity "<room>
@@ -894,12 +910,7 @@ private:
         const std::optional<Room> corridor = Corridor();
         const float mid = corridor ? 0.5f * (corridor->x0 + corridor->x1) : 0.0f;
         const float lane = mid - 0.6f;
-        std::optional<Vector3> door;
-        Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
-            ecs::g_World, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
-                if (n.EntityName == room.name + " Door")
-                    door = t.GetWorldPosition();
-            });
+        const std::optional<Vector3> door = DoorOf(room.name);
         if (door) {
             const float side = room.Centre().x > door->x ? 1.0f : -1.0f;
             return {Vector3(door->x + side * 1.2f, 0.0f, door->z), Vector3(lane, 0.0f, door->z)};
@@ -2033,21 +2044,8 @@ private:
     // From the corridor to the machine room's door, which opens as the
     // player comes near, and in to the machines.
     void VisitTheMachineRoom() {
-        WalkTo("the machine room door", [] {
-            for (const Room& r : Rooms())
-                if (r.name == "Machine Room")
-                    return DoorWay(r).second;
-            return Vector3();
-        });
-        LookAt("look at the door", [] {
-            Vector3 at;
-            Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
-                ecs::g_World, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
-                    if (n.EntityName == "Machine Room Door")
-                        at = t.GetWorldPosition();
-                });
-            return at;
-        });
+        WalkTo("the machine room door", [] { return OutsideTheDoor("Machine Room"); });
+        LookAt("look at the door", [] { return DoorOf("Machine Room").value_or(Vector3()); });
         Do("check the door", [this] {
             bool open = false;
             Tarnex::ForEachActive<DoorwayComponent, Name>(ecs::g_World, [&](ecs::EntityId, DoorwayComponent& door, Name& n) {
@@ -2296,21 +2294,8 @@ private:
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\BlackoutTrip.wav"), "no blackout sound");
         });
         // Down the corridor to the office, whose door now opens as the player comes near.
-        WalkTo("the office door", [] {
-            for (const Room& r : Rooms())
-                if (r.name == "Office")
-                    return DoorWay(r).second;
-            return Vector3();
-        });
-        LookAt("look at the office door", [] {
-            Vector3 at;
-            Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
-                ecs::g_World, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
-                    if (n.EntityName == "Office Door")
-                        at = t.GetWorldPosition();
-                });
-            return at;
-        });
+        WalkTo("the office door", [] { return OutsideTheDoor("Office"); });
+        LookAt("look at the office door", [] { return DoorOf("Office").value_or(Vector3()); });
         WaitFrames("the office door opens", 40);
         Shot("blackout");
         for (const char* room : {"Office", "Lounge"}) {
