@@ -56,8 +56,9 @@ def cube_parts(s, kind, value, position, name):
 # A drink on the shelf in the cryo bay, to the right of the door the player
 # faces when it wakes.
 FIRST_CUBE = (1.4, 1.6, 16.7)
-# The farm's receptacle by its door.
-FARM_DOOR_RECEPTACLE = (-3.5, 1.6, 9.0)
+# The farm's receptacle by its door, beside the way in (not on it: an empty
+# one there would take any cube carried out past it), under the UV lamp.
+FARM_DOOR_RECEPTACLE = (-3.5, 1.6, 11.5)
 CHARGER = (4.0, 1.6, 6.0)
 FUEL_SOCKET = (8.0, 1.6, 5.0)
 
@@ -76,13 +77,14 @@ PLANTER_RECEPTACLES = [(-6.0, 1.3, 7.0), (-6.0, 1.3, 11.0), (-10.0, 1.3, 7.0), (
 # generator. The chain begins with the batteries, which no machine destroys
 # (they are drained and the charger fills them again): a full one on the
 # machine room's workbench for the processor, a half-charged one on the
-# charger and two more in the engine room. The water cubes are drinks.
+# charger and two more on the engine room's floor by the corridor's wall, out
+# of the way from its door to the machines. The water cubes are drinks.
 CUBES = [  # kind, value, position, name
     ("Water", 1.0, FIRST_CUBE, "Water Cube"),
     ("Battery", 1.0, (-5.5, 1.5, -13.0), "Battery Cube"),
     ("Battery", 0.5, CHARGER, "Battery Cube"),
-    ("Battery", 0.0, (6.0, 0.5, 5.0), "Battery Cube"),
-    ("Battery", 0.7, (6.6, 0.5, 6.4), "Battery Cube"),
+    ("Battery", 0.0, (2.5, 0.5, 5.0), "Battery Cube"),
+    ("Battery", 0.7, (2.5, 0.5, 6.6), "Battery Cube"),
     ("Water", 1.0, (-4.0, 0.5, 5.2), "Water Cube"),
     ("Water", 1.0, (-4.0, 0.5, 12.8), "Water Cube"),
 ]

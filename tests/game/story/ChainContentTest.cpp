@@ -614,4 +614,52 @@ TEST(ChainContent, EachOutputLampShinesBesideItsMachine) {
     EXPECT_EQ(lamps, 3);
 }
 
+// The way a player carries a cube in through a room's door and on to what
+// takes cubes there is clear: no receptacle stands near the doorway's line in
+// the first metres inside (an empty one would take a cube carried past it,
+// and its stand blocks the way), and no cube lies on the floor across the
+// straight way from inside the door to a receptacle (a body walking it
+// catches on the cube). 1 m: half a cube and a body's width.
+TEST(ChainContent, TheWaysInFromEachDoorAreClear) {
+    Ship ship;
+    const auto offTheWay = [](const Vector3& p, const Vector3& a, const Vector3& b) {
+        const Vector3 ab(b.x - a.x, 0.0f, b.z - a.z), ap(p.x - a.x, 0.0f, p.z - a.z);
+        const float t = std::clamp(Vector3::Dot(ap, ab) / std::max(Vector3::Dot(ab, ab), 1e-6f), 0.0f, 1.0f);
+        return Vector3(ap.x - ab.x * t, 0.0f, ap.z - ab.z * t).Length();
+    };
+    std::vector<ecs::EntityId> receptacles, looseCubes;
+    Tarnex::ForEachActive<ResourceCubeReceptacleComponent, TransformComponent>(
+        ship.w, [&](ecs::EntityId id, ResourceCubeReceptacleComponent&, TransformComponent&) { receptacles.push_back(id); });
+    Tarnex::ForEachActive<Cube, TransformComponent>(ship.w, [&](ecs::EntityId id, Cube&, TransformComponent&) {
+        const bool seated = std::any_of(receptacles.begin(), receptacles.end(), [&](ecs::EntityId r) {
+            return (ship.At(r) - ship.At(id)).Length() < 0.4f;
+        });
+        if (!seated && ship.At(id).y < 1.0f)
+            looseCubes.push_back(id);
+    });
+    int ways = 0;
+    Tarnex::ForEachActive<DoorwayComponent, Name, TransformComponent>(
+        ship.w, [&](ecs::EntityId, DoorwayComponent&, Name& n, TransformComponent& t) {
+            const std::string room = n.EntityName.substr(0, n.EntityName.size() - std::string(" Door").size());
+            const std::optional<std::array<float, 4>> r = ship.Room(room);
+            ASSERT_TRUE(r.has_value()) << n.EntityName;
+            const Vector3 door = t.GetWorldPosition();
+            const float in = 0.5f * ((*r)[0] + (*r)[1]) > door.x ? 1.0f : -1.0f;
+            const Vector3 inside(door.x + in * 1.2f, 0.0f, door.z), deep(door.x + in * 4.0f, 0.0f, door.z);
+            for (ecs::EntityId rec : receptacles) {
+                const Vector3 at = ship.At(rec);
+                if (!Ship::Inside(*r, at))
+                    continue;
+                ++ways;
+                EXPECT_GE(offTheWay(at, door, deep), 1.0f)
+                    << ship.NameOf(rec) << " stands on the way in through the " << n.EntityName;
+                for (ecs::EntityId cube : looseCubes)
+                    EXPECT_GE(offTheWay(ship.At(cube), inside, at), 1.0f)
+                        << "the " << ship.NameOf(cube) << " at (" << ship.At(cube).x << ", " << ship.At(cube).z
+                        << ") lies across the way from the " << n.EntityName << " to the " << ship.NameOf(rec);
+            }
+        });
+    EXPECT_GE(ways, 8);
+}
+
 } // namespace
