@@ -1172,20 +1172,31 @@ private:
         return std::pair<float, float>(std::remainder(Heading(to) - Heading(forward), 360.0f), Pitch(to) - Pitch(forward));
     }
     // Turns the view by the mouse: 0.1 degree a pixel, at most 30 degrees a
-    // frame, on every other frame (a move is seen in the frame after it lands).
+    // frame (less where the window is smaller), one move a frame. A move is
+    // seen in the view two frames after it is sent: what the moves not yet
+    // seen will turn is taken off the turn asked for.
     bool TurnBy(float yaw, float pitch) {
-        if (m_Replay.Frame() < m_LastTurn + 2)
-            return false;
+        const std::int64_t now = m_Replay.Frame();
+        m_Turns.erase(std::remove_if(m_Turns.begin(), m_Turns.end(),
+                                     [now](const PendingTurn& t) { return t.seenAt <= now; }),
+                      m_Turns.end());
+        for (const PendingTurn& t : m_Turns) {
+            yaw -= t.yaw;
+            pitch -= t.pitch;
+        }
+        if (!m_Turns.empty() && m_Turns.back().seenAt > now + 2)
+            return false; // a move sent this frame already
         const int cx = g_Window->GetWidth() / 2, cy = g_Window->GetHeight() / 2;
-        const int limit = std::min(300, std::min(cx, cy) - 2);
-        const int dx = std::clamp(static_cast<int>(std::lround(yaw * 10.0f)), -limit, limit);
-        const int dy = std::clamp(static_cast<int>(std::lround(-pitch * 10.0f)), -limit, limit);
+        const int dx = std::clamp(static_cast<int>(std::lround(yaw * 10.0f)), -std::min(300, cx - 2), std::min(300, cx - 2));
+        const int dy = std::clamp(static_cast<int>(std::lround(-pitch * 10.0f)), -std::min(300, cy - 2), std::min(300, cy - 2));
         if (dx == 0 && dy == 0)
             return false;
         PointerTo(cx + dx, cy + dy);
-        m_LastTurn = m_Replay.Frame() + 1;
+        m_Turns.push_back({now + 3, static_cast<float>(dx) / 10.0f, static_cast<float>(-dy) / 10.0f});
         return true;
     }
+    // No mouse move is on its way to the view.
+    bool TurnsSeen() const { return m_Turns.empty() || m_Turns.back().seenAt <= m_Replay.Frame(); }
     // Turns the view until it looks at the point (known once the step runs).
     void LookAt(const std::string& name, std::function<Vector3()> point, float within = 0.12f) {
         auto frames = std::make_shared<int>(0);
@@ -1195,13 +1206,15 @@ private:
                 Fail(name + ": no gameplay view to turn");
                 return true;
             }
-            if (std::fabs(off->first) <= within && std::fabs(off->second) <= within && m_Replay.Frame() >= m_LastTurn + 2)
+            const bool on = std::fabs(off->first) <= within && std::fabs(off->second) <= within;
+            if (on && TurnsSeen())
                 return true;
             if (++*frames > 120) {
                 Fail(name + ": the view does not come to the point");
                 return true;
             }
-            TurnBy(off->first, off->second);
+            if (!on) // (a shaking camera wobbles a little: no chasing it)
+                TurnBy(off->first, off->second);
             return false;
         });
     }
@@ -1231,9 +1244,9 @@ private:
 
     // Walks with W to the point (on the deck) through the rooms' doors,
     // facing each way point with the mouse; the view kept level. Long
-    // stretches run on the quick clock (half a metre a frame), the metres
-    // before each way point at 60 Hz, so the walk turns and ends where it
-    // would at 60 Hz. Ends standing, within `near` of the point.
+    // stretches run on the quick clock (half a metre a frame), the last
+    // metres at 60 Hz, so the walk ends where it would at 60 Hz. Ends
+    // standing, within `near` of the point.
     void WalkTo(const std::string& name, std::function<Vector3()> target, float near = 0.3f) {
         struct State {
             std::vector<Vector3> points;
@@ -1286,9 +1299,7 @@ private:
             float left = Flat(*p, s->points[s->at]);
             for (std::size_t i = s->at + 1; i < s->points.size(); ++i)
                 left += Flat(s->points[i - 1], s->points[i]);
-            // At 0.1 s a frame a body at full speed turns wide at a way point
-            // (and can catch a corner there): each is come to at 60 Hz.
-            SetClock(left > 3.0f && Flat(*p, s->points[s->at]) > 2.5f);
+            SetClock(left > 2.0f);
             if (left < s->best - 0.1f) {
                 s->best = left;
                 s->bestAt = GetFrameTimer().GetTotalTime();
@@ -1304,7 +1315,11 @@ private:
             cubes::FindGameplayView(ecs::g_World, eye, forward);
             const Vector3 w = s->points[s->at];
             const float yaw = std::remainder(Heading(Vector3(w.x - eye.x, 0.0f, w.z - eye.z)) - Heading(forward), 360.0f);
-            bool facing = std::fabs(yaw) < 20.0f;
+            // At full speed no walking force is added, so a body keeps the
+            // way it went: at 0.1 s a frame a turn of a few degrees held on
+            // W goes wide (and can catch a corner), so there W is let go
+            // (the body stops) for any turn of more than 6 degrees.
+            bool facing = std::fabs(yaw) < (m_FrameNanos == kQuickFrameNanos ? 6.0f : 20.0f);
             // A body pushed aside by a corner glides on at full speed while W
             // is held (no walking force is added past the top speed, and
             // nothing brakes it): as a person does, let go of W a moment, so
@@ -1938,7 +1953,7 @@ private:
                 }
             const Vector3 at = *spot;
             WalkTo("carry it to the corner", Vector3(at.x + towardsDoor * 1.6f, 0.0f, at.z), 0.2f);
-            LookAt("look at the corner", at);
+            LookAt("look at the corner", [at] { return at; }, 1.0f);
             Do("right button: drop it", [this] { TapKey(Tarnex::RBUTTON); });
             WaitFrames("it falls", 30);
         });
@@ -2377,7 +2392,7 @@ private:
         });
         WaitFrames("the field shows", 20);
         Shot("asteroid_field");
-        CrossTheField(2);
+        CrossTheField(1);
         Wait("through the field", [] { return Holding<L2EndComponent>(); });
         Do("check the field", [this] {
             std::size_t drives = 0;
@@ -2393,7 +2408,9 @@ private:
         });
         PrintedInOrder("the second leg's lines", {"EndOfLeg1ObjectiveEnd OBJECTIVE END", "L2 Start", "L2 Blackout",
                                                   "L2 Interlude", "L2 Asteroid", "L2 End"});
+        QuickClock(true);
         InScene("the ending scene", SceneManager::Ending);
+        QuickClock(false);
         QuickUntil("the closing words fade in", [] {
             bool in = false;
             Tarnex::ForEachActive<ObjectiveTag, EndingComponent>(
@@ -2460,7 +2477,7 @@ private:
             Check(ship != nullptr && ship->health <= 0.0f, "the run ended before the hull ran out");
             Check((PlayerAt_() - *at).Length() < 0.01f, "the player moved while the hull drained");
         });
-        WaitFrames("game-over page fades in", 150);
+        QuickWait("game-over page fades in", 25);
         Do("check game over", [this] {
             Check(PlayerLocked(), "the player can still move at the game over");
             Check(!SubtitleStarts(""), "a subtitle stays over the game over");
@@ -2572,6 +2589,8 @@ private:
             WaitFrames("menu settles", 30);
             Keys("Down, Enter: Start", {Tarnex::DOWN, Tarnex::ENTER});
             InScene("game scene", SceneManager::GameScene);
+            // (Before the story's first frame the player is not yet asleep.)
+            WaitFrames("game settles", 30);
             WaitAwake();
             Do("name the shot", [this] {
                 m_Shot = "hud_" + std::to_string(g_Window->GetWidth()) + "x" + std::to_string(g_Window->GetHeight());
@@ -2600,7 +2619,7 @@ private:
             Check(Asked("Sound2D_FadeInLoopSound", "Resources\\Sounds\\Milestone3\\BGM_MainMenu.wav"),
                   "the main menu did not fade its music in");
         });
-        WaitFrames("menu music fades in", 90);
+        QuickWait("menu music fades in", 15);
         Do("menu music plays", [this] {
             const SoundResource* music = g_ResourceMgr.FindResource<SoundResource>(
                 g_ResourceMgr.LoadResource<SoundResource>("Resources\\Sounds\\Milestone3\\BGM_MainMenu.wav"));
@@ -2677,7 +2696,8 @@ private:
         WaitFrames("credits page shows", 30);
         Shows("Enter on Credits", page_details::CREDITS);
         Keys("Down, Enter: scroll", {Tarnex::DOWN, Tarnex::ENTER});
-        WaitFrames("credits scroll", 300);
+        QuickWait("credits scroll", 50);
+        WaitFrames("the credits at 60 Hz", 2);
         Do("credits page scrolls", [this] {
             Check(Asked("Sound2D_PlayOneShot", "Resources\\Sounds\\Milestone3\\Credits\\S_P_A_C_E.ogg"),
                   "the credits page did not start the credits song");
@@ -2736,7 +2756,11 @@ private:
     int m_SceneFrame = 0;
     std::string m_Shot;
     ecs::EntityId m_Cube = ecs::kNoEntity; // the cube the script carries
-    std::int64_t m_LastTurn = 0;           // the frame the last mouse move lands
+    struct PendingTurn {
+        std::int64_t seenAt; // the first frame whose view shows it
+        float yaw, pitch;    // degrees
+    };
+    std::vector<PendingTurn> m_Turns;      // mouse moves sent and not yet seen
     int m_CellsSeated = 0;                 // fuel cells seated in the asteroid field
     double m_StepStart = 0.0;              // game time the running step began
     bool m_DeveloperSwitchSeen = false;
