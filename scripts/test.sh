@@ -21,7 +21,7 @@ play_pid=$!
 trap 'kill -- -"$play_pid" 2>/dev/null || true' EXIT
 # The play keeps its pace (it has its time to finish in): what runs beside it
 # from here on yields the processors to it.
-renice -n 10 -p $$ >/dev/null 2>&1 || true
+renice -n 19 -p $$ >/dev/null 2>&1 || true
 
 scripts/build.sh build-asan -DVEL_WERROR=$werror -DVEL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug -DVEL_BUILD_BENCH=OFF
 # Leaks are found too; those of libraries outside our code (the system's

@@ -19,7 +19,7 @@ if(NOT VEL_BUILD_FUZZ)
   add_test(NAME scripted_play
            COMMAND ${CMAKE_COMMAND} -E env SDL_AUDIODRIVER=dummy
                    $<TARGET_FILE:velmorane_play> ${CMAKE_BINARY_DIR}/play-shots ${CMAKE_CURRENT_LIST_DIR}/play/reference)
-  # (The whole game, about 8500 frames: minutes on a quiet machine; the test
+  # (The whole game, about 8600 frames: ten minutes on a quiet machine; the test
   # command runs it beside the sanitizer build, which can double that.)
   set_tests_properties(scripted_play PROPERTIES WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}/content TIMEOUT 1500
                        RUN_SERIAL ON)

@@ -2,7 +2,8 @@
 // takes and makes what its tooltip, its objective and its line say; the
 // cubes let every waiting stage of the tutorial and the asteroid field go on
 // whatever the player ate, drank or fed to a machine before; the pipe steps
-// leave a person time to walk and repair; the crosshair finds what is drawn.
+// leave a person time to walk and repair; the crosshair finds what is drawn;
+// the ways in from the doors are clear.
 
 #include "StoryWorld.h"
 

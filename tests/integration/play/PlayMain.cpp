@@ -1290,7 +1290,7 @@ private:
                     if (s->holding)
                         HoldKey(Tarnex::KEY_W, false);
                     s->holding = false;
-                    s->stopping = 10; // the brake halves the speed every 1/60 s
+                    s->stopping = 6; // the brake halves the speed every 1/60 s
                     SetClock(false);
                     return false;
                 }
@@ -1299,7 +1299,8 @@ private:
             float left = Flat(*p, s->points[s->at]);
             for (std::size_t i = s->at + 1; i < s->points.size(); ++i)
                 left += Flat(s->points[i - 1], s->points[i]);
-            SetClock(left > 2.0f);
+            // (The last quick step ends at least half a metre short.)
+            SetClock(left > 1.0f);
             if (left < s->best - 0.1f) {
                 s->best = left;
                 s->bestAt = GetFrameTimer().GetTotalTime();
